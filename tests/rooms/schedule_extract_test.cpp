@@ -1,0 +1,94 @@
+// VELMXABC: the CSV of one floor's openings by the pattern of
+// "VELMABC.DEX", its file name and what it leaves on a cancel or an error.
+#include <filesystem>
+#include <string>
+
+#include "host/ads/sysvars.h"
+#include "host/win/files.h"
+#include "tests/rooms/schedules_fixture.h"
+
+namespace {
+
+class ScheduleExtractTest : public SchedulesTest {
+protected:
+    void SetUp() override {
+        SchedulesTest::SetUp();
+        Opening("PORTE", 1, 0.0, P(0, 0), 80.0);
+        Opening("FINESTRE", 2, 0.0, P(0, 20), 120.5);
+        Opening("APERTURE", 3, 0.0, P(0, 40), 60.0);
+        Opening("PORTE", 9, 300.0, P(0, 60), 70.0);
+        csv = data.path("out.csv");
+    }
+    std::string Csv() const {
+        std::string bytes;
+        host::readWholeFile(csv, bytes);
+        return bytes;
+    }
+    std::string csv;
+};
+
+TEST_F(ScheduleExtractTest, one_line_per_opening_of_the_floor) {
+    AnswerFile(csv);
+    run({"VELMXABC", ""});
+    EXPECT_EQ(Csv(),
+              "PORTE;1;P1;80.00;205.00;;\n"
+              "FINESTRE;2;P1;120.50;205.00;;\n"
+              "APERTURE;3;P1;60.00;205.00;;\n");
+    EXPECT_NE(transcript().find("3 wyodrębnione rekordy"), std::string::npos);
+
+    // A picked entity gives its floor; one without a level is refused.
+    run({"_LINE", "0,500", "50,500", ""});
+    data.write("VELMABC.DEX", "stała linia\n");
+    run({"VELMXABC", "!pick 25,500", "!pick 0,60"});
+    EXPECT_NE(transcript().find("Wybrany obiekt nie jest identyfikowany jako podłoga"), std::string::npos);
+    EXPECT_EQ(Csv(), "stała linia\n");
+}
+
+TEST_F(ScheduleExtractTest, offered_name_and_cancel) {
+    std::string offered;
+    host::setSysVar("DWGNAME", host::SysVarValue{std::string("plan.dwg")}, false);
+    AnswerFile("", &offered);
+    run({"VELMXABC"});
+    EXPECT_EQ(offered, "plan");
+    host::setSysVar("DWGNAME", host::SysVarValue{std::string("a.bc")}, false);
+    run({"VELMXABC"});
+    EXPECT_EQ(offered, "a.bc");
+
+    data.write("out.csv", "dane użytkownika\n");
+    AnswerFile(csv);
+    run({"VELMXABC", "!cancel"});
+    EXPECT_EQ(Csv(), "dane użytkownika\n");
+    run({"VELMXABC", "!pick 900,900"});
+    EXPECT_EQ(Csv(), "dane użytkownika\n");
+    EXPECT_EQ(GetFileAttributesW(host::temporaryPathFor(csv).c_str()), INVALID_FILE_ATTRIBUTES);
+    const std::string other = data.path("nowy.csv");
+    AnswerFile(other);
+    run({"VELMXABC", "!cancel"});
+    EXPECT_EQ(GetFileAttributesW(other.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(ScheduleExtractTest, pattern_errors_keep_earlier_lines) {
+    AnswerFile(csv);
+    data.write("VELMABC.DEX", "");
+    run({"VELMXABC"});
+    EXPECT_NE(transcript().find("Błąd w pliku VELMABC.DEX"), std::string::npos);
+    std::filesystem::remove(data.path("VELMABC.DEX"));
+    run({"VELMXABC"});
+    EXPECT_NE(transcript().find("VELMABC.DEX: Pliku nie znaleziono"), std::string::npos);
+
+    // 190 is no schedule variable: the first opening already fails.
+    data.write("VELMABC.DEX", "$064.00;$190.00\n");
+    run({"VELMXABC", ""});
+    EXPECT_EQ(Csv(), "");
+    // A token cut short at the line's end.
+    data.write("VELMABC.DEX", "$064.00;$065.0\n");
+    run({"VELMXABC", ""});
+    EXPECT_EQ(Csv(), "");
+    std::size_t errors = 0;
+    for (std::size_t at = 0; (at = transcript().find("Błąd w pliku VELMABC.DEX", at)) != std::string::npos;
+         ++at)
+        ++errors;
+    EXPECT_EQ(errors, 3u);
+}
+
+}  // namespace
