@@ -14,6 +14,7 @@
 #include "host/ads/transcript.h"
 #include "host/db/dbdatabase.h"
 #include "host/db/dxffile.h"
+#include "host/db/dxffile_open.h"
 #include "host/ed/cmdstack.h"
 #include "host/ed/docman.h"
 #include "host/ed/prompts.h"
@@ -274,7 +275,10 @@ std::vector<std::string> supportPath() {
 
 ZcApDocument* openDrawing(const std::string& path, std::string* error, FileOrigin origin) {
     HostState& s = state();
-    if (!path.empty() && fileExists(path)) {
+    // Only a name that leads nowhere starts a new drawing: one that leads
+    // to what cannot be opened (a folder, a loop of links) is refused with
+    // the reader's reason, not opened empty.
+    if (!path.empty() && drawingNameTaken(path)) {
         DxfLoadResult r = loadDxf(path, origin);
         if (!r.db) {
             if (error) *error = r.error;

@@ -47,9 +47,10 @@ std::vector<std::string> supportPath();
 // it is (see setSharedSupportPathProvider).
 SharedFolders sharedSupportPath();
 
-// Opens a drawing as a new current document: read from `path` when the
-// file exists (refused with `error` and no document when it is malformed),
-// a new drawing of that name otherwise. Skipped kinds are noted on the
+// Opens a drawing as a new current document: read from `path` when
+// anything is there (refused with `error` and no document when it cannot
+// be opened or read, is no drawing or is malformed), a new drawing of that
+// name when nothing is. Skipped kinds are noted on the
 // command line. A drawing the user named on the program's command line is
 // the user's (read_file.h): a pipe is read too.
 ZcApDocument* openDrawing(const std::string& path, std::string* error,

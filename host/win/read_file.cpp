@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "host/win/files.h"
@@ -63,28 +64,50 @@ bool readFileBytes(const std::string& native, std::string& bytes, std::string* e
     // Reads block again: a regular file never waits, and a read that does is
     // one the disk makes, not a writer at the other end.
     if (foreign) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    bytes.clear();
+    if (!readOpenFile(fd, st, bytes, maxBytes)) {
+        const int err = errno;
+        ::close(fd);
+        return failWith(err, err == EFBIG ? tooLarge(maxBytes) : fileErrorReason(err));
+    }
+    if (stamp) *stamp = st;
+    ::close(fd);
+    return true;
+}
+
+bool readOpenFile(int fd, const struct stat& st, std::string& bytes, std::size_t maxBytes) {
+    std::string().swap(bytes);
     // One allocation for the whole file, not a doubling per chunk.
-    if (regular && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    if (S_ISREG(st.st_mode) && st.st_size > 0)
+        bytes.reserve(std::min(static_cast<std::size_t>(st.st_size), maxBytes));
     char buf[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            return failWith(err, fileErrorReason(err));
+            return false;
         }
-        if (n == 0) break;
-        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
-            ::close(fd);
+        if (n == 0) return true;
+        if (!appendWithin(bytes, buf, static_cast<std::size_t>(n), maxBytes)) {
             bytes.clear();
-            return failWith(EFBIG, tooLarge(maxBytes));
+            bytes.shrink_to_fit();
+            errno = EFBIG;
+            return false;
         }
-        bytes.append(buf, static_cast<std::size_t>(n));
     }
-    if (stamp) *stamp = st;
-    ::close(fd);
+}
+
+bool appendWithin(std::string& bytes, const char* data, std::size_t n, std::size_t maxBytes) {
+    if (n > maxBytes || bytes.size() > maxBytes - n) return false;
+    const std::size_t needed = bytes.size() + n;
+    if (needed > bytes.capacity()) {
+        // A string's own growth rounds up to twice what it had, past any
+        // bound: a new one reserved from empty gets what is asked.
+        std::string grown;
+        grown.reserve(std::min(std::max(needed, 2 * bytes.capacity()), maxBytes));
+        grown.append(bytes);
+        bytes.swap(grown);
+    }
+    bytes.append(data, n);
     return true;
 }
 

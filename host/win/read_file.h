@@ -51,4 +51,14 @@ bool fileIsRegular(const std::string& path);
 bool readFileBytes(const std::string& native, std::string& bytes, std::string* error, std::size_t maxBytes,
                    FileOrigin origin, struct stat* stamp = nullptr);
 
+// The rest of the open regular file `fd` (`st` its fstat), read through
+// the descriptor, so that the file read is the one looked at; false with
+// errno set (EFBIG past `maxBytes`, `bytes` then empty).
+bool readOpenFile(int fd, const struct stat& st, std::string& bytes, std::size_t maxBytes);
+
+// Appends `n` bytes unless `bytes` would pass `maxBytes`. The buffer grows
+// by doubling as a string does, but never past the bound: what a bound of
+// a gigabyte lets in never costs two.
+bool appendWithin(std::string& bytes, const char* data, std::size_t n, std::size_t maxBytes);
+
 }  // namespace host
