@@ -4,7 +4,9 @@
 // ENDBLK through entity make); the block's name comes from the host after
 // ENDBLK. Every z is lowered by the base elevation because the INSERT is
 // made at (0, 0, base). A break asked for during the ear clipping abandons
-// the pending block, so a slab is either written whole or not at all.
+// the pending block, so a slab is either written whole or not at all. A
+// slab written again leaves no block behind: its old block is erased once
+// the INSERT shows the new one, unless a copy of the slab still shows it.
 #include "roofs/slab_block.h"
 
 #include <cmath>
@@ -23,6 +25,7 @@
 #include "host/ads/rbutil.h"
 #include "host/ed/prompts.h"
 #include "roofs/slab_ears.h"
+#include "roofs/unnamed_blocks.h"
 
 namespace {
 
@@ -255,7 +258,11 @@ bool RewriteSlab(CFALDA& record, const ads_name insert, double baseElevation, Co
     if (!xdata) return false;
 
     const host::ResbufList list(zcdbEntGet(insert));
-    if (!list) return false;
+    if (!list) {
+        EraseBlockNobodyShows(blockName);
+        return false;
+    }
+    const std::string oldBlock = ShownBlockName(insert);
     std::string layer = record.name;
     if (record.linkedToFloor) MakeLevelLayerName(layer, baseElevation);
     // Both codes take strings, so the list keeps its head.
@@ -269,7 +276,13 @@ bool RewriteSlab(CFALDA& record, const ads_name insert, double baseElevation, Co
     resbuf* tail = list.get();
     while (tail->rbnext) tail = tail->rbnext;
     tail->rbnext = xdata.release();
-    zcdbEntMod(list.get());
+    // The old block goes only once the INSERT shows the new one, and only
+    // when nothing else (a copy of the slab) still shows it.
+    if (zcdbEntMod(list.get()) != RTNORM) {
+        EraseBlockNobodyShows(blockName);
+        return false;
+    }
+    EraseBlockNobodyShows(oldBlock);
 
     if (record.hatch.kind != 0) {
         zcdbEntDel(record.hatch.entity);

@@ -20,7 +20,9 @@
 resbuf* MakeSlabBlock(CFALDA& record, std::string& blockName, RingNode* ring, double baseElevation);
 // Writes the block again from the record's loops (or copies of newLoops,
 // whose negative edge flags are set to 0 first) and points the INSERT at
-// it; false, and the INSERT as it was, when the block was not made.
+// it, erasing the old block unless something else still shows it; false,
+// and the INSERT and its block as they were, when the new block was not
+// made or the INSERT would not take it.
 bool RewriteSlab(CFALDA& record, const ads_name insert, double baseElevation, ContourNode* newLoops);
 // Hatches the record's loops with its hatch's pattern, scale, angle and
 // layer on the top face, and makes the record name the new hatch (kind 0

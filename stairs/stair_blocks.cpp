@@ -6,8 +6,9 @@
 // The record is moved to block coordinates (the first riser's first end at
 // the origin) and stays there: the xdata keeps the elements so, and the
 // reader adds the insertion point back. Every entity the host refuses stops
-// the writer: the pending block is abandoned and no INSERT is made, so the
-// caller keeps the model lines or the old stair.
+// the writer: the pending block is abandoned, the blocks already written are
+// erased and no INSERT is made, so the caller keeps the model lines or the
+// old stair and the drawing holds no piece of the stair.
 #include <cmath>
 #include <cstdio>
 
@@ -22,6 +23,7 @@
 #include "host/ads/rbutil.h"
 #include "host/ed/cmdproc.h"
 #include "host/ed/prompts.h"
+#include "roofs/unnamed_blocks.h"
 #include "stairs/stair_faces.h"
 #include "stairs/stair_model.h"
 #include "stairs/stair_plan.h"
@@ -29,6 +31,12 @@
 namespace {
 
 constexpr const char* kStairNotMadeMessage = "\nNie można utworzyć schodów";
+
+bool StairNotMade() {
+    zcutPrintf("%s", kStairNotMadeMessage);
+    host::noteFailed();
+    return false;
+}
 
 // Takes the list over.
 bool MakeEntity(resbuf* raw) {
@@ -95,7 +103,8 @@ void StepSideChains(const StairStep* steps, RingNode** first, RingNode** second)
 }
 
 bool CSCALA::MakeStairBlocks() {
-    if (!risers) return false;
+    // A record read from a stair that lost its risers has nothing to build.
+    if (!risers) return StairNotMade();
     const Point3 base = risers->pointA;
     TranslateElements(secondSide, base.x, base.y);
     TranslateElements(firstSide, base.x, base.y);
@@ -126,14 +135,16 @@ bool CSCALA::MakeStairBlocks() {
 
     DrawStairPlanAtCut();
 
-    auto fail = []() {
+    // The blocks written so far, erased with the stair that failed: none
+    // of them is shown by anything once the final INSERT is not made.
+    std::string aboveName, belowName, outerName;
+    auto fail = [&]() {
         zcdbEntMake(nullptr);
-        zcutPrintf("%s", kStairNotMadeMessage);
-        host::noteFailed();
-        return false;
+        for (const std::string* name : {&outerName, &belowName, &aboveName})
+            if (!name->empty()) EraseBlockNobodyShows(*name);
+        return StairNotMade();
     };
 
-    std::string aboveName;
     if (planAbove) {
         if (!BeginBlock()) return fail();
         for (const SegmentRec* g = planAbove; g; g = g->next)
@@ -183,7 +194,6 @@ bool CSCALA::MakeStairBlocks() {
     if (topFaceHigh && topFaceLow &&
         !WriteStairFace(structure, topFace[0], topFace[1], topFace[2], topFace[3], 0))
         return fail();
-    std::string belowName;
     if (!EndBlock(belowName)) return fail();
 
     if (!BeginBlock()) return fail();
@@ -201,7 +211,6 @@ bool CSCALA::MakeStairBlocks() {
                                       0.0, 0)))
             return fail();
     }
-    std::string outerName;
     if (!EndBlock(outerName)) return fail();
 
     // The outlines the slab opening and the hatches read.

@@ -69,6 +69,20 @@ def slab_record(insert):
     return SlabRecord(name, thickness, flag, loops)
 
 
+def blocks_nothing_shows(doc):
+    """The names of the anonymous blocks that no INSERT or DIMENSION of a
+    layout or of another block shows: what an element written again, or
+    given up part way, may leave behind."""
+    shown = set()
+    for block in doc.blocks:
+        for e in block.query("INSERT DIMENSION"):
+            name = e.dxf.get("name" if e.dxftype() == "INSERT" else "geometry")
+            if name:
+                shown.add(name.upper())
+    return [b.name for b in doc.blocks
+            if b.name.startswith("*") and not b.is_any_layout and b.name.upper() not in shown]
+
+
 def report(path, problems):
     """Prints each problem after the file's name; the exit status."""
     for p in problems:

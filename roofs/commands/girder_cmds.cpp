@@ -28,6 +28,7 @@
 #include "roofs/slab_block.h"
 #include "roofs/slab_planes.h"
 #include "roofs/slab_record.h"
+#include "roofs/unnamed_blocks.h"
 #include "store/settings_store.h"
 #include "store/setup_slots.h"
 
@@ -326,8 +327,11 @@ void CmdRebuildGirders() {
         if (!GirderCorners(slab, flat, m1, m2, width, old.thickness, g.distance, g.recess, corners)) continue;
         CFALDA record;
         StartGirderRecord(record, g.layer, old.thickness, slab.slopeAngle);
-        // The old girder goes only once its successor is written.
-        if (WriteGirder(record, corners, g.rotate, plan)) zcdbEntDel(girder);
+        // The old girder goes only once its successor is written, and its
+        // block with it unless a copy still shows that.
+        const std::string oldBlock = ShownBlockName(girder);
+        if (WriteGirder(record, corners, g.rotate, plan) && zcdbEntDel(girder) == RTNORM)
+            EraseBlockNobodyShows(oldBlock);
     }
     FreeList(flat);
     zcedSSFree(set);

@@ -1,8 +1,8 @@
 // The stair commands (see the header).
 //
 // Editing builds the new stair before it touches the old one: only a stair
-// written whole replaces the old stair and takes its opening in the slab,
-// so a failed rebuild leaves the drawing as it was.
+// written whole replaces the old stair (its blocks going with it) and takes
+// its opening in the slab, so a failed rebuild leaves the drawing as it was.
 #include "stairs/commands/stair_commands.h"
 
 #include <algorithm>
@@ -29,6 +29,7 @@
 #include "host/ed/prompts.h"
 #include "host/util/nocase.h"
 #include "roofs/slab_openings.h"
+#include "roofs/unnamed_blocks.h"
 #include "stairs/dialogs/dlg_scale.h"
 #include "stairs/stair_model.h"
 #include "walls/graph/contour_highlight.h"
@@ -222,8 +223,11 @@ void CmdEditStair() {
     if (!record.MakeStairBlocks()) return;
     ads_name made;
     if (zcdbEntLast(made) != RTNORM) return;
+    // The old stair goes with its blocks, unless a copy still shows them.
+    const std::string oldBlock = ShownBlockName(stair);
     ads_name slab = {0, 0};
     const int hadOpening = EraseOpeningObject(stair, slab);
+    EraseBlockNobodyShows(oldBlock);
     if (hadOpening && (slab[0] || slab[1])) CutOpeningIntoSlab(made, slab);
 }
 

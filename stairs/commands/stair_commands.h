@@ -13,7 +13,7 @@ constexpr const char* kStairPickLineMessage = "\nWybrany element musi być lini�
 constexpr const char* kStairLandingOutsideMessage = "\nPunkt nie jest wewnątrz modelu schodów";
 
 constexpr const char* kStairFlightWithoutStepsMessage =
-    "\nBieg za zakrętem jest zbyt krótki, aby miał stopnie; schody nie zostały utworzone";
+    "\nOstatni bieg jest zbyt krótki, aby miał stopnie; schody nie zostały utworzone";
 constexpr const char* kStairPathNotWholeMessage =
     "\nNie wszystkie linie ścieżki tworzą schody (ścieżka zawraca lub przecina się); schody nie zostały "
     "utworzone";

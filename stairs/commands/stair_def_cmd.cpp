@@ -96,6 +96,20 @@ void ArcStage(AJIG_CMD_SCALA& jig) {
     }
 }
 
+void RefuseTooFewRisers() {
+    zcutPrintf("%s", kStairTwoRisersMessage);
+    host::noteFailed();
+}
+
+// The model lines of the path (the set, when one was made) and its start
+// line.
+void EraseModelLines(AJIG_CMD_SCALA& jig, bool made) {
+    ads_name e;
+    if (made)
+        for (std::int32_t i = 0; zcedSSName(jig.modelLines, i, e) == RTNORM; ++i) zcdbEntDel(e);
+    if (!ads_name_nil(jig.startLine)) zcdbEntDel(jig.startLine);
+}
+
 // The last segment finished with its stored width and step.
 void FinishLastSegment(AJIG_CMD_SCALA& jig) {
     StairPathNode& n = *jig.preview->newest;
@@ -124,7 +138,10 @@ void CmdStairDef() {
             char keyword[64] = "";
             zcedGetInput(keyword);
             jig.BuildStairCreatePrompt(keyword);
-            if (jig.mode == 6) return;
+            if (jig.mode == 6) {
+                RefuseTooFewRisers();
+                return;
+            }
             jig.mode = 0;
             continue;
         }
@@ -157,7 +174,11 @@ void CmdStairDef() {
     }
     const int end = jig.mode;
     if (end == 8) return;
-    if (!jig.UndoLastNode()) return;
+    if (!jig.UndoLastNode()) {
+        // Only the start point was given: no path to build from.
+        if (end == 6) RefuseTooFewRisers();
+        return;
+    }
     FinishLastSegment(jig);
     // A stair built without that flight's steps would end before it.
     if (end == 6 && jig.FlightWithoutSteps()) {
@@ -165,13 +186,19 @@ void CmdStairDef() {
         host::noteFailed();
         return;
     }
-    if (!jig.MakePathModelLines()) return;
+    const bool made = jig.MakePathModelLines();
+    // A path too short for two step lines (its start point given twice)
+    // has too few risers for a stair, and is refused as a model of one is.
+    if (end == 6 && (!made || jig.stepLinesMade < 2)) {
+        EraseModelLines(jig, made);
+        if (made) zcedSSFree(jig.modelLines);
+        RefuseTooFewRisers();
+        return;
+    }
+    if (!made) return;
     // The lines were drawn only to build the stair from: without the stair
     // (its options cancelled, or it could not be made) they go again.
-    if (end == 6 && !CreateStairFromModel(jig.modelLines, jig.startLine, jig.stepLinesMade)) {
-        ads_name e;
-        for (std::int32_t i = 0; zcedSSName(jig.modelLines, i, e) == RTNORM; ++i) zcdbEntDel(e);
-        if (!ads_name_nil(jig.startLine)) zcdbEntDel(jig.startLine);
-    }
+    if (end == 6 && !CreateStairFromModel(jig.modelLines, jig.startLine, jig.stepLinesMade))
+        EraseModelLines(jig, made);
     zcedSSFree(jig.modelLines);
 }

@@ -630,18 +630,20 @@ bool AJIG_CMD_SCALA::UndoLastNode() {
 bool AJIG_CMD_SCALA::FlightWithoutSteps() const {
     for (const StairPathNode* n = preview->newest; n; n = n->previous) {
         if (!(n->step > 0.0)) continue;
+        // A path of one flight with too few step lines has too few risers,
+        // and is refused as such.
+        if (!n->previous) return false;
+        // A flight's first step line lies at its start, where the stair
+        // already is: only the lines past it are steps of the flight.
         int lines = 0;
         for (const StepLine* l = n->stepLines; l; l = l->next) ++lines;
-        // From the path's end back to the last flight with steps, which the
-        // stair reaches; the first segment's start line is no step of it.
-        if (lines > (n->previous ? 0 : 1)) return false;
-        double longest = 0.0;
+        if (lines > 1) return false;
+        // A flight drawn to its own start point is none.
         for (const Point3* side : {n->sideA, n->sideB}) {
             const double length =
                 n->isArc() ? Radius(side) * std::fabs(side[1].z - side[1].y) : Distance2d(side[0], side[1]);
-            longest = std::max(longest, length);
+            if (length >= GeomEpsilon) return true;
         }
-        if (longest >= n->step) return true;
     }
     return false;
 }

@@ -97,9 +97,10 @@ public:
     // Pushes a new node starting at p.
     StairPathNode& PushNode(const Point3& p);
     bool UndoLastNode();
-    // A flight after the path's last step line, with no step line though a
-    // side of it is a step long or more (after a turn its inner side cannot
-    // reach): the stair would end before it.
+    // The path's last flight (landings after it passed over) has no step
+    // line past its start, shorter than a tread or past a turn its inner
+    // side cannot reach: the stair would end before it. A path of one
+    // flight is left to the count of its risers.
     bool FlightWithoutSteps() const;
     // The model lines of the path in a new selection set (the caller frees
     // it), the stair's start line kept apart, and the number of step lines

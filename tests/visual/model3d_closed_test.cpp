@@ -3,6 +3,8 @@
 // covered on both sides), the closing faces are neither lost nor doubled
 // when sides are made again, and a face an object draws is not drawn a
 // second time by the wall.
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -216,14 +218,18 @@ TEST_F(WallClosingTest, TheVrmlModelShowsNoHollowWallAtADoor) {
         }
         delete it;
     }
-    const std::filesystem::path folder = std::filesystem::path(VELM_BINARY_DIR) / "vrml_files";
-    std::filesystem::create_directories(folder);
+    // The file goes into a folder of this test's own.
+    std::string made = (std::filesystem::temp_directory_path() / "closed_walls_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(made.data()), nullptr);
+    const std::filesystem::path folder = made;
     const std::string path = (folder / "closed_walls.wrl").string();
-    std::filesystem::remove(path);
     run({"!dialog file edit 1152 \"" + path + "\" ok", "VELMWRLOUT", ""});
-    std::ifstream in(path);
     std::stringstream text;
-    text << in.rdbuf();
+    {
+        std::ifstream in(path);
+        text << in.rdbuf();
+    }
+    std::filesystem::remove_all(folder);
     const auto faces = VrmlFaces(text.str());
     ASSERT_FALSE(faces.empty()) << transcript();
     const auto open = closed_model::OpenEdges(faces, 1e-3);

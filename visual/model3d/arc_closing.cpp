@@ -165,7 +165,7 @@ void CloseArcSide(const WallClosing& ends, const CFACCIATE& graph, const WallFac
 }
 
 void ArcWallCaps(const CFACCIATE& graph, const std::string& layer, double step, double elevation,
-                 double height) {
+                 double height, bool withTop) {
     for (const WallFace* f = graph.faces; f; f = f->next) {
         if (!f->isArc()) continue;
         const WallFace* partner = ArcWallPartner(graph, *f);
@@ -211,7 +211,7 @@ void ArcWallCaps(const CFACCIATE& graph, const std::string& layer, double step, 
             }
             if (in.angles.back() > from + GeomEpsilon) band(z, from, in.angles.back());
         };
-        cap(top, heads);
+        if (withTop) cap(top, heads);
         cap(bottom, feet);
     }
 }

@@ -32,10 +32,11 @@ void CloseArcOpenings(const WallFace& face, const WallFace& partner, const std::
 void CloseArcSide(const WallClosing& ends, const CFACCIATE& graph, const WallFace& face,
                   const std::string& layer, double step, double bottom, double top);
 
-// The top (at the side's height) and the foot (at `elevation`) of every
-// curved wall of the graph, but under openings reaching the floor.
+// The top (at the side's height; not with `withTop` false, where the sides
+// rose under planes) and the foot (at `elevation`) of every curved wall of
+// the graph, but under openings reaching the floor.
 void ArcWallCaps(const CFACCIATE& graph, const std::string& layer, double step, double elevation,
-                 double height);
+                 double height, bool withTop = true);
 
 // The heights of a curved side: the first of its edges', else the floor's.
 void ArcSideHeights(const WallFace& face, double elevation, double height, double& bottom, double& top);

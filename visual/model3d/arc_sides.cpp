@@ -13,6 +13,7 @@
 #include "host/ads/adsent.h"
 #include "host/ads/adsowners.h"
 #include "host/ads/rbutil.h"
+#include "store/settings_store.h"
 #include "visual/model3d/face_records.h"
 #include "visual/model3d/wall_sides.h"
 #include "walls/graph/outline_kind.h"
@@ -301,6 +302,13 @@ void BuildStripUnderFaces(const Point3& s, const Point3& e, int bottomFlag, int 
         TriangulateTo3DFaces(layer, &polygon, bridged, toWorld);
         FreeList(bridged);
     }
+}
+
+double ModelArcStep() {
+    const double unit = DrawingUnitFactor();
+    const double floor = kMinCurveChordCm * (std::isfinite(unit) && unit > 0.0 ? unit : 1.0);
+    const double step = GetScaleFactor(0);
+    return std::isfinite(step) && step > floor ? step : floor;
 }
 
 std::vector<double> ArcStations(const WallFace& face, double step) {

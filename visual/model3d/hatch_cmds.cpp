@@ -45,6 +45,7 @@
 #include "roofs/slab_queries.h"
 #include "store/settings_store.h"
 #include "store/setup_slots.h"
+#include "visual/model3d/arc_sides.h"
 #include "visual/model3d/wall_sides.h"
 
 namespace {
@@ -504,7 +505,7 @@ void HatchStraightFace(HatchWallGraph& graph, const HatchWallFace& face, const W
 }
 
 void HatchArcFace(const HatchWallFace& face, const WallRun& run, const SlabPlaneRec* slabs) {
-    const double chord = GetScaleFactor(0);
+    const double chord = ModelArcStep();
     const double r = face.arc.radius;
     if (r < GeomEpsilon || chord > 1.999 * r || chord <= 0.0) return;
     const double step = 2.0 * std::asin(chord / (2.0 * r));

@@ -35,6 +35,7 @@
 #include "visual/model3d/arc_closing.h"
 #include "visual/model3d/arc_sides.h"
 #include "visual/model3d/face_records.h"
+#include "visual/model3d/raised_tops.h"
 #include "visual/model3d/wall_closing.h"
 #include "visual/model3d/wall_sides.h"
 #include "visual/model3d/wall_tops.h"
@@ -53,7 +54,7 @@ constexpr const char* kNoCovering = "\nNa rysunku nie ma prawidłowych płyt prz
 struct RunSettings {
     bool useWallLayer = SettingInt(SetupVar::SETM3D_LDIP2D) != 0;
     int curvedFlag = SettingInt(SetupVar::VIS_MUROCURVO) == 0 ? 1 : 0;
-    double step = GetScaleFactor(0);
+    double step = ModelArcStep();
     AAR_LAYERC catalogue;
     RunSettings() { catalogue.ReadLayerDefFile("LAYERC.DEF"); }
 };
@@ -65,16 +66,11 @@ void BuildGraph(CFACCIATE& g, double elevation, double height, int floorInt) {
     g.floorInt = floorInt;
     g.Build(false, true, nullptr, false);
     g.MergePillars();
+    LinkOpeningsBeyondSideEnds(g);
 }
 
 void BuildGraph(CFACCIATE& g, double elevation) {
     BuildGraph(g, elevation, GetFloorHeightAt(elevation), GetFloorIntAt(elevation));
-}
-
-bool KeepsOwnHeight(const WallFace& face) {
-    for (const FaceEdge* e = face.edges; e; e = e->next)
-        if (e->extraReal != 0.0) return true;
-    return false;
 }
 
 void EraseSide(const WallFace& face, double elevation) {
@@ -84,21 +80,34 @@ void EraseSide(const WallFace& face, double elevation) {
         Erase3DFacesOnSegment(face.start, face.end, elevation);
 }
 
+// A curved side the arc step cannot cut (its radius too small for it) is
+// named: the command was asked to make it.
+void SayArcSideNotMade(const WallFace& face, double step) {
+    zcutPrintf(
+        "\nPrzybliżenie zakrzywionej ściany jest zbyt duże: strona ściany łukowej o środku %.4f,%.4f i "
+        "promieniu %.4f (przybliżenie %.4f) nie została wygenerowana.",
+        face.arc.centre.x, face.arc.centre.y, face.arc.radius, step);
+}
+
 // One side at its own heights (mode 1), or under planes (mode 2).
 void GenerateSide(const WallFace& face, const CFACCIATE& g, const WallClosing& ends, const RunSettings& rs,
                   const std::string& layer, const SlabPlaneRec* planes, bool underPlanes) {
     if (face.isArc()) {
-        if (GenArcWallSide(face, layer, underPlanes ? 1 : 0, rs.step, rs.curvedFlag, g.level, g.floorHeight,
-                           planes) &&
-            !underPlanes) {
+        if (!GenArcWallSide(face, layer, underPlanes ? 1 : 0, rs.step, rs.curvedFlag, g.level, g.floorHeight,
+                            planes)) {
+            SayArcSideNotMade(face, rs.step);
+        } else if (!underPlanes) {
             double bottom, top;
             ArcSideHeights(face, g.level, g.floorHeight, bottom, top);
             CloseArcSide(ends, g, face, layer, rs.step, bottom, top);
         }
     } else if (!underPlanes || KeepsOwnHeight(face)) {
-        ends.Close(face, layer, GenWallSide(face, layer, g.level, g.floorHeight));
+        ends.Close(face, layer, GenWallSide(face, layer, g.level, g.floorHeight, ends.JunctionsOn(face)));
     } else {
-        ends.Close(face, layer, GenWallSideUnderSlabs(face, layer, g.level, g.floorHeight, planes));
+        const PlaneTops raised(planes, g.level, g.floorHeight);
+        ends.Close(face, layer,
+                   GenWallSideUnderSlabs(face, layer, g.level, g.floorHeight, planes, ends.JunctionsOn(face)),
+                   &raised);
     }
 }
 
@@ -110,7 +119,8 @@ std::array<std::int64_t, 2> LastEntity() {
 }
 
 // The whole floor: every face generated, pilasters with GEN3DPIL, tops with
-// CHIUSURA_SUP (own heights only), and only then the old faces erased. A run
+// CHIUSURA_SUP (on the covering planes where the sides were raised under
+// them), and only then the old faces erased. A run
 // that made no face (no wall found on the floor) keeps the old ones: nothing
 // took their place.
 void GenerateFloor(double elevation, const SlabPlaneRec* covering, bool underPlanes) {
@@ -137,10 +147,10 @@ void GenerateFloor(double elevation, const SlabPlaneRec* covering, bool underPla
     }
     const double height = g.floorHeight;
     g.Clear();
-    if (!underPlanes && SettingInt(SetupVar::CHIUSURA_SUP) != 0) {
+    if (SettingInt(SetupVar::CHIUSURA_SUP) != 0) {
         std::string layer = k3DWallsKey;
         EnsureLayer(layer, rs.catalogue, true, elevation, true);
-        GenWallTops(layer, elevation, height);
+        GenWallTops(layer, elevation, height, underPlanes ? covering : nullptr);
     }
     if (LastEntity() == lastBefore) return;
     for (const auto& name : oldFaces) {
@@ -260,11 +270,16 @@ void GenerateInMode(const WallFace& face, const CFACCIATE& graph, const WallClos
             CloseArcSide(ends, graph, face, layer, step, bottom, top);
         }
     } else if (face.auto3DType == 1) {
-        ends.Close(face, layer, GenWallSide(face, layer, elevation, graph.floorHeight));
+        ends.Close(face, layer,
+                   GenWallSide(face, layer, elevation, graph.floorHeight, ends.JunctionsOn(face)));
     } else {
         // Without any covering slab the top stays at elevation + height, in
         // mode 2, instead of losing the side's faces.
-        ends.Close(face, layer, GenWallSideUnderSlabs(face, layer, elevation, graph.floorHeight, covering));
+        const PlaneTops raised(covering, elevation, graph.floorHeight);
+        ends.Close(face, layer,
+                   GenWallSideUnderSlabs(face, layer, elevation, graph.floorHeight, covering,
+                                         ends.JunctionsOn(face)),
+                   &raised);
     }
     FreeList(covering);
 }

@@ -14,11 +14,13 @@
 #include "visual/model3d/wall_closing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
 #include "core/base/module_state.h"
 #include "core/entity_data.h"
+#include "core/geometry/geom_basic.h"
 #include "host/ads/adsent.h"
 #include "host/ads/adsowners.h"
 #include "host/ads/rbutil.h"
@@ -26,6 +28,7 @@
 #include "host/db/dbents.h"
 #include "host/db/dbinsert.h"
 #include "host/db/dbobjptr.h"
+#include "visual/model3d/raised_tops.h"
 #include "visual/model3d/scene_walk.h"
 #include "walls/graph/cfacciate.h"
 #include "walls/graph/outline_kind.h"
@@ -306,6 +309,7 @@ WallClosing::WallClosing(const CFACCIATE& graph) {
             total += Distance2d(f->firstPoint(), f->lastPoint());
         }
     if (all.empty()) return;
+    findStubs(graph);
     // A cell reaches across the thickest wall, so a short wall's other side
     // is among the cells next to its end.
     m_cell = std::max(
@@ -323,6 +327,7 @@ WallClosing::WallClosing(const CFACCIATE& graph) {
         for (std::int64_t x = cell(x0 - pad); x <= cell(x1 + pad); ++x)
             for (std::int64_t y = cell(y0 - pad); y <= cell(y1 + pad); ++y) m_grid[key(x, y)].push_back(f);
     }
+    findJunctions(graph);
     // Free ends, each paired with the nearest free end of another face
     // (nearer than a cell, and than the face's own length unless the other
     // face runs beside it: a wall shorter than it is thick), never one on
@@ -358,6 +363,127 @@ WallClosing::WallClosing(const CFACCIATE& graph) {
     }
 }
 
+namespace {
+
+Point3 LastOf(const VertexNode* v) {
+    while (v->next) v = v->next;
+    return v->pt();
+}
+
+// The ends of an opening's jambs on one side of its wall: face A where
+// they start, face B where they end.
+std::array<std::pair<Point3, Point3>, 2> JambEnds(const OutlineNode& o) {
+    return {std::pair{o.jamb1->pt(), o.jamb2->pt()}, std::pair{LastOf(o.jamb1), LastOf(o.jamb2)}};
+}
+
+bool StraightOpening(const OutlineNode* o) {
+    return o && o->kind == OutlineKind::StraightWallOpening && o->jamb1 && o->jamb2 && o->jamb1->next &&
+           o->jamb2->next;
+}
+
+// How far the face's segment and p-q overlap along their common line (0
+// when they lie on different lines).
+double Overlap(const WallFace& f, const Point3& p, const Point3& q) {
+    if (f.isArc() || !ArePointsCollinear4Plan(f.start, f.end, p, q, SharedTolerance)) return 0.0;
+    const double len = Distance2d(f.start, f.end);
+    if (len <= SharedTolerance) return 0.0;
+    const double ux = (f.end.x - f.start.x) / len, uy = (f.end.y - f.start.y) / len;
+    const double a = (p.x - f.start.x) * ux + (p.y - f.start.y) * uy,
+                 b = (q.x - f.start.x) * ux + (q.y - f.start.y) * uy;
+    return std::max(0.0, std::min(std::max(a, b), len) - std::max(std::min(a, b), 0.0));
+}
+
+bool OnFace(const WallFace& f, Point3 p) {
+    p.z = f.start.z;
+    return !f.isArc() && IsPointOnSegment(p, f.start, f.end);
+}
+
+}  // namespace
+
+void LinkOpeningsBeyondSideEnds(CFACCIATE& graph) {
+    for (OutlineNode* o = graph.outlines; o; o = o->next) {
+        if (!StraightOpening(o)) continue;
+        for (const auto& [p, q] : JambEnds(*o)) {
+            for (WallFace* f = graph.faces; f; f = f->next) {
+                if (IsOutlineLinked(*f, o) || Overlap(*f, p, q) <= SharedTolerance) continue;
+                // A face holding both jamb ends knows the opening already.
+                if (OnFace(*f, p) && OnFace(*f, q)) continue;
+                LinkOutline(*f, o);
+            }
+        }
+    }
+}
+
+void WallClosing::findStubs(const CFACCIATE& graph) {
+    for (const OutlineNode* o = graph.outlines; o; o = o->next) {
+        if (!StraightOpening(o)) continue;
+        for (const auto& [p, q] : JambEnds(*o)) {
+            for (const auto& [jamb, other] : {std::pair{p, q}, std::pair{q, p}}) {
+                // Held by a side along the opening's cut (a crossing wall's
+                // face through the point holds nothing of it).
+                bool held = false;
+                for (const WallFace* f = graph.faces; f && !held; f = f->next)
+                    held =
+                        OnFace(*f, jamb) && ArePointsCollinear4Plan(f->start, f->end, p, q, SharedTolerance);
+                if (held) continue;
+                // The side that the opening overlaps, and its end between
+                // the jamb and the other jamb.
+                for (const WallFace* f = graph.faces; f; f = f->next) {
+                    if (Overlap(*f, p, q) <= SharedTolerance) continue;
+                    const Point3 end =
+                        Distance2d(f->start, jamb) < Distance2d(f->end, jamb) ? f->start : f->end;
+                    if (!IsPointOnSegment({end.x, end.y, jamb.z}, jamb, other) ||
+                        Distance2d(end, jamb) <= SharedTolerance)
+                        continue;
+                    const VertexNode* ring = GetOutlineSideRing(f->start, f->end, o);
+                    double zmin = 1e300, zmax = -1e300;
+                    for (const VertexNode* v = ring; v; v = v->next)
+                        zmin = std::min(zmin, v->z), zmax = std::max(zmax, v->z);
+                    if (zmax - zmin > SharedTolerance) m_stubs[f].push_back({jamb, end, zmin, zmax});
+                }
+            }
+        }
+    }
+}
+
+void WallClosing::findJunctions(const CFACCIATE& graph) {
+    struct Hit {
+        double t;
+        Point3 at;
+        const WallFace* wall;
+    };
+    std::unordered_map<const WallFace*, std::vector<Hit>> hits;
+    for (const WallFace* g = graph.faces; g; g = g->next) {
+        if (g->isArc()) continue;
+        for (const Point3& e : {g->start, g->end}) {
+            auto it = m_grid.find(key(cell(e.x), cell(e.y)));
+            if (it == m_grid.end()) continue;
+            for (const WallFace* f : it->second) {
+                if (f == g || f->isArc() || !OnFace(*f, e) || Distance2d(e, f->start) <= SharedTolerance ||
+                    Distance2d(e, f->end) <= SharedTolerance ||
+                    OnLineOf(*f, PointsEqual(g->start, e, false) ? g->end : g->start))
+                    continue;
+                hits[f].push_back({Distance2d(f->start, e), e, g});
+            }
+        }
+    }
+    // Two ends next to each other along the face, of the two sides of one
+    // wall, bound a junction.
+    for (auto& [f, list] : hits) {
+        std::sort(list.begin(), list.end(), [](const Hit& a, const Hit& b) { return a.t < b.t; });
+        for (std::size_t i = 0; i + 1 < list.size(); ++i) {
+            if (list[i].wall == list[i + 1].wall || !Beside(*list[i].wall, *list[i + 1].wall)) continue;
+            m_junctions[f].push_back({list[i].at, list[i + 1].at});
+            ++i;
+        }
+    }
+}
+
+std::vector<std::array<Point3, 2>> WallClosing::JunctionsOn(const WallFace& face) const {
+    auto it = m_junctions.find(&face);
+    return it == m_junctions.end() ? std::vector<std::array<Point3, 2>>{} : it->second;
+}
+
 bool WallClosing::joined(const WallFace* self, const Point3& p) const {
     auto it = m_grid.find(key(cell(p.x), cell(p.y)));
     if (it == m_grid.end()) return false;
@@ -373,16 +499,67 @@ bool WallClosing::joined(const WallFace* self, const Point3& p) const {
     return false;
 }
 
-void WallClosing::Close(const WallFace& face, const std::string& layer,
-                        const std::vector<Point3>& side) const {
+void WallClosing::Close(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
+                        const PlaneTops* raised) const {
     if (side.empty()) return;
     CloseOpeningReveals(face, layer, side);
+    if (auto stubs = m_stubs.find(&face); stubs != m_stubs.end())
+        for (const Stub& s : stubs->second) {
+            double bottom, top;
+            if (!HeightsAt(side, s.end, bottom, top)) continue;
+            const double z0 = std::max(s.zmin, bottom), z1 = std::min(s.zmax, top);
+            if (z1 - z0 <= SharedTolerance) continue;
+            const Point3 a = s.jamb, b = s.end;
+            MakeClosingFace(layer, {{a.x, a.y, z0}, {b.x, b.y, z0}, {b.x, b.y, z1}, {a.x, a.y, z1}}, b);
+        }
+    // Where a wall ends on this side in the gap of an opening: its end,
+    // bared from sill to head.
+    if (auto junctions = m_junctions.find(&face); junctions != m_junctions.end())
+        for (const auto& [p, q] : junctions->second)
+            for (const OutlineLink* l = face.outlineLinks; l; l = l->next) {
+                if (!StraightOpening(l->outline)) continue;
+                const VertexNode* ring = GetOutlineSideRing(face.start, face.end, l->outline);
+                if (!ring) continue;
+                double lo = 1e300, hi = -1e300, along0 = 1e300, along1 = -1e300;
+                const double tp = Distance2d(face.start, p), tq = Distance2d(face.start, q);
+                for (const VertexNode* v = ring; v; v = v->next) {
+                    lo = std::min(lo, v->z), hi = std::max(hi, v->z);
+                    along0 = std::min(along0, Distance2d(face.start, v->pt()));
+                    along1 = std::max(along1, Distance2d(face.start, v->pt()));
+                }
+                // The stretch of the junction the opening spans.
+                const double from = std::max(std::min(tp, tq), along0),
+                             to = std::min(std::max(tp, tq), along1);
+                double bottom, top;
+                if (to - from <= SharedTolerance || !HeightsAt(side, face.start, bottom, top)) continue;
+                const double z0 = std::max(lo, bottom), z1 = std::min(hi, top);
+                if (z1 - z0 <= SharedTolerance) continue;
+                const double len = Distance2d(face.start, face.end);
+                const auto at = [&](double t, double z) {
+                    return Point3{face.start.x + t / len * (face.end.x - face.start.x),
+                                  face.start.y + t / len * (face.end.y - face.start.y), z};
+                };
+                MakeClosingFace(layer, {at(from, z0), at(to, z0), at(to, z1), at(from, z1)}, at(from, z0));
+            }
     auto it = m_ends.find(&face);
     if (it == m_ends.end()) return;
     for (const auto& [p, q] : it->second) {
         double bottom, top;
         if (!HeightsAt(side, p, bottom, top)) continue;
-        MakeClosingFace(layer, {{p.x, p.y, bottom}, {q.x, q.y, bottom}, {q.x, q.y, top}, {p.x, p.y, top}}, p);
+        if (!raised) {
+            MakeClosingFace(layer, {{p.x, p.y, bottom}, {q.x, q.y, bottom}, {q.x, q.y, top}, {p.x, p.y, top}},
+                            p);
+            continue;
+        }
+        // Under planes the top runs on them across the end: one upright
+        // strip from the foot up to each piece of it.
+        const std::vector<Point3> tops = raised->Along(p, q);
+        for (std::size_t i = 0; i + 1 < tops.size(); ++i) {
+            const Point3& a = tops[i];
+            const Point3& b = tops[i + 1];
+            if (Distance2d(a, b) <= SharedTolerance) continue;
+            MakeClosingFace(layer, {{a.x, a.y, bottom}, {b.x, b.y, bottom}, b, a}, p);
+        }
     }
 }
 

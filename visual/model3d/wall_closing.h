@@ -22,6 +22,7 @@
 #include "host/util/resbuf.h"
 
 class CFACCIATE;
+class PlaneTops;
 struct WallFace;
 
 inline constexpr const char* kClosingFaceApp = "VELM12CAD$_$CHIUSURA3D-";
@@ -40,6 +41,13 @@ void MakeClosingFace(const std::string& layer, const std::vector<Point3>& c, con
 // outline in world coordinates as it was made (bottom and top profile).
 void CloseOpeningReveals(const WallFace& face, const std::string& layer, const std::vector<Point3>& side);
 
+// Links each straight opening to the faces along its wall's sides that
+// its cut overlaps without holding a jamb end: by an inner corner the jamb
+// on the far side falls inside the crossing wall's thickness, beyond the
+// end of the side it opens, and the side is cut only once it knows the
+// opening.
+void LinkOpeningsBeyondSideEnds(CFACCIATE& graph);
+
 // The closing faces of the sides of one graph. The ends of its faces that
 // meet no other face are found once: each is closed to the nearest free end
 // of another face, at the heights of its own side's outline there, by the
@@ -49,14 +57,30 @@ class WallClosing {
 public:
     explicit WallClosing(const CFACCIATE& graph);
     // The reveals and end faces `face` owns, made after its side (`side` as
-    // the side generators return it; nothing when it is empty).
-    void Close(const WallFace& face, const std::string& layer, const std::vector<Point3>& side) const;
+    // the side generators return it; nothing when it is empty). A side
+    // raised under planes (`raised`) has its end faces' tops on them.
+    void Close(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
+               const PlaneTops* raised = nullptr) const;
+    // The stretches of `face` where another wall ends on it though the face
+    // runs on (its line has a gap there, an opening's): its side leaves
+    // them out, and the wall ending there is closed across where the
+    // opening bares its end.
+    std::vector<std::array<Point3, 2>> JunctionsOn(const WallFace& face) const;
     // Free-standing pieces whose two ends both belong to one face: the
     // plan quad of the piece (that face's start and end, then the other
     // side's ends facing them), for the caps of pieces no wall pair holds.
     std::vector<std::array<Point3, 4>> FreePieces() const;
 
 private:
+    // Where a jamb ends inside a crossing wall: the stretch of the
+    // opening's side from the jamb to the end of the side it opens, its
+    // face standing across the opening from sill to head.
+    struct Stub {
+        Point3 jamb, end;
+        double zmin, zmax;
+    };
+    void findStubs(const CFACCIATE& graph);
+    void findJunctions(const CFACCIATE& graph);
     bool joined(const WallFace* self, const Point3& p) const;
     std::int64_t cell(double v) const { return static_cast<std::int64_t>(std::floor(v / m_cell)); }
     static std::int64_t key(std::int64_t x, std::int64_t y) { return (x << 32) ^ (y & 0xffffffff); }
@@ -64,4 +88,6 @@ private:
     double m_cell = 1.0;
     std::unordered_map<std::int64_t, std::vector<const WallFace*>> m_grid;
     std::unordered_map<const WallFace*, std::vector<std::pair<Point3, Point3>>> m_ends;
+    std::unordered_map<const WallFace*, std::vector<Stub>> m_stubs;
+    std::unordered_map<const WallFace*, std::vector<std::array<Point3, 2>>> m_junctions;
 };

@@ -7,13 +7,16 @@
 // graph can generate a face again.
 #include "visual/model3d/wall_sides.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "core/base/module_state.h"
 #include "core/geometry/face_rings.h"
 #include "core/geometry/matrix4.h"
 #include "core/geometry/polygon.h"
+#include "core/geometry/ring_difference.h"
 #include "host/ads/adsent.h"
 #include "host/db/dbdatabase.h"
 #include "visual/model3d/face_records.h"
@@ -173,11 +176,50 @@ void TriangulatePiece(ContourNode* piece, const WallFace& face, const std::strin
     FreeList(ring);
 }
 
+// The polygon (in the side's plane) less the junctions, each taken out
+// from below the side to above it; the pieces as a list.
+ContourNode* LeaveOutJunctions(ContourNode* polygon, const FaceStretches& junctions, const Matrix4& toPlane) {
+    if (junctions.empty()) return polygon;
+    double y0 = 1e300, y1 = -1e300;
+    for (const VertexNode* v = polygon->vertices; v; v = v->next)
+        y0 = std::min(y0, v->y), y1 = std::max(y1, v->y);
+    const double z = polygon->vertices->z;
+    std::vector<OwnedList<VertexNode>> pieces;
+    pieces.emplace_back(polygon->vertices);
+    polygon->vertices = nullptr;
+    delete polygon;
+    for (const auto& [p, q] : junctions) {
+        Point3 a, b;
+        TransformPoint(toPlane, p, a);
+        TransformPoint(toPlane, q, b);
+        const double x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+        VertexNode* cutter = nullptr;
+        for (const auto& [x, y] : {std::pair{x0, y0 - 1.0}, std::pair{x1, y0 - 1.0}, std::pair{x1, y1 + 1.0},
+                                   std::pair{x0, y1 + 1.0}})
+            AppendVertex(&cutter, {x, y, z}, 1, 0, 0);
+        const OwnedList<VertexNode> owned(cutter);
+        std::vector<OwnedList<VertexNode>> next;
+        for (OwnedList<VertexNode>& piece : pieces)
+            for (OwnedList<VertexNode>& left : SubtractRing(piece.get(), cutter, SharedTolerance))
+                next.push_back(std::move(left));
+        pieces.swap(next);
+    }
+    ContourNode* list = nullptr;
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+        auto* node = new ContourNode;
+        node->vertices = it->release();
+        node->next = list;
+        list = node;
+    }
+    return list;
+}
+
 // Steps shared by both generators; `top` builds the top profile from S to E
 // when the face has no slab associated above.
 template <class TopWithoutPlanes>
 std::vector<Point3> GenerateSide(const WallFace& face, const std::string& layer, double elevation,
-                                 double height, int mode, TopWithoutPlanes&& topWithoutPlanes) {
+                                 double height, int mode, const FaceStretches& junctions,
+                                 TopWithoutPlanes&& topWithoutPlanes) {
     const Point3 s = face.start, e = face.end;
     if (PointsEqual(s, e, true)) return {};
     Matrix4 toPlane, toWorld;
@@ -268,7 +310,7 @@ std::vector<Point3> GenerateSide(const WallFace& face, const std::string& layer,
         // slabs too: a plane lower than a door's lintel leaves the door
         // running from the bottom to the top, which neither a notch nor a
         // hole can take out.
-        ContourNode* pieces = CutPolygonsByOutlines(polygon, &face);
+        ContourNode* pieces = CutPolygonsByOutlines(LeaveOutJunctions(polygon, junctions, toPlane), &face);
         for (ContourNode* piece = pieces; piece; piece = piece->next) {
             ContourNode* rest = piece->next;
             piece->next = nullptr;
@@ -282,6 +324,12 @@ std::vector<Point3> GenerateSide(const WallFace& face, const std::string& layer,
 }
 
 }  // namespace
+
+bool KeepsOwnHeight(const WallFace& face) {
+    for (const FaceEdge* e = face.edges; e; e = e->next)
+        if (e->extraReal != 0.0) return true;
+    return false;
+}
 
 Model3DLevelRec* BuildFaceLevelRecs(const WallFace& face) {
     Model3DLevelRec* head = nullptr;
@@ -334,8 +382,8 @@ VertexNode* BuildSlabProfile(const Point3& start, const Point3& end, const SlabP
 }
 
 std::vector<Point3> GenWallSide(const WallFace& face, const std::string& layer, double elevation,
-                                double height) {
-    return GenerateSide(face, layer, elevation, height, 1,
+                                double height, const FaceStretches& junctions) {
+    return GenerateSide(face, layer, elevation, height, 1, junctions,
                         [&](const Point3& s, const Point3& e, const Point3& dir) {
                             VertexNode* top = nullptr;
                             Point3 p{s.x, s.y, elevation + height};
@@ -368,9 +416,10 @@ std::vector<Point3> GenWallSide(const WallFace& face, const std::string& layer, 
 }
 
 std::vector<Point3> GenWallSideUnderSlabs(const WallFace& face, const std::string& layer, double elevation,
-                                          double height, const SlabPlaneRec* planes) {
+                                          double height, const SlabPlaneRec* planes,
+                                          const FaceStretches& junctions) {
     return GenerateSide(
-        face, layer, elevation, height, 2, [&](const Point3& s, const Point3& e, const Point3&) {
+        face, layer, elevation, height, 2, junctions, [&](const Point3& s, const Point3& e, const Point3&) {
             VertexNode* cuts = IntersectSegmentWithFaces(s, e, planes);
             VertexNode* top = ProfileOverPieces(
                 cuts, elevation + height,

@@ -4,6 +4,7 @@
 // holes inside), ear-clipped on the side's level layer.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,12 +19,22 @@ struct WallFace;
 // Returns the side's outline in world coordinates (the
 // bottom profile from E to S, then the top from S to E), empty when no
 // side was made.
+// `junctions` are stretches of the face where another wall ends on it
+// (each two points on the face): the side leaves them out over its whole
+// height.
+using FaceStretches = std::vector<std::array<Point3, 2>>;
 std::vector<Point3> GenWallSide(const WallFace& face, const std::string& layer, double elevation,
-                                double height);
+                                double height, const FaceStretches& junctions = {});
 // The same with the top under `planes` where the lines have no slab
 // associated above (elevation + height where no plane applies); mode 2.
 std::vector<Point3> GenWallSideUnderSlabs(const WallFace& face, const std::string& layer, double elevation,
-                                          double height, const SlabPlaneRec* planes);
+                                          double height, const SlabPlaneRec* planes,
+                                          const FaceStretches& junctions = {});
+
+// Whether a line of the face keeps its own height under slabs (a non-zero
+// third real in its 3D record): such a side is made at its own heights
+// whatever covers it.
+bool KeepsOwnHeight(const WallFace& face);
 
 // The slab planes associated with the face's wall lines: above (top) or
 // below; choice and height take the association's switch and height as

@@ -1,19 +1,31 @@
-// Wall tops. The pieces of one rectangle wall share their rectangle id and
-// are merged into one cap; lines that belong to no rectangle carry the
-// unset id, which never merges (it would fuse every ordinary wall).
+// The horizontal faces that close a floor's walls over and under their
+// sides: the caps of its pilasters; for every wall pair (the pieces of one
+// rectangle wall merged, the pieces a wide mouth split joined to the one
+// that paired) a cap at its top and a foot at the floor, the foot broken
+// where a door reaches the floor; the cap and foot of free-standing pieces
+// too short to pair; and the tops and feet of the curved walls. Under
+// covering planes the caps follow the planes the sides' tops run on.
+//
+// Limits: two faces farther apart than the largest wall thickness
+// (DISCMURO) pair into no wall and get neither cap nor foot; the run names
+// them once. Under planes the curved walls get no top and pilasters keep
+// their flat one.
 #include "visual/model3d/wall_tops.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
-#include <unordered_map>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
 #include "core/base/module_state.h"
+#include "core/geometry/box_index.h"
 #include "core/geometry/host_geometry.h"
 #include "core/geometry/matrix4.h"
+#include "core/geometry/ring_difference.h"
 #include "core/geometry/triangulate.h"
 #include "core/level_layers.h"
 #include "core/levels.h"
@@ -25,7 +37,10 @@
 #include "settings/floor_cmds_run.h"
 #include "store/settings_store.h"
 #include "visual/model3d/arc_closing.h"
+#include "visual/model3d/arc_sides.h"
+#include "visual/model3d/raised_tops.h"
 #include "visual/model3d/wall_closing.h"
+#include "visual/model3d/wall_sides.h"
 #include "walls/graph/cfacciate.h"
 #include "walls/graph/outline_kind.h"
 #include "walls/graph/outline_record.h"
@@ -84,10 +99,22 @@ void Aligned(const WallSegment& a, const WallSegment& b, Point3& bs, Point3& be)
     if (dot < 0.0) std::swap(bs, be);
 }
 
-void Cap(const std::string& layer, const WallSegment& a, const WallSegment& b) {
+// Whether a face of the segment keeps its own height under planes.
+bool OwnHeight(const WallSegment& s) {
+    for (const WallFace* f = s.faces; f; f = f->next)
+        if (KeepsOwnHeight(*f)) return true;
+    return false;
+}
+
+// The cap at the top of the first segment's face, or, when the sides were
+// raised under planes, on the planes as their tops are.
+void Cap(const std::string& layer, const WallSegment& a, const WallSegment& b, PlaneTops* raised) {
     Point3 bs, be;
     Aligned(a, b, bs, be);
-    Quad(layer, a.start, a.end, be, bs, a.topZ);
+    if (raised && !OwnHeight(a) && !OwnHeight(b))
+        raised->Cap(layer, {a.start, a.end, be, bs});
+    else
+        Quad(layer, a.start, a.end, be, bs, a.topZ);
 }
 
 // Where an opening reaching the floor leaves a wall without foot: its jamb
@@ -117,44 +144,37 @@ std::vector<FloorGap> FloorGaps(const CFACCIATE& g, double elevation) {
     return gaps;
 }
 
-// Items by the plan cells their key point lies in, so a wall pair looks
-// only at what lies along it.
+// Items by the plan point that keys them, so a wall pair looks only at
+// what lies along it.
 template <class T>
-class PlanGrid {
+class PointIndex {
 public:
-    PlanGrid(std::vector<T> items, Point3 (*key)(const T&)) : m_items(std::move(items)) {
-        for (std::size_t i = 0; i < m_items.size(); ++i) {
-            const Point3 p = key(m_items[i]);
-            m_cells[pack(cell(p.x), cell(p.y))].push_back(i);
+    PointIndex(std::vector<T> items, Point3 (*key)(const T&)) : m_items(std::move(items)) {
+        for (const T& item : m_items) {
+            const Point3 p = key(item);
+            const double box[4] = {p.x, p.y, p.x, p.y};
+            m_index.Add(box);
         }
+        m_index.Build(2.0 * SharedTolerance);
     }
     // The indices of the items whose key point lies in the plan box of the
-    // points.
-    std::vector<std::size_t> in(std::initializer_list<Point3> box) const {
-        std::vector<std::size_t> out;
-        if (m_items.empty()) return out;
-        const double pad = 2.0 * SharedTolerance;
-        double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
-        for (const Point3& p : box)
-            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-        for (std::int64_t x = cell(x0 - pad); x <= cell(x1 + pad); ++x)
-            for (std::int64_t y = cell(y0 - pad); y <= cell(y1 + pad); ++y) {
-                auto it = m_cells.find(pack(x, y));
-                if (it != m_cells.end()) out.insert(out.end(), it->second.begin(), it->second.end());
-            }
-        return out;
+    // points, grown by `pad`.
+    const std::vector<int>& in(std::initializer_list<Point3> points, double pad = 0.0) {
+        double box[4] = {1e300, 1e300, -1e300, -1e300};
+        for (const Point3& p : points) {
+            box[0] = std::min(box[0], p.x - pad), box[1] = std::min(box[1], p.y - pad);
+            box[2] = std::max(box[2], p.x + pad), box[3] = std::max(box[3], p.y + pad);
+        }
+        return m_index.Query(box);
     }
-    const T& operator[](std::size_t i) const { return m_items[i]; }
+    const T& operator[](int i) const { return m_items[static_cast<std::size_t>(i)]; }
 
 private:
-    static constexpr double kCell = 500.0;
-    static std::int64_t cell(double v) { return static_cast<std::int64_t>(std::floor(v / kCell)); }
-    static std::int64_t pack(std::int64_t x, std::int64_t y) { return (x << 32) ^ (y & 0xffffffff); }
     std::vector<T> m_items;
-    std::unordered_map<std::int64_t, std::vector<std::size_t>> m_cells;
+    BoxIndex m_index;
 };
 
-using GapGrid = PlanGrid<FloorGap>;
+using GapGrid = PointIndex<FloorGap>;
 Point3 GapKey(const FloorGap& g) {
     return g.a1;
 }
@@ -165,12 +185,62 @@ bool OnPlan(const Point3& p, const Point3& s, const Point3& e) {
 
 // The foot of a wall pair at the floor's elevation: the cap's outline
 // less the gaps of the openings that reach the floor.
-void Foot(const std::string& layer, const WallSegment& a, const WallSegment& b, double z,
-          const GapGrid& grid) {
+// The foot's outline less the gaps of doors crossing it aslant of its
+// sides: by an inner corner a door's jamb may end inside the crossing
+// wall's thickness, its gap reaching over both walls' feet. Returns false
+// (nothing made) when no gap takes anything of the foot.
+bool FootLessCrossingGaps(const std::string& layer, const std::array<Point3, 4>& foot, double z,
+                          const std::vector<FloorGap>& gaps) {
+    std::vector<OwnedList<VertexNode>> pieces;
+    VertexNode* ring = nullptr;
+    for (const Point3& p : foot) AppendVertex(&ring, {p.x, p.y, z}, 1, 0, 0);
+    pieces.emplace_back(ring);
+    bool cut = false;
+    for (const FloorGap& g : gaps) {
+        VertexNode* hole = nullptr;
+        for (const Point3& p : {g.a1, g.a2, g.b2, g.b1}) AppendVertex(&hole, {p.x, p.y, z}, 1, 0, 0);
+        const OwnedList<VertexNode> cutter(hole);
+        std::vector<OwnedList<VertexNode>> next;
+        for (OwnedList<VertexNode>& piece : pieces) {
+            std::vector<OwnedList<VertexNode>> left =
+                SubtractRing(piece.get(), cutter.get(), SharedTolerance);
+            cut = cut || left.size() != 1 || CountNodes(left.front().get()) != CountNodes(piece.get());
+            for (OwnedList<VertexNode>& l : left) next.push_back(std::move(l));
+        }
+        pieces.swap(next);
+    }
+    if (!cut) return false;
+    Matrix4 identity;
+    SetIdentity4(identity);
+    for (OwnedList<VertexNode>& piece : pieces) {
+        VertexNode* outline = piece.release();
+        int reversed = 0;
+        outline = NormalizePolygon(1, outline, &reversed);
+        int k = 0;
+        for (VertexNode* v = outline; v; v = v->next) {
+            v->z = z;
+            v->data1 = k++;
+            v->data2 = 0;
+        }
+        FaceRecord* faces = k >= 3 ? TriangulatePolygon(outline, k - 1, identity) : nullptr;
+        if (!faces) {
+            FreeList(outline);
+            continue;
+        }
+        EmitFaces(layer, faces);
+        FreeList(faces);
+    }
+    return true;
+}
+
+// The foot of a wall pair at the floor's elevation: the cap's outline
+// less the gaps of the openings that reach the floor.
+void Foot(const std::string& layer, const WallSegment& a, const WallSegment& b, double z, GapGrid& grid,
+          double reach) {
     Point3 bs, be;
     Aligned(a, b, bs, be);
     std::vector<FloorGap> gaps;
-    for (std::size_t i : grid.in({a.start, a.end, bs, be})) gaps.push_back(grid[i]);
+    for (int i : grid.in({a.start, a.end, bs, be}, reach)) gaps.push_back(grid[i]);
     const double len = Distance2d(a.start, a.end);
     if (len <= SharedTolerance) return;
     auto along = [&](const Point3& p) {
@@ -181,19 +251,26 @@ void Foot(const std::string& layer, const WallSegment& a, const WallSegment& b, 
         Point3 onA1, onA2, onB1, onB2;
     };
     std::vector<Cut> cuts;
+    std::vector<FloorGap> aslant;
     for (FloorGap g : gaps) {
         if (OnPlan(g.b1, a.start, a.end) && OnPlan(g.b2, a.start, a.end)) {
             std::swap(g.a1, g.b1);
             std::swap(g.a2, g.b2);
         }
         if (!OnPlan(g.a1, a.start, a.end) || !OnPlan(g.a2, a.start, a.end) || !OnPlan(g.b1, bs, be) ||
-            !OnPlan(g.b2, bs, be))
+            !OnPlan(g.b2, bs, be)) {
+            aslant.push_back(g);
             continue;
+        }
         if (along(g.a1) > along(g.a2)) {
             std::swap(g.a1, g.a2);
             std::swap(g.b1, g.b2);
         }
         cuts.push_back({along(g.a1), g.a1, g.a2, g.b1, g.b2});
+    }
+    if (!aslant.empty()) {
+        for (const Cut& c : cuts) aslant.push_back({c.onA1, c.onA2, c.onB1, c.onB2});
+        if (FootLessCrossingGaps(layer, {a.start, a.end, be, bs}, z, aslant)) return;
     }
     std::sort(cuts.begin(), cuts.end(), [](const Cut& x, const Cut& y) { return x.t < y.t; });
     Point3 fromA = a.start, fromB = bs;
@@ -230,12 +307,14 @@ Point3 LooseKey(WallSegment* const& s) {
 // other pieces along it, facing the same wall, find no partner and would
 // keep no top or foot. They join the piece that paired, so the top and foot
 // reach across the mouth as they do where a narrower mouth merged.
-void JoinPiecesAcrossMouths(DEFMURI& walls, const std::unordered_set<WallPair*>& merged) {
+// Returns the segments left with no wall.
+std::vector<const WallSegment*> JoinPiecesAcrossMouths(DEFMURI& walls,
+                                                       const std::unordered_set<WallPair*>& merged) {
     std::vector<WallSegment*> loose;
     for (WallSegment* s = walls.segments; s; s = s->next)
         if (Distance2d(s->start, s->end) > SharedTolerance) loose.push_back(s);
-    if (loose.empty()) return;
-    const PlanGrid<WallSegment*> grid(loose, LooseKey);
+    if (loose.empty()) return {};
+    PointIndex<WallSegment*> grid(loose, LooseKey);
     std::vector<bool> joined(loose.size(), false);
     for (WallPair* p = walls.pairs; p; p = p->next) {
         if (merged.count(p) || !p->a || !p->b) continue;
@@ -244,9 +323,10 @@ void JoinPiecesAcrossMouths(DEFMURI& walls, const std::unordered_set<WallPair*>&
             Point3 f1, f2;
             PerpendicularFoot(other->start, side->start, side->end, f1);
             PerpendicularFoot(other->end, side->start, side->end, f2);
-            for (std::size_t i : grid.in({other->start, other->end, f1, f2})) {
+            for (int i : grid.in({other->start, other->end, f1, f2})) {
                 const WallSegment* c = grid[i];
-                if (joined[i] || SegmentRectangleId(*c) != SegmentRectangleId(*side) ||
+                if (joined[static_cast<std::size_t>(i)] ||
+                    SegmentRectangleId(*c) != SegmentRectangleId(*side) ||
                     std::fabs(c->topZ - side->topZ) > SharedTolerance)
                     continue;
                 if (LineDistance(c->start, side->start, side->end) > SharedTolerance ||
@@ -261,10 +341,14 @@ void JoinPiecesAcrossMouths(DEFMURI& walls, const std::unordered_set<WallPair*>&
                                    (ext[1].y - ext[0].y) * (side->end.y - side->start.y);
                 if (dot < 0.0) std::swap(ext[0], ext[1]);
                 side->start = ext[0], side->end = ext[1];
-                joined[i] = true;
+                joined[static_cast<std::size_t>(i)] = true;
             }
         }
     }
+    std::vector<const WallSegment*> left;
+    for (std::size_t i = 0; i < loose.size(); ++i)
+        if (!joined[i]) left.push_back(loose[i]);
+    return left;
 }
 
 // Whether a wall pair has a segment along the piece's first side.
@@ -294,9 +378,71 @@ double TopAt(const CFACCIATE& g, const Point3& p, double fallback) {
     return fallback;
 }
 
+// Whether a face of `all` runs between the parallel s and t, d apart.
+bool FaceBetween(const std::vector<const WallSegment*>& all, const WallSegment& s, const WallSegment& t,
+                 double d) {
+    for (const WallSegment* u : all) {
+        if (u == &s || u == &t || !AreSegmentsParallel(s.start, s.end, u->start, u->end)) continue;
+        const double ds = LineDistance(u->start, s.start, s.end), dt = LineDistance(u->start, t.start, t.end);
+        if (ds > SharedTolerance && dt > SharedTolerance && std::fabs(ds + dt - d) <= SharedTolerance &&
+            AlongWithin(u->start, s.start, s.end))
+            return true;
+    }
+    return false;
+}
+
+// The walls whose two faces stand farther apart than the largest wall
+// thickness: their faces, left without a partner, face each other across
+// more than `limit` with no other face between. Each is named once, by its
+// thickness and the line of one face, in one message.
+void SayWallsTooThick(const DEFMURI& walls, const std::vector<const WallSegment*>& loose, double limit) {
+    std::vector<const WallSegment*> all = loose;
+    for (const WallPair* p = walls.pairs; p; p = p->next)
+        for (const WallSegment* s : {p->a, p->b})
+            if (s) all.push_back(s);
+    std::string names;
+    std::vector<bool> named(loose.size(), false);
+    for (std::size_t i = 0; i < loose.size(); ++i) {
+        const WallSegment& s = *loose[i];
+        const double len = Distance2d(s.start, s.end);
+        if (named[i] || len <= SharedTolerance) continue;
+        for (std::size_t j = i + 1; j < loose.size(); ++j) {
+            const WallSegment& t = *loose[j];
+            if (named[j] || !AreSegmentsParallel(s.start, s.end, t.start, t.end)) continue;
+            const double d = LineDistance(t.start, s.start, s.end);
+            if (d <= limit + SharedTolerance ||
+                std::fabs(LineDistance(t.end, s.start, s.end) - d) > SharedTolerance)
+                continue;
+            // They face each other: t's ends seen square to s overlap it.
+            Point3 f1, f2;
+            PerpendicularFoot(t.start, s.start, s.end, f1);
+            PerpendicularFoot(t.end, s.start, s.end, f2);
+            const double ux = (s.end.x - s.start.x) / len, uy = (s.end.y - s.start.y) / len;
+            const double a = (f1.x - s.start.x) * ux + (f1.y - s.start.y) * uy,
+                         b = (f2.x - s.start.x) * ux + (f2.y - s.start.y) * uy;
+            if (std::min(std::max(a, b), len) - std::max(std::min(a, b), 0.0) <= SharedTolerance ||
+                FaceBetween(all, s, t, d))
+                continue;
+            char one[200];
+            std::snprintf(one, sizeof one, "%sgrubość %.4g wzdłuż %.4f,%.4f - %.4f,%.4f",
+                          names.empty() ? "" : "; ", d, s.start.x, s.start.y, s.end.x, s.end.y);
+            names += one;
+            named[i] = named[j] = true;
+            break;
+        }
+    }
+    if (names.empty()) return;
+    zcutPrintf(
+        "\nŚciany grubsze niż największa grubość ściany (DISCMURO = %.4g) nie mają zamknięcia górnego ani "
+        "dolnego: %s.",
+        limit, names.c_str());
+}
+
 }  // namespace
 
-void GenWallTops(const std::string& layer, double elevation, double height) {
+void GenWallTops(const std::string& layer, double elevation, double height, const SlabPlaneRec* planes) {
+    std::optional<PlaneTops> raised =
+        planes ? std::optional<PlaneTops>(std::in_place, planes, elevation, height) : std::nullopt;
     PilasterCaps(layer, elevation);
 
     DEFMURI walls;
@@ -322,7 +468,7 @@ void GenWallTops(const std::string& layer, double elevation, double height) {
     }
     walls.AddSegmentsFromFaces(&g);
     walls.PairSegments(false);
-    JoinPiecesAcrossMouths(walls, merged);
+    SayWallsTooThick(walls, JoinPiecesAcrossMouths(walls, merged), walls.wallDistance);
     // The floor's sides with their openings: where doors leave no foot, and
     // the free-standing pieces too short for a wall pair, closed whole.
     CFACCIATE sides;
@@ -330,17 +476,29 @@ void GenWallTops(const std::string& layer, double elevation, double height) {
     sides.floorHeight = height;
     sides.floorInt = g.floorInt;
     sides.Build(false, true, nullptr, false);
-    const GapGrid gaps(FloorGaps(sides, elevation), GapKey);
+    const std::vector<FloorGap> floorGaps = FloorGaps(sides, elevation);
+    // A gap is looked up by its first corner: a foot it crosses lies
+    // within the gap's own reach of it.
+    double reach = 0.0;
+    for (const FloorGap& g : floorGaps)
+        for (const Point3& p : {g.a2, g.b1, g.b2}) reach = std::max(reach, Distance2d(g.a1, p));
+    GapGrid gaps(floorGaps, GapKey);
     for (const auto& piece : WallClosing(sides).FreePieces()) {
         if (HeldByPair(walls.pairs, merged, piece)) continue;
-        Quad(layer, piece[0], piece[1], piece[2], piece[3], TopAt(sides, piece[0], elevation + height));
+        if (raised)
+            raised->Cap(layer, {piece.begin(), piece.end()});
+        else
+            Quad(layer, piece[0], piece[1], piece[2], piece[3], TopAt(sides, piece[0], elevation + height));
         Quad(layer, piece[0], piece[1], piece[2], piece[3], elevation);
     }
     // The curved walls, in the strips their sides are made in.
-    ArcWallCaps(sides, layer, GetScaleFactor(0), elevation, height);
+    // Their tops under planes are left open (their strips' tops are not
+    // cut where the band between the sides would need them).
+    ArcWallCaps(sides, layer, ModelArcStep(), elevation, height, !raised);
     sides.Clear();
     if (!walls.pairs) {
         zcutPrintf("\nNie można rozpoznać ścian w bieżącym rysunku");
+        if (raised) raised->CloseSteps(layer);
         g.Clear();
         return;
     }
@@ -348,8 +506,9 @@ void GenWallTops(const std::string& layer, double elevation, double height) {
     // (an opening down to the floor) leaves no wall.
     for (WallPair* p = walls.pairs; p; p = p->next) {
         if (merged.count(p) || !p->a || !p->b) continue;
-        Cap(layer, *p->a, *p->b);
-        Foot(layer, *p->a, *p->b, elevation, gaps);
+        Cap(layer, *p->a, *p->b, raised ? &*raised : nullptr);
+        Foot(layer, *p->a, *p->b, elevation, gaps, reach);
     }
+    if (raised) raised->CloseSteps(layer);
     g.Clear();
 }

@@ -4,8 +4,14 @@
 
 #include <string>
 
+#include "roofs/slab_queries.h"
+
 // Pilaster caps (pilasters of the floor only), one cap per wall pair and
 // the top and foot of every curved wall, with its foot at the elevation (cut at the openings reaching the
 // floor); prints "\nNie można rozpoznać ścian w bieżącym rysunku" when no wall pair is found (the pilaster
-// caps made stay).
-void GenWallTops(const std::string& layer, double elevation, double height);
+// caps made stay). With `planes` (the sides were raised under them) the
+// caps of the straight walls follow the planes as the sides' tops do.
+// Walls thicker than the largest wall thickness get no cap or foot and are
+// named in one message.
+void GenWallTops(const std::string& layer, double elevation, double height,
+                 const SlabPlaneRec* planes = nullptr);

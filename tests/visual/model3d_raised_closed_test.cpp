@@ -1,0 +1,259 @@
+// The walls' model stays closed where the plain rooms of the other tests
+// never go: walls raised to hip and gable roofs by VELMVARW3D, doors and
+// windows by inner and outer corners (a jamb inside the crossing wall's
+// thickness), walls thicker than the largest wall thickness (named, as
+// they get no top or foot) and curved walls at a curve approximation a
+// drawing may store but no model can be made at. The houses are drawn
+// with the module's commands from seeded random sizes.
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "store/settings_store.h"
+#include "store/setup_slots.h"
+#include "tests/visual/closed_model.h"
+#include "tests/visual/model3d_fixture.h"
+#include "visual/model3d/arc_sides.h"
+
+namespace {
+
+using closed_model::DrawnFace;
+
+std::string Num(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", v);
+    return text;
+}
+
+std::string At(double x, double y) {
+    return Num(x) + "," + Num(y);
+}
+
+std::string Thick(double t) {
+    return "!dialog 145 edit 1066 \"" + Num(t) + "\" edit 1067 \"" + Num(t) + "\" click 1073";
+}
+
+class RaisedClosedTest : public Model3DTest {
+protected:
+    void SetUp() override {
+        Model3DTest::SetUp();
+        run({"!dialog 1016 page 0 edit 1001 \"300\" ok", "VELMFLOOROPTIONS"});
+        SetSettingInt(SetupVar::CHIUSURA_SUP, 1);
+    }
+    // The open edges of the walls and the reveals their objects draw, one
+    // line each; empty when they close.
+    static std::string OpenWalls() {
+        const auto walls =
+            closed_model::Select(closed_model::DrawingFaces(modelSpace()), [](const DrawnFace& f) {
+                return f.layer.find("3DWALLS") != std::string::npos ||
+                       f.layer.find("3DOPENINGS") != std::string::npos;
+            });
+        if (walls.empty()) return "no wall faces";
+        const auto open = closed_model::OpenEdges(walls);
+        return open.empty() ? "" : closed_model::Describe(open, 8);
+    }
+    // The lines run, then the floor raised under its roofs; the roofs made
+    // and the walls read closed.
+    static void RaiseAndJudge(const std::vector<std::string>& lines, int roofSlabs) {
+        for (const std::string& line : lines) push(line);
+        ASSERT_EQ(run({"VELMVARW3D", ""}), RTNORM) << transcript();
+        ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), roofSlabs) << transcript();
+        EXPECT_EQ(OpenWalls(), "");
+    }
+    static int Occurrences(const std::string& text, const std::string& part) {
+        int n = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    }
+    std::mt19937 rng{20261212};
+    double Uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); }
+    template <class T>
+    T Pick(std::initializer_list<T> values) {
+        return values.begin()[std::uniform_int_distribution<std::size_t>(0, values.size() - 1)(rng)];
+    }
+};
+
+// Two wings under two gable roofs (at the walls' axes or overhanging
+// them, steep or flat), windows in both and a 12-thick partition: raised
+// under the roofs the walls close, the gables up to the ridges and the
+// wing's walls stepping where one roof gives way to the other.
+TEST_F(RaisedClosedTest, walls_raised_under_two_gable_roofs_stay_closed) {
+    for (int house = 0; house < 3; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double w = std::round(Uniform(700, 1100)), d = std::round(Uniform(450, 650));
+        const double l = std::round(Uniform(500, 900)), slope = std::round(Uniform(30, 90));
+        const double overhang = Pick({0.0, 30.0});
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(l) + " " + Num(slope) + " " + Num(overhang));
+        const std::string roof = "!dialog 151 edit 104 \"" + Num(slope) + "\" edit 1028 \"" + Num(overhang) +
+                                 "\" edit 109 \"" + Num(overhang) + "\" edit 106 \"300\" radio 1027 ok";
+        RaiseAndJudge({"VELMWALLD",
+                       At(0, 0),
+                       At(w, 0),
+                       At(w, d + l),
+                       At(w - 400, d + l),
+                       At(w - 400, d),
+                       At(0, d),
+                       "Zamknij",
+                       Thick(12),
+                       "VELMWALL",
+                       At(std::round(w * 0.4), 15),
+                       At(std::round(w * 0.4), d - 15),
+                       "",
+                       "VELMOBJECT",
+                       "F1",
+                       "!pick " + At(w * 0.2, 15),
+                       Num(w * 0.1),
+                       "VELMOBJECT",
+                       "F1",
+                       "!pick " + At(w - 15, d + l / 2),
+                       Num(l / 3),
+                       "VELMWALL3D",
+                       "",
+                       roof,
+                       "VELMGROOF",
+                       At(0, 0),
+                       At(w, 0),
+                       At(0, d),
+                       roof,
+                       "VELMGROOF",
+                       At(w, d),
+                       At(w, d + l),
+                       At(w - 400, d)},
+                      4);
+    }
+}
+
+// A house under a hip roof and its walls raised to it: closed, the tops
+// on the pitches; made again the same faces.
+TEST_F(RaisedClosedTest, walls_raised_under_a_hip_roof_stay_closed) {
+    for (int house = 0; house < 2; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double w = std::round(Uniform(600, 1000)), d = std::round(Uniform(400, 700));
+        const double slope = std::round(Uniform(40, 100)), overhang = Pick({0.0, 50.0});
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang));
+        RaiseAndJudge({"VELMWALLD",
+                       At(0, 0),
+                       At(w, 0),
+                       At(w, d),
+                       At(0, d),
+                       "Zamknij",
+                       "VELMOBJECT",
+                       "P1",
+                       "!pick " + At(w / 2, 15),
+                       Num(w / 4),
+                       "VELMOBJECT",
+                       "F1",
+                       "!pick " + At(15, d / 2),
+                       Num(d / 4),
+                       "!dialog 109 edit 104 \"" + Num(slope) + "\" edit 105 \"" + Num(overhang) +
+                           "\" edit 106 \"300\" radio 1027 click 4",
+                       "VELMHIPROOF",
+                       At(0, 0),
+                       At(w, 0),
+                       At(w, d),
+                       At(0, d),
+                       ""},
+                      4);
+        const int once = count("0=3DFACE");
+        run({"VELMVARW3D", ""});
+        EXPECT_EQ(count("0=3DFACE"), once);
+    }
+}
+
+// A door or window 0 to 60 from an L's re-entrant corner, on either wall
+// of it, with walls of random thickness: where its far jamb falls inside
+// the crossing wall's thickness the far side is cut up to its end and the
+// stretch of the crossing wall the opening bares is closed; beside an
+// outer corner likewise. The plain placement (distance 0 at the corner)
+// among them.
+TEST_F(RaisedClosedTest, openings_by_inner_and_outer_corners_leave_the_walls_closed) {
+    for (int k = 0; k < 10; ++k) {
+        run({"_ERASE", "_ALL", ""});
+        const double t = Pick({12.0, 20.0, 25.0, 30.0, 38.0, 44.0});
+        const double distance = k == 0 ? 0.0 : std::round(Uniform(0, 60) * 10) / 10;
+        const std::string object = Pick({std::string("P1"), std::string("F1")});
+        const int where = k % 3;
+        SCOPED_TRACE(Num(t) + " " + Num(distance) + " " + object + " " + std::to_string(where));
+        // The L: its re-entrant corner at (500, 500); `where` 1 has the
+        // crossing wall first, so the opening goes into the other wall.
+        const std::vector<std::string> l =
+            where == 1 ? std::vector<std::string>{At(0, 0),     At(0, 1000),   At(500, 1000),
+                                                  At(500, 500), At(1000, 500), At(1000, 0)}
+                       : std::vector<std::string>{At(0, 0),     At(1000, 0),   At(1000, 500),
+                                                  At(500, 500), At(500, 1000), At(0, 1000)};
+        std::vector<std::string> lines{Thick(t), "VELMWALL"};
+        lines.insert(lines.end(), l.begin(), l.end());
+        lines.push_back("Zamknij");
+        const std::string pick = where == 0   ? At(700, 500 - t / 2)
+                                 : where == 1 ? At(500 - t / 2, 700)
+                                              : At(t / 2, 300);  // by the outer corner at (0, 0)
+        lines.insert(lines.end(), {"VELMOBJECT", object, "!pick " + pick, Num(distance), "VELMWALL3D", ""});
+        for (const std::string& line : lines) push(line);
+        ASSERT_EQ(run({}), RTNORM) << transcript();
+        ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+        EXPECT_EQ(OpenWalls(), "");
+    }
+}
+
+// A 75-thick wall (the largest wall thickness being 60) gets no top and
+// foot; the floor command says so once, naming its thickness, and the
+// other walls close at top and foot.
+TEST_F(RaisedClosedTest, a_wall_thicker_than_the_largest_wall_thickness_is_named_once) {
+    ASSERT_EQ(run({"VELMWALLD", At(0, 0), At(800, 0), At(800, 600), At(0, 600), "Zamknij", Thick(75),
+                   "VELMWALL", At(400, 15), At(400, 585), ""}),
+              RTNORM)
+        << transcript();
+    const std::size_t before = transcript().size();
+    ASSERT_EQ(run({"VELMWALL3D", ""}), RTNORM) << transcript();
+    const std::string said = transcript().substr(before);
+    EXPECT_EQ(Occurrences(said, "Ściany grubsze niż największa grubość ściany (DISCMURO = 60)"), 1) << said;
+    EXPECT_EQ(Occurrences(said, "grubość 75 wzdłuż"), 1) << said;
+    // Only the thick wall's top and foot are open: its rims at 0 and 300.
+    const auto walls = closed_model::Select(closed_model::DrawingFaces(modelSpace()), [](const DrawnFace& f) {
+        return f.layer.find("3DWALLS") != std::string::npos;
+    });
+    for (const closed_model::OpenEdge& e : closed_model::OpenEdges(walls)) {
+        const bool rim =
+            std::fabs(e.a.z - e.b.z) < 1e-6 && (std::fabs(e.a.z) < 1e-6 || std::fabs(e.a.z - 300) < 1e-6);
+        const bool inThick = std::min(e.a.x, e.b.x) >= 362.5 - 1e-6 && std::max(e.a.x, e.b.x) <= 437.5 + 1e-6;
+        EXPECT_TRUE(rim && inThick) << closed_model::Describe({e});
+    }
+    // Within the limit, nothing is said.
+    SetSettingReal(SetupVar::DISCMURO, 80.0);
+    const std::size_t again = transcript().size();
+    run({"VELMWALL3D", ""});
+    EXPECT_EQ(Occurrences(transcript().substr(again), "Ściany grubsze"), 0);
+    EXPECT_EQ(OpenWalls(), "");
+}
+
+// A curve approximation of 0, 0.001 (or none readable) is taken at the
+// bound: the curved walls are all made, closed, in as many faces as at
+// the bound itself; a curved wall the step cannot cut is named.
+TEST_F(RaisedClosedTest, a_curve_approximation_below_the_bound_still_makes_every_curved_wall) {
+    ASSERT_EQ(
+        run({"VELMWALLD", At(1000, 0), At(1400, 0), At(1400, 300), "Łuk", "400", "100", "180", "Zamknij"}),
+        RTNORM)
+        << transcript();
+    const int key = SettingInt(SetupVar::SFATSCALA);
+    std::vector<int> faces;
+    for (double step : {kMinCurveChordCm, 0.0, 0.001, -5.0}) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(AccessScaleFactor(key, 0, step, true));
+        ASSERT_EQ(run({"VELMWALL3D", ""}), RTNORM) << transcript();
+        faces.push_back(count("0=3DFACE"));
+        EXPECT_EQ(OpenWalls(), "");
+    }
+    EXPECT_GT(faces[0], 200);
+    for (int n : faces) EXPECT_EQ(n, faces[0]);
+    // A step too long for the arc's radius: the wall is not made, and said so.
+    double step = 600.0;
+    ASSERT_TRUE(AccessScaleFactor(key, 0, step, true));
+    const std::size_t before = transcript().size();
+    run({"VELMWALL3D", ""});
+    EXPECT_EQ(Occurrences(transcript().substr(before), "Przybliżenie zakrzywionej ściany jest zbyt duże"), 2)
+        << transcript().substr(before);
+}
+
+}  // namespace

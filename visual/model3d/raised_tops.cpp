@@ -1,0 +1,275 @@
+// Tops under planes. A plan polygon is split along every contour edge that
+// runs through its inside (by the edge's whole line, which keeps the pieces
+// convex); no contour then runs inside a piece, so the plane found over its
+// centre (the lowest whose contour holds it, as the sides find theirs)
+// holds for all of it.
+#include "visual/model3d/raised_tops.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/base/module_state.h"
+#include "core/geometry/box_index.h"
+#include "host/ads/adsent.h"
+#include "host/ads/adsowners.h"
+#include "host/ads/rbutil.h"
+
+namespace {
+
+// Where p lies against the line a-b in plan: its signed distance, positive
+// on the left.
+double LeftOf(const Point3& p, const Point3& a, const Point3& b) {
+    const double len = Distance2d(a, b);
+    if (len <= 0.0) return 0.0;
+    return ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / len;
+}
+
+Point3 Centre(const std::vector<Point3>& ring) {
+    Point3 c;
+    for (const Point3& p : ring) c = {c.x + p.x / ring.size(), c.y + p.y / ring.size(), 0.0};
+    return c;
+}
+
+// The part of a convex ring on one side of the line a-b (sign +1 left, -1
+// right), the points on the line kept.
+std::vector<Point3> HalfOf(const std::vector<Point3>& ring, const Point3& a, const Point3& b, double sign) {
+    std::vector<Point3> out;
+    const double tol = SharedTolerance;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const Point3& p = ring[i];
+        const Point3& q = ring[(i + 1) % ring.size()];
+        const double dp = sign * LeftOf(p, a, b), dq = sign * LeftOf(q, a, b);
+        if (dp >= -tol) out.push_back(p);
+        if ((dp > tol && dq < -tol) || (dp < -tol && dq > tol)) {
+            const double t = dp / (dp - dq);
+            out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), 0.0});
+        }
+    }
+    return out.size() >= 3 ? out : std::vector<Point3>{};
+}
+
+// Whether the segment a-b runs through the inside of the convex ring: the
+// ring has corners on both sides of its line, and the part of the segment
+// between the ring's crossings of that line is not empty.
+bool RunsThrough(const std::vector<Point3>& ring, const Point3& a, const Point3& b) {
+    const double tol = SharedTolerance;
+    const double len = Distance2d(a, b);
+    if (len <= tol) return false;
+    bool left = false, right = false;
+    for (const Point3& p : ring) {
+        const double d = LeftOf(p, a, b);
+        left = left || d > tol;
+        right = right || d < -tol;
+    }
+    if (!left || !right) return false;
+    // The span of the ring's crossings of the line, along a-b.
+    const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
+    double lo = 1e300, hi = -1e300;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const Point3& p = ring[i];
+        const Point3& q = ring[(i + 1) % ring.size()];
+        const double dp = LeftOf(p, a, b), dq = LeftOf(q, a, b);
+        if ((dp > 0.0) == (dq > 0.0) && std::fabs(dp) > tol && std::fabs(dq) > tol) continue;
+        const double t = std::fabs(dp - dq) > 0.0 ? dp / (dp - dq) : 0.0;
+        const double x = p.x + t * (q.x - p.x), y = p.y + t * (q.y - p.y);
+        const double s = (x - a.x) * ux + (y - a.y) * uy;
+        lo = std::min(lo, s), hi = std::max(hi, s);
+    }
+    return std::min(hi, len) - std::max(lo, 0.0) > tol;
+}
+
+void Face(const std::string& layer, const Point3& a, const Point3& b, const Point3& c, const Point3& d) {
+    const ads_point p0{a.x, a.y, a.z}, p1{b.x, b.y, b.z}, p2{c.x, c.y, c.z}, p3{d.x, d.y, d.z};
+    const host::ResbufList list(
+        zcutBuildList(RTDXF0, "3DFACE", 8, layer.c_str(), 62, 256, 10, p0, 11, p1, 12, p2, 13, p3, 0));
+    zcdbEntMake(list.get());
+}
+
+Point3 WithZ(Point3 p, double z) {
+    p.z = z;
+    return p;
+}
+
+}  // namespace
+
+PlaneTops::PlaneTops(const SlabPlaneRec* planes, double elevation, double height)
+    : m_planes(planes), m_elevation(elevation), m_height(height) {
+    for (const SlabPlaneRec* r = planes; r; r = r->next)
+        for (const VertexNode* v = r->contour; v; v = v->next) {
+            const VertexNode* w = v->next ? v->next : r->contour;
+            if (w != v) m_edges.push_back({v->pt(), w->pt()});
+        }
+}
+
+double PlaneTops::HeightAt(const Point3& at, const Point3& inner) const {
+    const Point3 own{at.x, at.y, m_elevation};
+    // The lowest plane whose contour holds the point, as a side finds the
+    // plane over the middle of its piece.
+    const SlabPlaneRec* plane = FindSlabOverSegment(m_planes, inner, inner, true, false);
+    if (!plane) return m_elevation + m_height;
+    double z = -(plane->a * at.x + plane->b * at.y + plane->d) / plane->c;
+    // As the sides lift a top lying on the line's own z.
+    if (std::fabs(z - own.z) <= SharedTolerance) z += 3.0 * SharedTolerance;
+    return z;
+}
+
+std::vector<PlaneTops::Piece> PlaneTops::Pieces(const std::vector<Point3>& plan) const {
+    std::vector<Piece> pieces;
+    Piece first;
+    for (const Point3& p : plan) {
+        const Point3 q = WithZ(p, 0.0);
+        if (first.empty() || Distance2d(first.back(), q) > SharedTolerance) first.push_back(q);
+    }
+    while (first.size() > 1 && Distance2d(first.front(), first.back()) <= SharedTolerance) first.pop_back();
+    if (first.size() < 3) return pieces;
+    pieces.push_back(first);
+    for (const auto& [a, b] : m_edges) {
+        std::vector<Piece> next;
+        for (const Piece& piece : pieces) {
+            if (!RunsThrough(piece, a, b)) {
+                next.push_back(piece);
+                continue;
+            }
+            for (const double sign : {1.0, -1.0})
+                if (Piece half = HalfOf(piece, a, b, sign); !half.empty()) next.push_back(half);
+        }
+        pieces.swap(next);
+    }
+    return pieces;
+}
+
+PlaneTops::Piece PlaneTops::Lifted(const Piece& piece,
+                                   const std::array<std::array<Point3, 2>, 2>& sides) const {
+    const Point3 inner = Centre(piece);
+    const std::size_t n = piece.size();
+    std::vector<double> z(n);
+    std::vector<bool> set(n, false);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point3& a = piece[i];
+        const Point3& b = piece[(i + 1) % n];
+        for (const auto& [s, e] : sides) {
+            if (std::fabs(LeftOf(a, s, e)) > SharedTolerance || std::fabs(LeftOf(b, s, e)) > SharedTolerance)
+                continue;
+            const Point3 mid{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0, 0.0};
+            z[i] = HeightAt(a, mid), set[i] = true;
+            z[(i + 1) % n] = HeightAt(b, mid), set[(i + 1) % n] = true;
+        }
+    }
+    Piece out;
+    for (std::size_t i = 0; i < n; ++i)
+        out.push_back(WithZ(piece[i], set[i] ? z[i] : HeightAt(piece[i], inner)));
+    return out;
+}
+
+void PlaneTops::Cap(const std::string& layer, const std::vector<Point3>& plan) {
+    if (plan.size() != 4) return;
+    const std::array<std::array<Point3, 2>, 2> sides{{{plan[0], plan[1]}, {plan[2], plan[3]}}};
+    for (const Piece& piece : Pieces(plan)) {
+        const Piece c = Lifted(piece, sides);
+        // A fan of triangles: the corners of a piece need not lie in one
+        // plane where its sides took different planes.
+        for (std::size_t i = 1; i + 1 < c.size(); ++i) Face(layer, c[0], c[i], c[i + 1], c[0]);
+        m_lifted.push_back(c);
+    }
+}
+
+void PlaneTops::CloseSteps(const std::string& layer) {
+    Steps(layer, m_lifted);
+    m_lifted.clear();
+}
+
+namespace {
+
+// The height of the lifted ring's border at the plan point p lying on its
+// edge a-b (a corner's own height at a corner).
+double BorderHeight(const Point3& a, const Point3& b, const Point3& p) {
+    const double len = Distance2d(a, b);
+    if (len <= 0.0) return a.z;
+    const double t = std::clamp(Distance2d(a, p) / len, 0.0, 1.0);
+    return a.z + t * (b.z - a.z);
+}
+
+}  // namespace
+
+// Where two pieces share a stretch of edge and stand there at different
+// heights, the upright faces between them.
+void PlaneTops::Steps(const std::string& layer, const std::vector<Piece>& lifted) const {
+    const double tol = SharedTolerance;
+    BoxIndex boxes;
+    for (const Piece& piece : lifted) {
+        double box[4] = {1e300, 1e300, -1e300, -1e300};
+        for (const Point3& p : piece) {
+            box[0] = std::min(box[0], p.x), box[1] = std::min(box[1], p.y);
+            box[2] = std::max(box[2], p.x), box[3] = std::max(box[3], p.y);
+        }
+        boxes.Add(box);
+    }
+    boxes.Build(tol);
+    for (std::size_t i = 0; i < lifted.size(); ++i) {
+        double box[4] = {1e300, 1e300, -1e300, -1e300};
+        for (const Point3& p : lifted[i]) {
+            box[0] = std::min(box[0], p.x), box[1] = std::min(box[1], p.y);
+            box[2] = std::max(box[2], p.x), box[3] = std::max(box[3], p.y);
+        }
+        for (const int found : boxes.Query(box)) {
+            const std::size_t j = static_cast<std::size_t>(found);
+            if (j <= i) continue;
+            const Piece& u = lifted[i];
+            const Piece& v = lifted[j];
+            for (std::size_t k = 0; k < u.size(); ++k) {
+                const Point3& a = u[k];
+                const Point3& b = u[(k + 1) % u.size()];
+                const double len = Distance2d(a, b);
+                if (len <= tol) continue;
+                for (std::size_t m = 0; m < v.size(); ++m) {
+                    const Point3& c = v[m];
+                    const Point3& d = v[(m + 1) % v.size()];
+                    if (std::fabs(LeftOf(c, a, b)) > tol || std::fabs(LeftOf(d, a, b)) > tol) continue;
+                    const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
+                    const double tc = (c.x - a.x) * ux + (c.y - a.y) * uy,
+                                 td = (d.x - a.x) * ux + (d.y - a.y) * uy;
+                    const double from = std::max(0.0, std::min(tc, td)), to = std::min(len, std::max(tc, td));
+                    if (to - from <= tol) continue;
+                    const Point3 s{a.x + from * ux, a.y + from * uy, 0.0},
+                        e{a.x + to * ux, a.y + to * uy, 0.0};
+                    const double us = BorderHeight(a, b, s), ue = BorderHeight(a, b, e);
+                    const double vs = BorderHeight(c, d, s), ve = BorderHeight(c, d, e);
+                    const double ds = vs - us, de = ve - ue;
+                    if (std::fabs(ds) <= tol && std::fabs(de) <= tol) continue;
+                    if (ds * de < 0.0 && std::fabs(ds) > tol && std::fabs(de) > tol) {
+                        // The two cross over the stretch: a triangle each side of the crossing.
+                        const double t = ds / (ds - de);
+                        const Point3 x{s.x + t * (e.x - s.x), s.y + t * (e.y - s.y), us + t * (ue - us)};
+                        Face(layer, WithZ(s, us), x, WithZ(s, vs), WithZ(s, us));
+                        Face(layer, x, WithZ(e, ue), WithZ(e, ve), x);
+                        continue;
+                    }
+                    if (std::fabs(ds) > tol)
+                        Face(layer, WithZ(s, us), WithZ(e, ue), WithZ(s, vs), WithZ(s, us));
+                    if (std::fabs(de) > tol)
+                        Face(layer, WithZ(e, ue), WithZ(e, ve),
+                             std::fabs(ds) > tol ? WithZ(s, vs) : WithZ(s, us),
+                             std::fabs(ds) > tol ? WithZ(s, vs) : WithZ(s, us));
+                }
+            }
+        }
+    }
+}
+
+std::vector<Point3> PlaneTops::Along(const Point3& p, const Point3& q) const {
+    // The crossings as the sides find theirs, from q back to p.
+    std::vector<Point3> cuts;
+    VertexNode* list = SplitSegmentAtSlabs(WithZ(p, m_elevation), WithZ(q, m_elevation), m_planes);
+    for (const VertexNode* v = list; v; v = v->next) cuts.push_back(v->pt());
+    FreeList(list);
+    std::reverse(cuts.begin(), cuts.end());
+    std::vector<Point3> out;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const Point3& s = cuts[i];
+        const Point3& e = cuts[i + 1];
+        const Point3 mid{(s.x + e.x) / 2.0, (s.y + e.y) / 2.0, 0.0};
+        for (const Point3& c : {WithZ(s, HeightAt(s, mid)), WithZ(e, HeightAt(e, mid))})
+            if (out.empty() || !PointsEqual(out.back(), c, true)) out.push_back(c);
+    }
+    return out;
+}

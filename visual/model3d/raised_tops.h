@@ -1,0 +1,54 @@
+// The tops of walls raised under covering planes (the roof pitches and
+// slabs over a floor, or one plane). A side made under planes runs its top,
+// piece by piece between its crossings with the planes' contours, on the
+// plane found over each piece, stepping upright where two pieces lie on
+// different planes. What closes the wall over its sides (its cap, the top
+// of a free end) is cut at the same contours and lies on the same planes,
+// so its edges meet the sides' tops corner for corner.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/geometry/geom_basic.h"
+#include "roofs/slab_queries.h"
+
+class PlaneTops {
+public:
+    // The planes stay the caller's; `elevation` is the wall lines' own z and
+    // elevation + height the top where no plane applies.
+    PlaneTops(const SlabPlaneRec* planes, double elevation, double height);
+
+    // A plan quad (convex, its corners in ring order, their z ignored;
+    // corners 0-1 and 2-3 on the wall's two sides) as the top of the wall
+    // under it: one face per piece between the contours, and an upright
+    // face where neighbouring pieces step. Along a side a piece takes the
+    // plane the side's own piece there takes (found over its middle), so
+    // the two meet even where two planes over the wall cross.
+    // The caps' pieces are kept for CloseSteps.
+    void Cap(const std::string& layer, const std::vector<Point3>& plan);
+    // Where two pieces of the caps made so far share a stretch of edge at
+    // different heights (a step between planes within a wall, or at a
+    // corner where the two walls' sides took different planes), the
+    // upright faces between them.
+    void CloseSteps(const std::string& layer);
+
+    // The top along p-q as a side along it makes it: p, every crossing with
+    // a contour (twice where the top steps there) and q, each at its height.
+    std::vector<Point3> Along(const Point3& p, const Point3& q) const;
+
+private:
+    using Piece = std::vector<Point3>;
+    // The height of (x, y) on the piece whose inside holds `inner`.
+    double HeightAt(const Point3& at, const Point3& inner) const;
+    std::vector<Piece> Pieces(const std::vector<Point3>& plan) const;
+    // The piece's corners at their heights.
+    Piece Lifted(const Piece& piece, const std::array<std::array<Point3, 2>, 2>& sides) const;
+    void Steps(const std::string& layer, const std::vector<Piece>& lifted) const;
+    std::vector<Piece> m_lifted;
+
+    const SlabPlaneRec* m_planes;
+    double m_elevation, m_height;
+    std::vector<std::array<Point3, 2>> m_edges;  // every contour edge
+};
