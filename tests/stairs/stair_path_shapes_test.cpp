@@ -83,6 +83,18 @@ void SetAnswers(StairPath& path) {
     }
 }
 
+// A winder from `at` turning through `turn` on a centre line of that
+// radius: `at` and `heading` move on to its end.
+void AddWinder(StairPath& path, Point3& at, double& heading, double radius, double turn) {
+    const Point3 centre = PolarPoint(at, heading + (turn > 0 ? kPi / 2.0 : -kPi / 2.0), radius);
+    const double from = AngleTo(centre, at);
+    const Point3 through = PolarPoint(centre, from + turn / 2.0, radius);
+    const Point3 to = PolarPoint(centre, from + turn, radius);
+    path.pieces.push_back({PathPiece::kWinder, at, to, through});
+    at = to;
+    heading += turn;
+}
+
 // A path from the origin: a first flight, then one or two groups, each a
 // landing of one to three segments or a winder, followed by a flight.
 StairPath MakePath(std::mt19937& random) {
@@ -153,14 +165,7 @@ StairPath MakePath(std::mt19937& random) {
         // an entity's extended data: such a stair is refused whole.
         if (++winders > 1) path.plain = false;
         const double turn = mirror * (pick(2) ? kPi / 2.0 : kPi / 4.0);
-        const double radius = path.width * uniform(0.6, 1.5);
-        const Point3 centre = PolarPoint(at, heading + (turn > 0 ? kPi / 2.0 : -kPi / 2.0), radius);
-        const double from = AngleTo(centre, at);
-        const Point3 through = PolarPoint(centre, from + turn / 2.0, radius);
-        const Point3 to = PolarPoint(centre, from + turn, radius);
-        path.pieces.push_back({PathPiece::kWinder, at, to, through});
-        at = to;
-        heading += turn;
+        AddWinder(path, at, heading, path.width * uniform(0.6, 1.5), turn);
     };
     if (pick(6) == 0) landing();
     flight();
@@ -196,15 +201,7 @@ StairPath MakeOddPath(std::mt19937& random, int n) {
         path.pieces.push_back({kind, at, to, {}});
         at = to;
     };
-    auto winder = [&](double radius, double turn) {
-        const Point3 centre = PolarPoint(at, heading + (turn > 0 ? kPi / 2.0 : -kPi / 2.0), radius);
-        const double from = AngleTo(centre, at);
-        const Point3 through = PolarPoint(centre, from + turn / 2.0, radius);
-        const Point3 to = PolarPoint(centre, from + turn, radius);
-        path.pieces.push_back({PathPiece::kWinder, at, to, through});
-        at = to;
-        heading += turn;
-    };
+    auto winder = [&](double radius, double turn) { AddWinder(path, at, heading, radius, turn); };
     const double turn = (pick(2) ? 1.0 : -1.0) * kPi / 2.0;
     switch (n % 4) {
         case 0:
