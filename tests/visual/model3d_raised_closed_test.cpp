@@ -197,6 +197,29 @@ TEST_F(RaisedClosedTest, openings_by_inner_and_outer_corners_leave_the_walls_clo
     }
 }
 
+// A partition drawn to end on a room's wall where a door or a window
+// stands (the wall's line has the opening's gap there): the wall's side
+// leaves out where the partition meets it, and the partition's end is
+// closed where the opening bares it, from sill to head.
+TEST_F(RaisedClosedTest, a_wall_ending_where_an_opening_stands_is_closed_across_it) {
+    for (int k = 0; k < 6; ++k) {
+        run({"_ERASE", "_ALL", ""});
+        const double t = Pick({12.0, 20.0, 25.0, 30.0}), partition = Pick({8.0, 12.0, 20.0, 25.0});
+        const std::string object = Pick({std::string("P1"), std::string("F1")});
+        // The opening runs 90 from 250 along the inner side.
+        const double from = t / 2 + 250 + partition / 2 + 2, to = t / 2 + 340 - partition / 2 - 2;
+        const double x = std::round(Uniform(from, to) * 10) / 10;
+        SCOPED_TRACE(Num(t) + " " + Num(partition) + " " + object + " " + Num(x));
+        ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(600, 0), At(600, 400), At(0, 400), "Zamknij",
+                       "VELMOBJECT", object, "!pick " + At(100, t / 2), "250", Thick(partition), "VELMWALL",
+                       At(x, 200), At(x, t / 2), "", "VELMWALL3D", ""}),
+                  RTNORM)
+            << transcript();
+        ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+        EXPECT_EQ(OpenWalls(), "");
+    }
+}
+
 // A 75-thick wall (the largest wall thickness being 60) gets no top and
 // foot; the floor command says so once, naming its thickness, and the
 // other walls close at top and foot.
