@@ -249,6 +249,13 @@ TEST_F(RaisedClosedTest, openings_by_inner_and_outer_corners_leave_the_walls_clo
         ASSERT_EQ(run({}), RTNORM) << transcript();
         ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
         EXPECT_EQ(OpenWalls(), "");
+        // The crossing wall's side made again alone (it starts where the
+        // cut side ends) leaves the faces as they were.
+        if (where == 2) continue;
+        const int once = count("0=3DFACE");
+        run({"VELMW3DFACE", "!pick " + (where == 0 ? At(500 + t / 2, 800) : At(800, 500 + t / 2)), ""});
+        EXPECT_EQ(count("0=3DFACE"), once) << transcript();
+        EXPECT_EQ(OpenWalls(), "");
     }
 }
 
@@ -271,6 +278,12 @@ TEST_F(RaisedClosedTest, a_wall_ending_where_an_opening_stands_is_closed_across_
                   RTNORM)
             << transcript();
         ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+        EXPECT_EQ(OpenWalls(), "");
+        // The partition's sides made again alone leave the faces as they were.
+        const int once = count("0=3DFACE");
+        run({"VELMW3DFACE", "!pick " + At(x - partition / 2, 100), "!pick " + At(x + partition / 2, 100),
+             ""});
+        EXPECT_EQ(count("0=3DFACE"), once) << transcript();
         EXPECT_EQ(OpenWalls(), "");
     }
 }
