@@ -7,14 +7,19 @@
 
 #include <fcntl.h>
 #include <linux/landlock.h>
+#include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace host {
 
@@ -60,7 +65,63 @@ bool addRule(int rules, const std::string& path, std::uint64_t access, std::stri
     return true;
 }
 
+std::string realPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
+}
+
+// Whether `path` is `folder` or lies below it (both real paths).
+bool within(const std::string& path, const std::string& folder) {
+    return path == folder || (path.starts_with(folder) && (folder == "/" || path[folder.size()] == '/'));
+}
+
+// Adds what `real` (a real path) allows without the hidden folders.
+void addBeside(const std::string& real, const std::vector<std::string>& hidden,
+               std::vector<std::string>& out) {
+    bool holds = false;
+    for (const std::string& h : hidden) {
+        if (within(real, h)) return;
+        holds = holds || within(h, real);
+    }
+    if (!holds) {
+        out.push_back(real);
+        return;
+    }
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(real, error)) {
+        const std::string inner = realPath(entry.path().string());
+        if (!inner.empty()) addBeside(inner, hidden, out);
+    }
+}
+
 }  // namespace
+
+std::vector<std::string> readableBeside(const std::vector<std::string>& readable,
+                                        const std::vector<std::string>& hidden) {
+    std::vector<std::string> out;
+    for (const std::string& name : readable) {
+        const std::string real = realPath(name);
+        if (real.empty()) continue;
+        const bool named =
+            std::any_of(hidden.begin(), hidden.end(), [&](const std::string& h) { return within(real, h); });
+        if (named)
+            out.push_back(real);
+        else
+            addBeside(real, hidden, out);
+    }
+    return out;
+}
+
+std::vector<std::string> userHomeFolders() {
+    std::vector<std::string> homes;
+    const passwd* account = ::getpwuid(::getuid());
+    for (const char* home : {std::getenv("HOME"), account ? account->pw_dir : nullptr}) {
+        const std::string real = home && *home ? realPath(home) : std::string();
+        if (!real.empty() && real != "/" && std::find(homes.begin(), homes.end(), real) == homes.end())
+            homes.push_back(real);
+    }
+    return homes;
+}
 
 int confinementVersion() {
     const long version = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
@@ -84,7 +145,9 @@ int makeConfinement(const std::vector<std::string>& readable, const std::string&
     const int rules = static_cast<int>(made);
     ::fcntl(rules, F_SETFD, FD_CLOEXEC);
     bool added = true;
-    for (const std::string& path : readable)
+    // The user's home is no folder a confined program needs, wherever it
+    // lies: under the system's folders too.
+    for (const std::string& path : readableBeside(readable, userHomeFolders()))
         if (added) added = addRule(rules, path, kReadAccess & handled, why);
     if (added) added = addRule(rules, writable, handled, why);
     if (!added) {

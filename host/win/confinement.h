@@ -18,9 +18,21 @@ int confinementVersion();
 
 // Rules under which a program may read (and run) what lies below
 // `readable` (folders or single files; names that do not exist are passed
-// over) and read, write, make and remove only below `writable`. The
-// descriptor of the rules, or -1 with `why` in Polish.
+// over) but the user's home (readableBeside), and read, write, make and
+// remove only below `writable`. The descriptor of the rules, or -1 with
+// `why` in Polish.
 int makeConfinement(const std::vector<std::string>& readable, const std::string& writable, std::string& why);
+
+// What `readable` allows with `hidden` (folders) left out, wherever they
+// lie: each name resolved to its real path; one that lies within a hidden
+// folder stays (it was named); one that holds a hidden folder gives way to
+// its entries, each resolved again, down the path to the hidden folder,
+// which is left out whole, as is every entry leading into it through a
+// link. Names that do not exist are passed over.
+std::vector<std::string> readableBeside(const std::vector<std::string>& readable,
+                                        const std::vector<std::string>& hidden);
+// The user's home folders, resolved: $HOME and the account's; never "/".
+std::vector<std::string> userHomeFolders();
 
 // In the child, after fork and before exec: the rules put in force for
 // this process and whatever it runs (it also gives up gaining privileges

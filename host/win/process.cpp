@@ -21,11 +21,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 
@@ -336,7 +338,7 @@ int openRegular(const std::string& path) {
     }
     if (memoryLimit > 0) {
         const rlimit limit{memoryLimit, memoryLimit};
-        ::setrlimit(RLIMIT_AS, &limit);
+        ::setrlimit(RLIMIT_DATA, &limit);
     }
     if (rules >= 0 && !applyConfinement(rules)) {
         [[maybe_unused]] const ssize_t said = ::write(2, kNoRules, sizeof kNoRules - 1);
@@ -363,6 +365,43 @@ int openRegular(const std::string& path) {
     }
     removePrivateFolder(privateFolder);
     ::_exit(0);
+}
+
+// Waits for the program, a child of this process, for at most `seconds`
+// (0: for as long as it runs); past that, ends it. True when it ended by
+// itself, with its status.
+bool waitWithin(pid_t program, unsigned seconds, int& status) {
+    const int handle = seconds > 0 ? static_cast<int>(::syscall(SYS_pidfd_open, program, 0)) : -1;
+    const auto milliseconds = [] {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+    };
+    const long long deadline = milliseconds() + seconds * 1000LL;
+    while (handle >= 0) {
+        const long long left = deadline - milliseconds();
+        if (left <= 0) {
+            ::kill(program, SIGKILL);
+            ::close(handle);
+            while (::waitpid(program, &status, 0) < 0 && errno == EINTR) {
+            }
+            return false;
+        }
+        pollfd ended{handle, POLLIN, 0};
+        const int ready = ::poll(&ended, 1, static_cast<int>(std::min<long long>(left, INT_MAX)));
+        if (ready > 0 || (ready < 0 && errno != EINTR)) break;  // ended, or no watching it: wait
+    }
+    if (handle >= 0) ::close(handle);
+    while (::waitpid(program, &status, 0) < 0 && errno == EINTR) {
+    }
+    return true;
+}
+
+// What the log adds to a program that ended badly under a memory bound:
+// the bound, which its own message may not name.
+std::string memoryBound(std::uint64_t bytes) {
+    if (bytes == 0) return {};
+    return " (jego dane mogły zająć najwyżej " + std::to_string(bytes >> 20) + " MB)";
 }
 
 // The watcher, a process apart from the host (no child of it): runs the
@@ -417,17 +456,18 @@ int openRegular(const std::string& path) {
     }
     if (rules >= 0) ::close(rules);
     int status = 0;
-    if (program > 0)
-        while (::waitpid(program, &status, 0) < 0 && errno == EINTR) {
-        }
+    const bool ended = program <= 0 || waitWithin(program, start.timeLimit, status);
     std::string said;
     if (program < 0) {
         said = "\nNie uruchomiono programu " + path + ": " + std::strerror(forkError) + "\n";
+    } else if (!ended) {
+        said = "\nProgram " + path + " przerwano po " + std::to_string(start.timeLimit) +
+               " s, tyle najdłużej może działać; jego wyników nie przeniesiono.\n";
     } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         said = "\nProgram " + path + " zakończył pracę " +
                (WIFEXITED(status) ? "z kodem " + std::to_string(WEXITSTATUS(status))
                                   : "sygnałem " + std::to_string(WTERMSIG(status))) +
-               "; jego wyników nie przeniesiono.\n";
+               memoryBound(start.memoryLimit) + "; jego wyników nie przeniesiono.\n";
     } else {
         for (const auto& [from, to] : start.results) {
             const int in = openRegular(nativePath(from));
@@ -518,7 +558,7 @@ BOOL launch(const StartedProcess& start, void* environment, PROCESS_INFORMATION*
     argv.insert(argv.end(), start.arguments.begin(), start.arguments.end());
     std::vector<std::string> env = environmentOf(start, environment);
     if (!start.results.empty() || !start.privateFolder.empty() || !start.readable.empty() ||
-        start.memoryLimit > 0 || (start.plainLog && !start.log.empty())) {
+        start.memoryLimit > 0 || start.timeLimit > 0 || (start.plainLog && !start.log.empty())) {
         if (const int err = startWatcher(start, path, std::move(argv), std::move(env), folder))
             return fail(winErrorFromErrno(err));
         info->hProcess = handles::open(handles::Kind::Process, 0);
@@ -614,6 +654,7 @@ DWORD startProgram(const std::string& program, const std::vector<std::string>& a
     start.privateFolder = run.privateFolder;
     start.readable = run.readable;
     start.memoryLimit = run.memoryLimit;
+    start.timeLimit = run.timeLimit;
     PROCESS_INFORMATION info{};
     if (!launch(start, nullptr, &info)) return GetLastError();
     CloseHandle(info.hProcess);

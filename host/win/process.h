@@ -90,7 +90,8 @@ struct StartedProcess {
     std::vector<std::pair<std::string, std::string>> results;  // moved when it ends
     std::string privateFolder;                                 // removed when it ends
     std::vector<std::string> readable;                         // all it may read, when confined
-    std::uint64_t memoryLimit = 0;                             // its address space, bytes; 0: none
+    std::uint64_t memoryLimit = 0;                             // its data, bytes; 0: none
+    unsigned timeLimit = 0;                                    // seconds it may run; 0: none
 };
 
 // While one lives, starts are recorded here and succeed without running.
@@ -172,9 +173,15 @@ struct ProgramRun {
     // them and below its own folder, and write only in `privateFolder`;
     // nothing given: not confined.
     std::vector<std::string> readable;
-    // The address space the program may take, in bytes (what it asks for
-    // beyond it fails); 0: no limit of its own.
+    // The data the program may take, in bytes: its heap, stacks and other
+    // memory of its own, not the address space it merely reserves (which
+    // grows with the threads a machine of many cores gives it); what it
+    // asks for beyond that fails, and a program ended so has the bound
+    // named in the log. 0: no limit of its own.
     std::uint64_t memoryLimit = 0;
+    // The seconds the program may run: then its watcher ends it, and says
+    // so in the log (its results are not put into place). 0: no limit.
+    unsigned timeLimit = 0;
 };
 DWORD startProgram(const std::string& program, const std::vector<std::string>& arguments,
                    const ProgramRun& run, DWORD priorityClass);

@@ -197,9 +197,11 @@ TEST_F(GirdersTest, rebuild_changes_only_girders_with_a_new_footprint) {
     stray.SetLoops(SlabLoops({{{2010, 0, 0}, {2010, 400, 0}, {2000, 400, 0}, {2000, 0, 0}}}));
     ads_name strayInsert;
     ASSERT_TRUE(WriteSlab(stray, strayInsert));
+    const std::size_t blocks = AnonymousBlocks(db()).size();
     Dialog("265 edit 1249 \"-30\" ok");
     for (const char* line : {"300,0", "20,200", "2000,200", "300,200", ""}) push(line);
     CmdRebuildGirders();
+    EXPECT_EQ(AnonymousBlocks(db()).size(), blocks) << "a rebuilt girder's old block stays";
     const auto girders = Girders();
     ASSERT_EQ(girders.size(), 3u);
     int projecting = 0, stayed = 0;

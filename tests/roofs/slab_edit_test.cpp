@@ -536,6 +536,41 @@ TEST_F(SlabEditTest, level_profile_enables_only_its_base_height) {
     EXPECT_EQ(r.flagWord, 28);
 }
 
+// Every OK writes the profile's block again: the block it replaces goes,
+// but not while a copy of the profile still shows it, and a cancel writes
+// nothing.
+TEST_F(SlabEditTest, profile_edited_again_and_again_leaves_only_the_blocks_shown) {
+    ads_name profile;
+    Slab(profile, SlabLoops({Rect(0, -300, 400, -100, 0)}), 28, 10.0, "3DSWALK");
+    auto edit = [](const char* answer) {
+        Dialog(std::string("316 ") + answer);
+        push("0,-200");
+        CmdEditZProfile();
+    };
+    for (int n = 0; n < 5; ++n) edit("ok");
+    std::vector<std::string> blocks = AnonymousBlocks(db());
+    ASSERT_EQ(blocks.size(), 1u);
+    resbuf* data = zcdbEntGet(profile);
+    EXPECT_EQ(std::string(FindRbCode(data, 2)->resval.rstring), blocks[0]);
+    zcutRelRb(data);
+
+    edit("cancel");
+    EXPECT_EQ(AnonymousBlocks(db()), blocks);
+
+    // A copy away from the pick, as the host's copy command makes one.
+    const ads_point at{2000.0, 0.0, 0.0};
+    resbuf* copy = zcutBuildList(RTDXF0, "INSERT", 2, blocks[0].c_str(), 8, "COPY", 10, at, 0);
+    ASSERT_EQ(zcdbEntMake(copy), RTNORM);
+    zcutRelRb(copy);
+    edit("ok");
+    const std::vector<std::string> shown = AnonymousBlocks(db());
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], blocks[0]) << "the block the copy shows went";
+    edit("ok");
+    EXPECT_EQ(AnonymousBlocks(db()).size(), 2u);
+    EXPECT_EQ(AnonymousBlocks(db())[0], blocks[0]);
+}
+
 TEST_F(SlabEditTest, profile_opening_from_an_outline_keeps_every_vertex) {
     ads_name profile;
     Slab(profile, SlabLoops({Rect(0, -300, 400, -100, 0)}), 28, 10.0, "3DSWALK");

@@ -15,6 +15,8 @@
 #include "host/ads/rbutil.h"
 #include "host/db/dbents.h"
 #include "host/db/dbmain.h"
+#include "host/db/dbobjptr.h"
+#include "host/db/dbsymtb.h"
 #include "host/ed/hostcmd_util.h"
 #include "host/util/findfile.h"
 #include "roofs/slab_block.h"
@@ -48,6 +50,19 @@ inline ContourNode* SlabLoops(std::initializer_list<std::vector<LoopPoint>> loop
 
 inline std::vector<LoopPoint> Rect(double x0, double y0, double x1, double y1, double z, int flag = 1) {
     return {{x0, y0, z, flag}, {x1, y0, z, flag}, {x1, y1, z, flag}, {x0, y1, z, flag}};
+}
+
+// The names of the drawing's anonymous blocks, in table order: what a
+// command that replaces or gives up an element's block may leave behind.
+inline std::vector<std::string> AnonymousBlocks(ZcDbDatabase* db) {
+    std::vector<std::string> names;
+    ZcDbObjectPointer<ZcDbBlockTable> table(db->blockTableId(), ZcDb::kForRead);
+    if (!table) return names;
+    for (ZcDbObjectId id : table->recordIds(true)) {
+        ZcDbObjectPointer<ZcDbBlockTableRecord> block(id, ZcDb::kForRead);
+        if (block && block->isAnonymous() && !block->isLayout()) names.push_back(block->name());
+    }
+    return names;
 }
 
 // One entity of a block, as its entity-data list gives it.

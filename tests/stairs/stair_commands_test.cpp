@@ -110,9 +110,11 @@ TEST_F(StairCommands, refusals_leave_the_model_lines) {
 TEST_F(StairCommands, edit_rebuilds_the_stair_in_place) {
     MakeStraightStair();
     ASSERT_EQ(count("0=INSERT 8=STAIRS"), 1);
+    const std::size_t blocks = AnonymousBlocks(db()).size();
     Queue("226 edit 1158 \"320\" ok");
     run({"VELMEDITSTAIR", "!pick 500,500", "!pick 50,0"});
     EXPECT_EQ(count("0=INSERT 8=STAIRS"), 1);
+    EXPECT_EQ(AnonymousBlocks(db()).size(), blocks) << "the old stair's blocks stay beside the new";
     CSCALA back;
     ASSERT_TRUE(ReadStair(back));
     EXPECT_DOUBLE_EQ(back.floorDistance, 320.0);
@@ -236,11 +238,14 @@ TEST_F(StairCommands, editing_moves_the_opening_and_a_failed_rebuild_changes_not
     EXPECT_EQ(count("0=INSERT 8=STAIRS"), 1);
     EXPECT_EQ(SlabHole(slab), std::make_pair(2, 180.0));
 
-    // A stair that cannot be written leaves the old one and its opening.
+    // A stair that cannot be written leaves the old one and its opening,
+    // and no block of its own.
+    const std::vector<std::string> blocks = AnonymousBlocks(db());
     SetSettingString(SetupVar::SETSCA_LAYERBASE, "NO<LAYER");
     Queue("226 edit 1161 \"210\" ok");
     run({"VELMEDITSTAIR", "!pick 50,0"});
     EXPECT_NE(transcript().find("Nie można utworzyć schodów"), std::string::npos);
+    EXPECT_EQ(AnonymousBlocks(db()), blocks);
     EXPECT_EQ(count("0=INSERT 8=STAIRS"), 1);
     EXPECT_EQ(SlabHole(slab), std::make_pair(2, 180.0));
 }

@@ -6,12 +6,15 @@
 // every step line a riser, treads and landings under the whole path, its
 // top at the floor height, its plan along the whole path. A path that
 // cannot be built must be refused with a message and a failed command,
-// and leave the drawing empty. Never a part of a stair and success.
+// and leave the drawing as it was, its blocks too. Never a part of a stair
+// and success. Beside them, odd paths: far too wide, spirals, paths too
+// short for a stair (more of them with VELM_ODD_STAIRS=N).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
@@ -24,6 +27,7 @@
 #include "stairs/commands/stair_commands.h"
 #include "stairs/stair_model.h"
 #include "stairs/stair_record.h"
+#include "tests/roofs/slab_fixture.h"
 #include "tests/visual/section_judge.h"
 
 namespace {
@@ -49,6 +53,46 @@ std::string At(const Point3& p) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.4f,%.4f", p.x, p.y);
     return buffer;
+}
+
+// The answers that draw the path with the path jig, and its text for the
+// trace; a path of no piece is its start point alone.
+void SetAnswers(StairPath& path) {
+    const Point3 start = path.pieces.empty() ? Point3{0.0, 0.0, 0.0} : path.pieces.front().from;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%g", path.width);
+    path.answers = {"Szerokość", buffer};
+    std::snprintf(buffer, sizeof buffer, "%g", path.step);
+    path.answers.insert(path.answers.end(), {"Stopień", buffer, At(start)});
+    bool flightOn = true;
+    path.text = "width " + path.answers[1] + ", step " + path.answers[3] + ": " + At(start);
+    for (const PathPiece& piece : path.pieces) {
+        const bool wantFlight = piece.kind != PathPiece::kLanding;
+        if (wantFlight != flightOn) {
+            path.answers.push_back(wantFlight ? "Kondygnacja" : "Półpiętro");
+            path.text += wantFlight ? " Kondygnacja" : " Półpiętro";
+            flightOn = wantFlight;
+        }
+        if (piece.kind == PathPiece::kWinder) {
+            path.answers.insert(path.answers.end(), {"Łuk", At(piece.through), At(piece.to)});
+            path.text += " Łuk " + At(piece.through) + " " + At(piece.to);
+        } else {
+            path.answers.push_back(At(piece.to));
+            path.text += " " + At(piece.to);
+        }
+    }
+}
+
+// A winder from `at` turning through `turn` on a centre line of that
+// radius: `at` and `heading` move on to its end.
+void AddWinder(StairPath& path, Point3& at, double& heading, double radius, double turn) {
+    const Point3 centre = PolarPoint(at, heading + (turn > 0 ? kPi / 2.0 : -kPi / 2.0), radius);
+    const double from = AngleTo(centre, at);
+    const Point3 through = PolarPoint(centre, from + turn / 2.0, radius);
+    const Point3 to = PolarPoint(centre, from + turn, radius);
+    path.pieces.push_back({PathPiece::kWinder, at, to, through});
+    at = to;
+    heading += turn;
 }
 
 // A path from the origin: a first flight, then one or two groups, each a
@@ -121,14 +165,7 @@ StairPath MakePath(std::mt19937& random) {
         // an entity's extended data: such a stair is refused whole.
         if (++winders > 1) path.plain = false;
         const double turn = mirror * (pick(2) ? kPi / 2.0 : kPi / 4.0);
-        const double radius = path.width * uniform(0.6, 1.5);
-        const Point3 centre = PolarPoint(at, heading + (turn > 0 ? kPi / 2.0 : -kPi / 2.0), radius);
-        const double from = AngleTo(centre, at);
-        const Point3 through = PolarPoint(centre, from + turn / 2.0, radius);
-        const Point3 to = PolarPoint(centre, from + turn, radius);
-        path.pieces.push_back({PathPiece::kWinder, at, to, through});
-        at = to;
-        heading += turn;
+        AddWinder(path, at, heading, path.width * uniform(0.6, 1.5), turn);
     };
     if (pick(6) == 0) landing();
     flight();
@@ -139,30 +176,74 @@ StairPath MakePath(std::mt19937& random) {
             landing();
         flight();
     }
+    SetAnswers(path);
+    return path;
+}
 
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%g", path.width);
-    path.answers = {"Szerokość", buffer};
-    std::snprintf(buffer, sizeof buffer, "%g", path.step);
-    path.answers.insert(path.answers.end(), {"Stopień", buffer, At(path.pieces.front().from)});
-    bool flightOn = true;
-    path.text =
-        "width " + path.answers[1] + ", step " + path.answers[3] + ": " + At(path.pieces.front().from);
-    for (const PathPiece& piece : path.pieces) {
-        const bool wantFlight = piece.kind != PathPiece::kLanding;
-        if (wantFlight != flightOn) {
-            path.answers.push_back(wantFlight ? "Kondygnacja" : "Półpiętro");
-            path.text += wantFlight ? " Kondygnacja" : " Półpiętro";
-            flightOn = wantFlight;
+// A path of one of the odd families, by the case's number: far too wide a
+// flight, far too wide a winder, a spiral of quarter turns round one
+// centre, a path too short (its start alone, of no length, a thousandth
+// long, or a last flight shorter than a tread past a landing).
+StairPath MakeOddPath(std::mt19937& random, int n) {
+    auto pick = [&random](int k) { return static_cast<int>(random() % static_cast<unsigned>(k)); };
+    auto uniform = [&random](double a, double b) {
+        return a + (b - a) * static_cast<double>(random() % 10000) / 10000.0;
+    };
+    StairPath path;
+    path.plain = false;
+    const double steps[] = {25.0, 28.0, 30.0};
+    path.step = steps[pick(3)];
+    path.width = 90.0 + 10.0 * pick(4);
+    double heading = (kPi / 2.0) * pick(4);
+    Point3 at{0.0, 0.0, 0.0};
+    auto piece = [&](PathPiece::Kind kind, double length) {
+        const Point3 to = PolarPoint(at, heading, length);
+        path.pieces.push_back({kind, at, to, {}});
+        at = to;
+    };
+    auto winder = [&](double radius, double turn) { AddWinder(path, at, heading, radius, turn); };
+    const double turn = (pick(2) ? 1.0 : -1.0) * kPi / 2.0;
+    switch (n % 4) {
+        case 0:
+            path.width = uniform(600.0, 60000.0);
+            piece(PathPiece::kFlight, path.step * (2 + pick(8)));
+            if (pick(2)) {
+                piece(PathPiece::kLanding, path.width * uniform(0.2, 1.0));
+                piece(PathPiece::kFlight, path.step * (2 + pick(8)));
+            }
+            break;
+        case 1:
+            path.width = uniform(600.0, 2000.0);
+            piece(PathPiece::kFlight, path.step * (2 + pick(4)));
+            winder(path.width * uniform(0.6, 1.5), turn);
+            piece(PathPiece::kFlight, path.step * (2 + pick(4)));
+            break;
+        case 2: {
+            piece(PathPiece::kFlight, path.step * (1 + pick(3)));
+            const double radius = uniform(120.0, 400.0);
+            for (int k = 3 + pick(6); k > 0; --k) winder(radius, turn);
+            piece(PathPiece::kFlight, path.step * (2 + pick(3)));
+            break;
         }
-        if (piece.kind == PathPiece::kWinder) {
-            path.answers.insert(path.answers.end(), {"Łuk", At(piece.through), At(piece.to)});
-            path.text += " Łuk " + At(piece.through) + " " + At(piece.to);
-        } else {
-            path.answers.push_back(At(piece.to));
-            path.text += " " + At(piece.to);
-        }
+        default:
+            switch (pick(4)) {
+                case 0:
+                    break;
+                case 1:
+                    piece(PathPiece::kFlight, 0.0);
+                    break;
+                case 2:
+                    piece(PathPiece::kFlight, 0.001);
+                    break;
+                default:
+                    piece(PathPiece::kFlight, path.step * (2 + pick(4)));
+                    heading += pick(2) ? 0.0 : turn;
+                    piece(PathPiece::kLanding, path.width * uniform(0.5, 1.5));
+                    heading += pick(2) ? 0.0 : turn;
+                    piece(PathPiece::kFlight, uniform(0.5, path.step - 0.5));
+            }
     }
+    SetAnswers(path);
     return path;
 }
 
@@ -315,38 +396,35 @@ protected:
             if (heard.find(message) != std::string::npos) return true;
         return false;
     }
-};
-
-TEST_F(StairPathShapes, every_path_gives_a_whole_stair_or_a_refusal) {
-    std::mt19937 random(20261211);
-    int built = 0, refused = 0, plainRefused = 0;
-    for (int n = 0; n < 120; ++n) {
-        StairPath path = MakePath(random);
-        if (PassesOverItself(path)) path.plain = false;
-        SCOPED_TRACE("path " + std::to_string(n) + ": " + path.text);
-
-        ASSERT_EQ(Draw(path, ""), RTNORM) << transcript();
+    // Draws the path twice, kept as lines to count its step lines and built,
+    // and judges the outcome: a refusal leaves the drawing as it was, blocks
+    // included; a stair is whole. True when a stair was made.
+    bool BuiltWhole(const StairPath& path) {
+        EXPECT_EQ(Draw(path, ""), RTNORM) << transcript();
         const int stepLines = count("0=LINE 8=0 62=2");
         EraseAll();
 
         const std::size_t heard = transcript().size();
+        const std::vector<std::string> blocks = AnonymousBlocks(db());
         const int status = Draw(path, "Utwórz");
         const std::vector<ZcDbObjectId> made = modelSpace();
         if (count("0=INSERT 8=STAIRS") == 0) {
-            ++refused;
-            plainRefused += path.plain;
             EXPECT_EQ(status, RTERROR) << "refused without a failed status";
             EXPECT_TRUE(Refused(transcript().substr(heard))) << transcript().substr(heard);
             EXPECT_TRUE(made.empty()) << made.size() << " entities left by a refused stair";
+            EXPECT_EQ(AnonymousBlocks(db()), blocks) << "blocks left by a refused stair";
             EraseAll();
-            continue;
+            return false;
         }
-        ++built;
         EXPECT_EQ(status, RTNORM) << transcript().substr(heard);
         EXPECT_EQ(made.size(), 1u) << "the model lines stay beside the stair";
         const std::vector<std::pair<Point3, Point3>> risers = Risers();
         EXPECT_EQ(static_cast<int>(risers.size()), stepLines) << "step lines left out of the stair";
-        ASSERT_GE(risers.size(), 2u);
+        if (risers.size() < 2 || path.pieces.empty()) {
+            ADD_FAILURE() << "a stair of " << risers.size() << " risers";
+            EraseAll();
+            return true;
+        }
         const Point3 end = path.pieces.back().to;
         EXPECT_LE(DistanceToSegment(end, risers.back().first, risers.back().second), path.step + 1e-3)
             << "the last riser is not at the path's end";
@@ -383,10 +461,45 @@ TEST_F(StairPathShapes, every_path_gives_a_whole_stair_or_a_refusal) {
             EXPECT_LE(nearest, path.width / 2.0 + 1e-3) << "no plan line near " << At(p);
         }
         EraseAll();
+        return true;
+    }
+};
+
+TEST_F(StairPathShapes, every_path_gives_a_whole_stair_or_a_refusal) {
+    std::mt19937 random(20261211);
+    int built = 0, refused = 0, plainRefused = 0;
+    for (int n = 0; n < 120; ++n) {
+        StairPath path = MakePath(random);
+        if (PassesOverItself(path)) path.plain = false;
+        SCOPED_TRACE("path " + std::to_string(n) + ": " + path.text);
+        if (BuiltWhole(path)) {
+            ++built;
+        } else {
+            ++refused;
+            plainRefused += path.plain;
+        }
         if (HasFailure()) break;
     }
     EXPECT_GT(built, 80) << refused << " of 120 refused";
     EXPECT_EQ(plainRefused, 0) << "plain paths refused";
+}
+
+// Paths no one means but anyone may draw: far too wide, winding round and
+// round, of no length, or ending in a flight too short for a tread. Each
+// gives a whole stair or is refused, the drawing then as it was.
+TEST_F(StairPathShapes, odd_paths_give_a_whole_stair_or_leave_the_drawing_as_it_was) {
+    const char* more = std::getenv("VELM_ODD_STAIRS");
+    const int paths = more ? std::max(1, std::atoi(more)) : 24;
+    std::mt19937 random(20261212);
+    int built = 0, refused = 0;
+    for (int n = 0; n < paths; ++n) {
+        const StairPath path = MakeOddPath(random, n);
+        SCOPED_TRACE("odd path " + std::to_string(n) + ": " + path.text);
+        (BuiltWhole(path) ? built : refused)++;
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(built, 0);
+    EXPECT_GT(refused, 0);
 }
 
 }  // namespace

@@ -203,8 +203,10 @@ def main():
         check_side(side, mine[id(side)], holes, problems)
     for f in closing:
         foot = [t.value for t in f.get_xdata(CLOSING_APP)]
-        if len(foot) != 1 or not any(side.holds((foot[0][0], foot[0][1])) for side in sides):
-            problems.append(f"closing face {f.dxf.handle}: its foot {foot} on no straight side")
+        # a straight side's, or the free end of a curved wall (an arc's end)
+        if len(foot) != 1 or not (any(side.holds((foot[0][0], foot[0][1])) for side in sides)
+                                  or any(on_circle(a, foot[0]) for a in arcs)):
+            problems.append(f"closing face {f.dxf.handle}: its foot {foot} on no side")
         if any(p[2] > TOP + TOL for p in corners(f)):
             problems.append(f"closing face {f.dxf.handle} above the slab's underside {TOP:g}")
     for p in problems:

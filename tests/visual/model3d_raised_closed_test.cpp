@@ -162,6 +162,58 @@ TEST_F(RaisedClosedTest, walls_raised_under_a_hip_roof_stay_closed) {
     }
 }
 
+// A room closed by a curved wall with a window in it, under a hip roof,
+// and a free curved wall under a gable roof: raised to the pitches, the
+// curved walls close too, their tops in the strips of their sides.
+TEST_F(RaisedClosedTest, curved_walls_raised_under_roofs_stay_closed) {
+    for (int house = 0; house < 2; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double hip = std::round(Uniform(40, 90)), gable = std::round(Uniform(30, 70));
+        const double overhang = Pick({0.0, 40.0});
+        SCOPED_TRACE(Num(hip) + " " + Num(gable) + " " + Num(overhang));
+        RaiseAndJudge({"VELMWALLD",
+                       "1000,0",
+                       "1400,0",
+                       "1400,300",
+                       "Łuk",
+                       "400",
+                       "100",
+                       "180",
+                       "Zamknij",
+                       "VELMOBJECT",
+                       "F1C",
+                       "!pick 1317.5,353.52",
+                       "50",
+                       "",
+                       "VELMWALLD",
+                       "0,0",
+                       "400,0",
+                       "Łuk",
+                       "400",
+                       "100",
+                       "0",
+                       "",
+                       "VELMWALL3D",
+                       "",
+                       "!dialog 109 edit 104 \"" + Num(hip) + "\" edit 105 \"" + Num(overhang) +
+                           "\" edit 106 \"300\" radio 1027 click 4",
+                       "VELMHIPROOF",
+                       "900,-100",
+                       "1500,-100",
+                       "1500,500",
+                       "900,500",
+                       "",
+                       "!dialog 151 edit 104 \"" + Num(gable) +
+                           "\" edit 1028 \"30\" edit 109 \"30\" edit 106 "
+                           "\"280\" radio 1027 ok",
+                       "VELMGROOF",
+                       "-50,-150",
+                       "450,-150",
+                       "-50,150"},
+                      6);
+    }
+}
+
 // A door or window 0 to 60 from an L's re-entrant corner, on either wall
 // of it, with walls of random thickness: where its far jamb falls inside
 // the crossing wall's thickness the far side is cut up to its end and the
@@ -172,7 +224,10 @@ TEST_F(RaisedClosedTest, openings_by_inner_and_outer_corners_leave_the_walls_clo
     for (int k = 0; k < 10; ++k) {
         run({"_ERASE", "_ALL", ""});
         const double t = Pick({12.0, 20.0, 25.0, 30.0, 38.0, 44.0});
-        const double distance = k == 0 ? 0.0 : std::round(Uniform(0, 60) * 10) / 10;
+        // At the corner, inside the crossing wall's thickness, at its face,
+        // then anywhere up to 60.
+        const double distance =
+            k < 3 ? std::round(t * (k == 1 ? 0.8 : k) / 2 * 10) / 10 : std::round(Uniform(0, 60) * 10) / 10;
         const std::string object = Pick({std::string("P1"), std::string("F1")});
         const int where = k % 3;
         SCOPED_TRACE(Num(t) + " " + Num(distance) + " " + object + " " + std::to_string(where));
@@ -193,6 +248,42 @@ TEST_F(RaisedClosedTest, openings_by_inner_and_outer_corners_leave_the_walls_clo
         for (const std::string& line : lines) push(line);
         ASSERT_EQ(run({}), RTNORM) << transcript();
         ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+        EXPECT_EQ(OpenWalls(), "");
+        // The crossing wall's side made again alone (it starts where the
+        // cut side ends) leaves the faces as they were.
+        if (where == 2) continue;
+        const int once = count("0=3DFACE");
+        run({"VELMW3DFACE", "!pick " + (where == 0 ? At(500 + t / 2, 800) : At(800, 500 + t / 2)), ""});
+        EXPECT_EQ(count("0=3DFACE"), once) << transcript();
+        EXPECT_EQ(OpenWalls(), "");
+    }
+}
+
+// A partition drawn to end on a room's wall where a door or a window
+// stands (the wall's line has the opening's gap there): the wall's side
+// leaves out where the partition meets it, and the partition's end is
+// closed where the opening bares it, from sill to head.
+TEST_F(RaisedClosedTest, a_wall_ending_where_an_opening_stands_is_closed_across_it) {
+    for (int k = 0; k < 6; ++k) {
+        run({"_ERASE", "_ALL", ""});
+        const double t = Pick({12.0, 20.0, 25.0, 30.0}), partition = Pick({8.0, 12.0, 20.0, 25.0});
+        const std::string object = Pick({std::string("P1"), std::string("F1")});
+        // The opening runs 90 from 250 along the inner side.
+        const double from = t / 2 + 250 + partition / 2 + 2, to = t / 2 + 340 - partition / 2 - 2;
+        const double x = std::round(Uniform(from, to) * 10) / 10;
+        SCOPED_TRACE(Num(t) + " " + Num(partition) + " " + object + " " + Num(x));
+        ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(600, 0), At(600, 400), At(0, 400), "Zamknij",
+                       "VELMOBJECT", object, "!pick " + At(100, t / 2), "250", Thick(partition), "VELMWALL",
+                       At(x, 200), At(x, t / 2), "", "VELMWALL3D", ""}),
+                  RTNORM)
+            << transcript();
+        ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+        EXPECT_EQ(OpenWalls(), "");
+        // The partition's sides made again alone leave the faces as they were.
+        const int once = count("0=3DFACE");
+        run({"VELMW3DFACE", "!pick " + At(x - partition / 2, 100), "!pick " + At(x + partition / 2, 100),
+             ""});
+        EXPECT_EQ(count("0=3DFACE"), once) << transcript();
         EXPECT_EQ(OpenWalls(), "");
     }
 }

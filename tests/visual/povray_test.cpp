@@ -43,6 +43,7 @@
 #include "tests/visual/large_scene.h"
 #include "tests/visual/light_kinds.h"
 #include "tests/visual/model3d_fixture.h"
+#include "tests/visual/povray_fixture.h"
 #include "visual/model3d/scene_walk.h"
 #include "visual/povray/pov_commands.h"
 #include "visual/povray/pov_dialogs.h"
@@ -53,41 +54,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// PATH set for one test, the old one back after it.
-class ScopedPath {
-public:
-    explicit ScopedPath(const std::string& path) {
-        const char* old = std::getenv("PATH");
-        had_ = old != nullptr;
-        if (old) old_ = old;
-        ::setenv("PATH", path.c_str(), 1);
-    }
-    ~ScopedPath() {
-        if (had_)
-            ::setenv("PATH", old_.c_str(), 1);
-        else
-            ::unsetenv("PATH");
-    }
-    ScopedPath(const ScopedPath&) = delete;
-    ScopedPath& operator=(const ScopedPath&) = delete;
-
-private:
-    std::string old_;
-    bool had_ = false;
-};
-
-// The current folder set for one test, the old one back after it.
-class ScopedFolder {
-public:
-    explicit ScopedFolder(const std::string& folder) : old_(fs::current_path()) { fs::current_path(folder); }
-    ~ScopedFolder() { fs::current_path(old_); }
-    ScopedFolder(const ScopedFolder&) = delete;
-    ScopedFolder& operator=(const ScopedFolder&) = delete;
-
-private:
-    fs::path old_;
-};
 
 TEST(PovTables, group_lines_make_rows_with_an_empty_group_and_their_heading_as_description) {
     const AAR_TEXTUREPOV t = ParseTexturePovLines({"**Kamienie,", "***Granity,", "**Drewno,ignored"});
@@ -303,70 +269,6 @@ TEST(PovTablesShipped, every_assigned_material_is_in_the_library) {
 }
 
 // ---------------------------------------------------------------- scenes
-
-class PovScene : public Model3DTest {
-protected:
-    void SetUp() override {
-        Model3DTest::SetUp();
-        host::setRegistryFile(dir.path("registry"));
-        fs::create_directories(dir.path("docs/POV-Ray/v3.6/include"));
-        SetPersonal(dir.path("docs"));
-    }
-    void TearDown() override {
-        host::setRegistryFile(dir.path("unused"));
-        Model3DTest::TearDown();
-    }
-    static void SetPersonal(const std::string& folder) {
-        HKEY key = nullptr;
-        RegCreateKeyExW(HKEY_CURRENT_USER,
-                        "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0, nullptr,
-                        0, KEY_WRITE, nullptr, &key, nullptr);
-        RegSetValueExW(key, "Personal", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                       static_cast<DWORD>(folder.size() + 1));
-        RegCloseKey(key);
-    }
-    static void Face(const std::string& layer, ZcGePoint3d a, ZcGePoint3d b, ZcGePoint3d c, ZcGePoint3d d) {
-        auto* face = new ZcDbFace(a, b, c, d);
-        face->setLayer(layer);
-        ZcDbObjectId id;
-        ASSERT_EQ(AppendToModelSpace(id, face), Zcad::eOk);
-    }
-    // The scene as a string; also kept as build/povray_scenes/NAME.pov for
-    // the renderer, unless it is kept in the test's folder.
-    std::string Scene(const std::string& name, CPovRay& scene, bool rendered = true) {
-        const fs::path folder = rendered ? fs::path(VELM_BINARY_DIR) / "povray_scenes" : fs::path(dir.path());
-        fs::create_directories(folder);
-        const std::string path = (folder / (name + ".pov")).string();
-        // Each scene is a command of its own: another test program writing
-        // the same scene meanwhile is no edit of a file this one read.
-        host::forgetFilesAsRead();
-        EXPECT_TRUE(scene.WriteScene(path));
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    std::string Scene(const std::string& name) {
-        CPovRay scene;
-        return Scene(name, scene);
-    }
-    // Whether a polygon corner "<x, y, z>" of the scene lies at this point.
-    static bool HasCorner(const std::string& text, double x, double y, double z) {
-        for (std::size_t at = text.find(" <"); at != std::string::npos; at = text.find(" <", at + 1)) {
-            double p[3];
-            if (std::sscanf(text.c_str() + at, " <%lf, %lf, %lf>", &p[0], &p[1], &p[2]) == 3 &&
-                std::fabs(p[0] - x) < 1e-9 && std::fabs(p[1] - y) < 1e-9 && std::fabs(p[2] - z) < 1e-9)
-                return true;
-        }
-        return false;
-    }
-    static int Count(const std::string& text, const std::string& what) {
-        int n = 0;
-        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-        return n;
-    }
-    TestDir dir;
-};
 
 TEST_F(PovScene, defaults_write_the_includes_then_the_camera_and_fill_the_include_folder) {
     const std::string text = Scene("defaults");
@@ -821,9 +723,9 @@ int MiddleChannel(const std::string& bmp) {
 TEST_F(PovSceneRendered, a_backdrop_named_bare_or_with_a_folder_renders_from_its_copy) {
     if (std::system("command -v /usr/bin/povray >/dev/null 2>&1") != 0) GTEST_SKIP() << "no povray";
     fs::create_directories(dir.path("drawing"));
-    fs::create_directories(dir.path("pictures"));
+    fs::create_directories(dir.path("drawing/pictures"));
     MakePicture(dir, "drawing/tlo.png", "1,0,0");
-    MakePicture(dir, "pictures/green.png", "0,1,0");
+    MakePicture(dir, "drawing/pictures/green.png", "0,1,0");
     host::setSysVar("DWGPREFIX", host::SysVarValue{dir.path("drawing") + "/"}, false);
     host::setSysVar("DWGNAME", host::SysVarValue{std::string("plan.dxf")}, false);
     ASSERT_EQ(run({"VELMOBJECT", "TMS_PROS", "500,-800", "0", ""}), RTNORM);
@@ -835,7 +737,7 @@ TEST_F(PovSceneRendered, a_backdrop_named_bare_or_with_a_folder_renders_from_its
         int channel;  // of the picture rendered: the backdrop's, or the background's
         bool found;
     };
-    for (const Case& c : {Case{"tlo.png", 0, true}, Case{dir.path("pictures/green.png"), 1, true},
+    for (const Case& c : {Case{"tlo.png", 0, true}, Case{dir.path("drawing/pictures/green.png"), 1, true},
                           Case{"pictures/../pictures/green.png", 1, true}, Case{"brak.png", 2, false}}) {
         fs::remove(dir.path("drawing/plan$.bmp"));
         SetSettingString(SetupVar::SETPOVFILEIMG, c.name);
@@ -860,7 +762,9 @@ TEST_F(PovSceneRendered, a_backdrop_named_bare_or_with_a_folder_renders_from_its
 
 TEST_F(PovScene, a_backdrop_that_is_no_picture_or_leads_out_of_the_drawing_folder_is_refused) {
     fs::create_directories(dir.path("drawing"));
-    dir.write("secret.png", "\x89PNG\r\n\x1a\nsecret");
+    const std::string picture = PngHeader(640, 480);
+    dir.write("secret.png", picture);
+    dir.write("docs/POV-Ray/v3.6/include/own.png", picture);
     dir.write("drawing/notes.png", "some text\n");
     fs::create_symlink(dir.path("secret.png"), dir.path("drawing/away.png"));
     fs::create_directories(dir.path("drawing/folder.png"));
@@ -869,12 +773,15 @@ TEST_F(PovScene, a_backdrop_that_is_no_picture_or_leads_out_of_the_drawing_folde
         EXPECT_FALSE(FindPovBackdrop(name, dir.path("drawing") + "/", why)) << name;
         EXPECT_FALSE(why.empty()) << name;
     }
+    // Named by its full path, a picture of the user's render library is
+    // taken; one elsewhere is not.
     std::string why;
     const std::optional<PovBackdrop> found =
-        FindPovBackdrop(dir.path("secret.png"), dir.path("drawing") + "/", why);
+        FindPovBackdrop(dir.path("docs/POV-Ray/v3.6/include/own.png"), dir.path("drawing") + "/", why);
     ASSERT_TRUE(found) << why;
     EXPECT_EQ(found->copyName, "velmor-tlo.png");
-    EXPECT_EQ(found->bytes, dir.read("secret.png"));
+    EXPECT_EQ(found->bytes, picture);
+    EXPECT_FALSE(FindPovBackdrop(dir.path("secret.png"), dir.path("drawing") + "/", why));
 }
 
 // Code reaching the scene (here the user's own include file) that tries to
@@ -925,21 +832,21 @@ TEST_F(PovScene, a_picture_or_log_name_taken_by_a_folder_is_said_before_the_star
     }
 }
 
-// Faces past what the engine may take of the machine's memory: refused
-// before anything is written.
+// Faces far past any house, under the walk's own bound: refused by their
+// count, naming the drawing, before anything is written, whatever the
+// machine's memory.
 TEST_F(PovScene, a_drawing_whose_faces_need_more_memory_than_the_engine_may_take_is_refused) {
     MakeExpandingDrawing(3300, 3000);  // 9.9 million faces, under the walk's bound
-    if (PovEngineMemoryNeeded(9900000) <= PovEngineMemoryLimit()) GTEST_SKIP() << "a machine this large";
     host::setSysVar("DWGPREFIX", host::SysVarValue{dir.path() + "/"}, false);
     host::setSysVar("DWGNAME", host::SysVarValue{std::string("big.dxf")}, false);
     host::ProcessRecorder recorder;
     run({"VELMPOVRAYD", ""});
-    EXPECT_NE(transcript().find("9900000 ścian 3D"), std::string::npos) << transcript();
+    EXPECT_NE(transcript().find("Rysunek " + dir.path("big.dxf") + ": scena miałaby 9900000 ścian 3D"),
+              std::string::npos)
+        << transcript();
     EXPECT_NE(transcript().find("renderowania nie rozpoczęto"), std::string::npos);
     EXPECT_TRUE(recorder.started().empty());
     EXPECT_FALSE(fs::exists(dir.path("big$.pov")));
-    // A real building's faces fit.
-    EXPECT_LE(PovEngineMemoryNeeded(1000000), std::uint64_t{8} << 30);
 }
 
 // A block of lines inserted many times: none of its lines reaches the
@@ -1053,7 +960,8 @@ TEST_F(PovScene, render_command_writes_the_scene_beside_the_drawing_and_starts_t
     // messages go to a log there.
     EXPECT_EQ(p.currentDirectory.rfind(dir.path() + "/.velmor-render-", 0), 0u) << p.currentDirectory;
     EXPECT_EQ(p.privateFolder, p.currentDirectory);
-    EXPECT_EQ(p.environment, (std::vector<std::string>{"HOME=" + p.currentDirectory}));
+    EXPECT_EQ(p.environment, PovEngineEnvironment(p.currentDirectory));
+    EXPECT_EQ(p.environment[0], "HOME=" + p.currentDirectory);
     EXPECT_EQ(p.results, (std::vector<std::pair<std::string, std::string>>{
                              {p.currentDirectory + "/obraz.bmp", dir.path() + "/house$.bmp"}}));
     EXPECT_EQ(p.log, dir.path() + "/house$.log");

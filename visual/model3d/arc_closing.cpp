@@ -16,12 +16,15 @@
 #include "core/base/module_state.h"
 #include "core/geometry/geom_basic.h"
 #include "visual/model3d/arc_sides.h"
+#include "visual/model3d/raised_tops.h"
 #include "visual/model3d/wall_closing.h"
 #include "walls/graph/cfacciate.h"
 #include "walls/graph/outline_kind.h"
 #include "walls/graph/wall_face.h"
 
 namespace {
+
+constexpr double kFloatMax = 3.4028234663852886e38;
 
 // One side's corners in the band's frame: angles rising, and the side's
 // arc to place them.
@@ -70,16 +73,26 @@ Side SideOf(const WallFace& face, double step, double frameStart) {
 
 // The band between two rows of corners at one height, both rising in
 // angle; its ends are the edges first-first and last-last.
+// Under planes (`raised`) each triangle lies on them as the strips' tops
+// do, its edge along a side's chord taking that strip's plane.
 void Band(const std::string& layer, const std::vector<std::pair<double, Point3>>& a,
-          const std::vector<std::pair<double, Point3>>& b, const Point3& foot) {
+          const std::vector<std::pair<double, Point3>>& b, const Point3& foot, PlaneTops* raised = nullptr) {
+    const auto make = [&](const std::vector<Point3>& c, std::size_t side) {
+        if (!raised) {
+            MakeClosingFace(layer, c, foot);
+            return;
+        }
+        raised->Cap(c, {side},
+                    [&](const std::vector<Point3>& lifted) { MakeClosingFace(layer, lifted, foot); });
+    };
     std::size_t i = 0, j = 0;
     while (i + 1 < a.size() || j + 1 < b.size()) {
         const bool onA = j + 1 >= b.size() || (i + 1 < a.size() && a[i + 1].first <= b[j + 1].first);
         if (onA) {
-            MakeClosingFace(layer, {a[i].second, a[i + 1].second, b[j].second}, foot);
+            make({a[i].second, a[i + 1].second, b[j].second}, 0);
             ++i;
         } else {
-            MakeClosingFace(layer, {a[i].second, b[j + 1].second, b[j].second}, foot);
+            make({a[i].second, b[j + 1].second, b[j].second}, 1);
             ++j;
         }
     }
@@ -156,16 +169,17 @@ void CloseArcOpenings(const WallFace& face, const WallFace& partner, const std::
 }
 
 void CloseArcSide(const WallClosing& ends, const CFACCIATE& graph, const WallFace& face,
-                  const std::string& layer, double step, double bottom, double top) {
+                  const std::string& layer, double step, double bottom, double top, const PlaneTops* raised) {
     if (top - bottom <= SharedTolerance) return;
     if (const WallFace* partner = ArcWallPartner(graph, face))
-        CloseArcOpenings(face, *partner, layer, step, bottom, top);
+        CloseArcOpenings(face, *partner, layer, step, bottom, raised ? kFloatMax : top);
     const Point3 a = face.firstPoint(), b = face.lastPoint();
-    ends.Close(face, layer, {{a.x, a.y, bottom}, {a.x, a.y, top}, {b.x, b.y, bottom}, {b.x, b.y, top}});
+    ends.Close(face, layer, {{a.x, a.y, bottom}, {a.x, a.y, top}, {b.x, b.y, bottom}, {b.x, b.y, top}},
+               raised);
 }
 
 void ArcWallCaps(const CFACCIATE& graph, const std::string& layer, double step, double elevation,
-                 double height, bool withTop) {
+                 double height, PlaneTops* raised) {
     for (const WallFace* f = graph.faces; f; f = f->next) {
         if (!f->isArc()) continue;
         const WallFace* partner = ArcWallPartner(graph, *f);
@@ -191,7 +205,7 @@ void ArcWallCaps(const CFACCIATE& graph, const std::string& layer, double step, 
         }
         // The wall's own ends are where each side stops; a gap's ends
         // where the radius crosses the outer side.
-        auto band = [&](double z, double a, double b) {
+        auto band = [&](double z, double a, double b, PlaneTops* on) {
             const double oa = a <= in.angles.front() + GeomEpsilon ? out.angles.front() : a;
             const double ob = b >= in.angles.back() - GeomEpsilon ? out.angles.back() : b;
             // Its record stands inside the wall, between the sides: a side
@@ -199,19 +213,22 @@ void ArcWallCaps(const CFACCIATE& graph, const std::string& layer, double step, 
             Point3 foot =
                 PolarPoint(f->arc.centre, (a + b) / 2.0, (f->arc.radius + partner->arc.radius) / 2.0);
             foot.z = z;
-            Band(layer, in.Between(a, b, z), out.Between(oa, ob, z), foot);
+            Band(layer, in.Between(a, b, z), out.Between(oa, ob, z), foot, on);
         };
         // A cap at z along the side, broken at the gaps.
-        auto cap = [&](double z, std::vector<std::pair<double, double>>& gaps) {
+        auto cap = [&](double z, std::vector<std::pair<double, double>>& gaps, PlaneTops* on) {
             std::sort(gaps.begin(), gaps.end());
             double from = in.angles.front();
             for (const auto& [a, b] : gaps) {
-                if (a > from + GeomEpsilon) band(z, from, a);
+                if (a > from + GeomEpsilon) band(z, from, a, on);
                 from = std::max(from, b);
             }
-            if (in.angles.back() > from + GeomEpsilon) band(z, from, in.angles.back());
+            if (in.angles.back() > from + GeomEpsilon) band(z, from, in.angles.back(), on);
         };
-        if (withTop) cap(top, heads);
-        cap(bottom, feet);
+        // Under planes the top runs over the openings (their heads stay
+        // below it).
+        std::vector<std::pair<double, double>> none;
+        cap(top, raised ? none : heads, raised);
+        cap(bottom, feet, nullptr);
     }
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 class CFACCIATE;
+class PlaneTops;
 class WallClosing;
 struct WallFace;
 
@@ -28,15 +29,19 @@ void CloseArcOpenings(const WallFace& face, const WallFace& partner, const std::
 
 // What closes a curved side made at the heights bottom to top in strips of
 // `step`: its free ends (as `ends` pairs them) and, from its inner side,
-// the reveals of the openings in its wall.
+// the reveals of the openings in its wall. A side raised under planes
+// (`raised`) has its ends' tops on them and its reveals at the openings'
+// own heights.
 void CloseArcSide(const WallClosing& ends, const CFACCIATE& graph, const WallFace& face,
-                  const std::string& layer, double step, double bottom, double top);
+                  const std::string& layer, double step, double bottom, double top,
+                  const PlaneTops* raised = nullptr);
 
-// The top (at the side's height; not with `withTop` false, where the sides
-// rose under planes) and the foot (at `elevation`) of every curved wall of
-// the graph, but under openings reaching the floor.
+// The top (at the side's height, or on the planes the sides were raised
+// under, `raised`) and the foot (at `elevation`) of every curved wall of the
+// graph, but under openings reaching the floor (and, at the side's height,
+// over those reaching the top).
 void ArcWallCaps(const CFACCIATE& graph, const std::string& layer, double step, double elevation,
-                 double height, bool withTop = true);
+                 double height, PlaneTops* raised = nullptr);
 
 // The heights of a curved side: the first of its edges', else the floor's.
 void ArcSideHeights(const WallFace& face, double elevation, double height, double& bottom, double& top);

@@ -139,7 +139,7 @@ std::vector<PlaneTops::Piece> PlaneTops::Pieces(const std::vector<Point3>& plan)
 }
 
 PlaneTops::Piece PlaneTops::Lifted(const Piece& piece,
-                                   const std::array<std::array<Point3, 2>, 2>& sides) const {
+                                   const std::vector<std::array<Point3, 2>>& sides) const {
     const Point3 inner = Centre(piece);
     const std::size_t n = piece.size();
     std::vector<double> z(n);
@@ -163,12 +163,19 @@ PlaneTops::Piece PlaneTops::Lifted(const Piece& piece,
 
 void PlaneTops::Cap(const std::string& layer, const std::vector<Point3>& plan) {
     if (plan.size() != 4) return;
-    const std::array<std::array<Point3, 2>, 2> sides{{{plan[0], plan[1]}, {plan[2], plan[3]}}};
+    Cap(plan, {0, 2}, [&layer](const std::vector<Point3>& c) { Face(layer, c[0], c[1], c[2], c[3]); });
+}
+
+void PlaneTops::Cap(const std::vector<Point3>& plan, const std::vector<std::size_t>& sides,
+                    const FaceMaker& make) {
+    std::vector<std::array<Point3, 2>> lines;
+    for (const std::size_t i : sides)
+        if (i < plan.size()) lines.push_back({plan[i], plan[(i + 1) % plan.size()]});
     for (const Piece& piece : Pieces(plan)) {
-        const Piece c = Lifted(piece, sides);
+        const Piece c = Lifted(piece, lines);
         // A fan of triangles: the corners of a piece need not lie in one
         // plane where its sides took different planes.
-        for (std::size_t i = 1; i + 1 < c.size(); ++i) Face(layer, c[0], c[i], c[i + 1], c[0]);
+        for (std::size_t i = 1; i + 1 < c.size(); ++i) make({c[0], c[i], c[i + 1], c[0]});
         m_lifted.push_back(c);
     }
 }

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/geometry/geom_basic.h"
@@ -28,6 +30,11 @@ public:
     // the two meet even where two planes over the wall cross.
     // The caps' pieces are kept for CloseSteps.
     void Cap(const std::string& layer, const std::vector<Point3>& plan);
+    // The same for any convex plan polygon whose edges `sides` (by their
+    // first corner's index) lie on the walls' sides, each face made by
+    // `make` (its corners).
+    using FaceMaker = std::function<void(const std::vector<Point3>&)>;
+    void Cap(const std::vector<Point3>& plan, const std::vector<std::size_t>& sides, const FaceMaker& make);
     // Where two pieces of the caps made so far share a stretch of edge at
     // different heights (a step between planes within a wall, or at a
     // corner where the two walls' sides took different planes), the
@@ -44,7 +51,7 @@ private:
     double HeightAt(const Point3& at, const Point3& inner) const;
     std::vector<Piece> Pieces(const std::vector<Point3>& plan) const;
     // The piece's corners at their heights.
-    Piece Lifted(const Piece& piece, const std::array<std::array<Point3, 2>, 2>& sides) const;
+    Piece Lifted(const Piece& piece, const std::vector<std::array<Point3, 2>>& sides) const;
     void Steps(const std::string& layer, const std::vector<Piece>& lifted) const;
     std::vector<Piece> m_lifted;
 

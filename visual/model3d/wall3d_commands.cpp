@@ -96,10 +96,11 @@ void GenerateSide(const WallFace& face, const CFACCIATE& g, const WallClosing& e
         if (!GenArcWallSide(face, layer, underPlanes ? 1 : 0, rs.step, rs.curvedFlag, g.level, g.floorHeight,
                             planes)) {
             SayArcSideNotMade(face, rs.step);
-        } else if (!underPlanes) {
+        } else {
             double bottom, top;
             ArcSideHeights(face, g.level, g.floorHeight, bottom, top);
-            CloseArcSide(ends, g, face, layer, rs.step, bottom, top);
+            const PlaneTops raised(planes, g.level, g.floorHeight);
+            CloseArcSide(ends, g, face, layer, rs.step, bottom, top, underPlanes ? &raised : nullptr);
         }
     } else if (!underPlanes || KeepsOwnHeight(face)) {
         ends.Close(face, layer, GenWallSide(face, layer, g.level, g.floorHeight, ends.JunctionsOn(face)));
@@ -263,11 +264,12 @@ void GenerateInMode(const WallFace& face, const CFACCIATE& graph, const WallClos
         face.auto3DType == 2 ? CollectCoveringSlabs(elevation, true, true, false, true) : nullptr;
     if (face.isArc()) {
         if (GenArcWallSide(face, layer, face.auto3DType - 1, step, curvedFlag, elevation, graph.floorHeight,
-                           covering) &&
-            face.auto3DType == 1) {
+                           covering)) {
             double bottom, top;
             ArcSideHeights(face, elevation, graph.floorHeight, bottom, top);
-            CloseArcSide(ends, graph, face, layer, step, bottom, top);
+            const PlaneTops raised(covering, elevation, graph.floorHeight);
+            CloseArcSide(ends, graph, face, layer, step, bottom, top,
+                         face.auto3DType == 1 ? nullptr : &raised);
         }
     } else if (face.auto3DType == 1) {
         ends.Close(face, layer,

@@ -510,7 +510,15 @@ void WallClosing::Close(const WallFace& face, const std::string& layer, const st
             const double z0 = std::max(s.zmin, bottom), z1 = std::min(s.zmax, top);
             if (z1 - z0 <= SharedTolerance) continue;
             const Point3 a = s.jamb, b = s.end;
-            MakeClosingFace(layer, {{a.x, a.y, z0}, {b.x, b.y, z0}, {b.x, b.y, z1}, {a.x, a.y, z1}}, b);
+            // Its foot a step inside this side: the side's end is the
+            // crossing wall's side's too, which, made again, would take it.
+            const Point3 far = PointsEqual(b, face.start, false) ? face.end : face.start;
+            const double reach = std::min(100.0 * SharedTolerance, Distance2d(b, far) / 2.0);
+            const double len = Distance2d(b, far);
+            const Point3 foot =
+                len > 0.0 ? Point3{b.x + (far.x - b.x) / len * reach, b.y + (far.y - b.y) / len * reach, b.z}
+                          : b;
+            MakeClosingFace(layer, {{a.x, a.y, z0}, {b.x, b.y, z0}, {b.x, b.y, z1}, {a.x, a.y, z1}}, foot);
         }
     // Where a wall ends on this side in the gap of an opening: its end,
     // bared from sill to head.
@@ -539,7 +547,10 @@ void WallClosing::Close(const WallFace& face, const std::string& layer, const st
                     return Point3{face.start.x + t / len * (face.end.x - face.start.x),
                                   face.start.y + t / len * (face.end.y - face.start.y), z};
                 };
-                MakeClosingFace(layer, {at(from, z0), at(to, z0), at(to, z1), at(from, z1)}, at(from, z0));
+                // Its foot between the ends of the wall ending here, which
+                // are that wall's sides' too.
+                MakeClosingFace(layer, {at(from, z0), at(to, z0), at(to, z1), at(from, z1)},
+                                at((from + to) / 2.0, z0));
             }
     auto it = m_ends.find(&face);
     if (it == m_ends.end()) return;

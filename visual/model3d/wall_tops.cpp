@@ -8,8 +8,7 @@
 //
 // Limits: two faces farther apart than the largest wall thickness
 // (DISCMURO) pair into no wall and get neither cap nor foot; the run names
-// them once. Under planes the curved walls get no top and pilasters keep
-// their flat one.
+// them once. Under planes the pilasters keep their flat tops.
 #include "visual/model3d/wall_tops.h"
 
 #include <algorithm>
@@ -492,9 +491,7 @@ void GenWallTops(const std::string& layer, double elevation, double height, cons
         Quad(layer, piece[0], piece[1], piece[2], piece[3], elevation);
     }
     // The curved walls, in the strips their sides are made in.
-    // Their tops under planes are left open (their strips' tops are not
-    // cut where the band between the sides would need them).
-    ArcWallCaps(sides, layer, ModelArcStep(), elevation, height, !raised);
+    ArcWallCaps(sides, layer, ModelArcStep(), elevation, height, raised ? &*raised : nullptr);
     sides.Clear();
     if (!walls.pairs) {
         zcutPrintf("\nNie można rozpoznać ścian w bieżącym rysunku");

@@ -20,6 +20,7 @@
 #include "host/win/replace_file.h"
 #include "resources/velmresources.h"
 #include "visual/model3d/scene_walk.h"
+#include "visual/povray/pov_cost.h"
 #include "visual/povray/pov_dialogs.h"
 #include "visual/povray/pov_engine.h"
 #include "visual/povray/pov_scene.h"
@@ -42,31 +43,6 @@ std::string TextVar(const char* name) {
 void NothingWritten() {
     zcutPrintf(kPovNoFileWritten);
     host::noteFailed();
-}
-
-// The faces the scene will hold, those of blocks counted once per
-// reference: a scene that would need more memory than the engine may take
-// is refused before anything is written. Lines, texts and the rest of the
-// drawing never reach the scene and cost the engine nothing.
-bool RefuseSceneOverMemory() {
-    ZcDbDatabase* db = GetWorkingDatabase();
-    const std::uint64_t limit = PovEngineMemoryLimit();
-    if (!db || limit == 0) return false;
-    std::uint64_t faces = 0;
-    for (const ZcDbObjectId& space : {db->modelSpaceId(), db->paperSpaceId()}) {
-        const std::uint64_t more = scene::SceneFaces(space);
-        faces = faces > UINT64_MAX - more ? UINT64_MAX : faces + more;
-    }
-    const std::uint64_t needed = PovEngineMemoryNeeded(faces);
-    if (needed <= limit) return false;
-    zcutPrintf(
-        "\nScena rysunku miałaby %llu ścian 3D (z rozwiniętymi blokami); program renderujący potrzebowałby "
-        "na nie około %llu MB pamięci, a może użyć %llu MB (połowy pamięci komputera): renderowania nie "
-        "rozpoczęto.",
-        static_cast<unsigned long long>(faces), static_cast<unsigned long long>(needed >> 20),
-        static_cast<unsigned long long>(limit >> 20));
-    host::noteFailed();
-    return true;
 }
 
 }  // namespace
@@ -94,7 +70,11 @@ bool WritePovScene(CPovRay& scene, const std::string& path) {
 }
 
 void CmdPovRayD() {
-    if (scene::RefuseOversizedScene() || RefuseSceneOverMemory()) return;
+    // Counted before anything is written: a drawing that costs the engine
+    // what no house does gets no scene and no render.
+    if (scene::RefuseOversizedScene() ||
+        RefuseCostlyPovScene(host::absolutePath(TextVar("DWGPREFIX") + TextVar("DWGNAME"))))
+        return;
     CPovRay scene;
     if (!scene.PickCamera()) return;
     const std::string base = PovDrawingBaseName() + "$";
@@ -147,8 +127,9 @@ void CmdPovRayD() {
     run.results = {{render->folder + "/" + render->imageName, host::absolutePath(imageFile)}};
     run.privateFolder = render->folder;
     const bool confined = host::confinementVersion() > 0;
-    if (confined) run.readable = PovEngineReadableFolders();
+    if (confined) run.readable = PovEngineReadableFolders(engine);
     run.memoryLimit = PovEngineMemoryLimit();
+    run.timeLimit = kPovEngineSeconds;
     const DWORD error = host::startProgram(engine, PovEngineArguments(render->sceneName, render->imageName),
                                            run, HIGH_PRIORITY_CLASS);
     if (error != ERROR_SUCCESS) host::removePrivateFolder(render->folder);

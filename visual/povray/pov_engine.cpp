@@ -3,11 +3,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -19,6 +21,8 @@
 #include "host/win/registry.h"
 #include "host/win/replace_file.h"
 #include "host/win/textutil.h"
+#include "settings/matpov_registry.h"
+#include "visual/povray/pov_picture.h"
 
 namespace {
 
@@ -183,7 +187,7 @@ std::optional<PovRenderFolder> MakePovRenderFolder(const std::string& scene, con
     }
     render.sceneName = kRenderScene;
     render.imageName = kRenderImage;
-    render.environment = {"HOME=" + render.folder};
+    render.environment = PovEngineEnvironment(render.folder);
     if (!FillRenderFolder(full, render, backdrop, why)) {
         host::removePrivateFolder(render.folder);
         return std::nullopt;
@@ -217,6 +221,61 @@ std::string RealPath(const std::string& path) {
     return ::realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
 }
 
+// Whether the real path `real` lies within one of `folders` (each resolved
+// the same way; one that is not there holds nothing).
+bool WithinFolders(const std::string& real, const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) {
+        std::string inside = folder.empty() ? std::string() : RealPath(host::nativePath(folder));
+        if (inside.empty()) continue;
+        if (inside.back() != '/') inside += '/';
+        if (real.starts_with(inside)) return true;
+    }
+    return false;
+}
+
+// The user's render library: the include folder, and the support folder
+// the render options name. Never a folder the drawing names.
+std::vector<std::string> RenderLibraryFolders() {
+    std::string support;
+    ReadRegistryVariables("povDirSupporto", nullptr, nullptr, &support);
+    return {IncludeFolder(DocumentsFolder()), support};
+}
+
+// The path of the backdrop `given`: beside the drawing when a file of that
+// name is there (through no link out of its folder), else as given.
+std::optional<std::string> BackdropPath(const std::string& given, const std::string& drawingFolder,
+                                        std::string& why) {
+    if (given[0] == '/' || drawingFolder.empty()) return given;
+    std::string folder = host::nativePath(drawingFolder);
+    if (folder.back() != '/') folder += '/';
+    if (!host::nameTaken(folder + given)) return given;
+    // Found beside the drawing, it is the drawing's: a link must lead to a
+    // file in its folder.
+    const std::string real = RealPath(folder + given), realFolder = RealPath(folder);
+    if (!real.empty() && !realFolder.empty() && !real.starts_with(realFolder + "/")) {
+        why = "plik obrazu " + folder + given + " jest dowiązaniem prowadzącym poza folder rysunku";
+        return std::nullopt;
+    }
+    return folder + given;
+}
+
+// The picture read, judged by the pixels it unpacks to.
+bool BackdropFits(const PovBackdrop& backdrop, const std::string& kind, std::string& why) {
+    const std::optional<PictureSize> size = PictureSizeOf(backdrop.bytes, kind);
+    if (!IsPictureOfKind(backdrop.bytes, kind) || !size) {
+        why =
+            "plik " + backdrop.source + " nie jest obrazem " + (kind == "jpg" ? "JPEG" : host::toUpper(kind));
+        return false;
+    }
+    if (size->pixels() > kMaxPovBackdropPixels) {
+        why = "obraz " + backdrop.source + " ma " + std::to_string(size->width) + " × " +
+              std::to_string(size->height) + " pikseli, więcej niż " + std::to_string(kMaxPovBackdropPixels) +
+              ", ile może mieć obraz tła";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<PovBackdrop> FindPovBackdrop(const std::string& name, const std::string& drawingFolder,
@@ -226,43 +285,62 @@ std::optional<PovBackdrop> FindPovBackdrop(const std::string& name, const std::s
         why = "nie podano pliku obrazu (SETPOVFILEIMG)";
         return std::nullopt;
     }
-    std::string path = given;
-    if (given[0] != '/' && !drawingFolder.empty()) {
-        std::string folder = host::nativePath(drawingFolder);
-        if (folder.back() != '/') folder += '/';
-        if (host::nameTaken(folder + given)) {
-            // Found beside the drawing, it is the drawing's: a link must
-            // lead to a file in its folder.
-            const std::string real = RealPath(folder + given), realFolder = RealPath(folder);
-            if (!real.empty() && !realFolder.empty() && !real.starts_with(realFolder + "/")) {
-                why = "plik obrazu " + folder + given + " jest dowiązaniem prowadzącym poza folder rysunku";
-                return std::nullopt;
-            }
-            path = folder + given;
-        }
-    }
+    const std::optional<std::string> path = BackdropPath(given, drawingFolder, why);
+    if (!path) return std::nullopt;
     const std::string kind = BackdropKind(given);
     if (kind.empty()) {
-        why = "plik obrazu " + host::absolutePath(path) + " nie ma rozszerzenia png, jpg, gif ani bmp";
+        why = "plik obrazu " + host::absolutePath(*path) + " nie ma rozszerzenia png, jpg, gif ani bmp";
         return std::nullopt;
     }
     PovBackdrop backdrop;
-    backdrop.source = host::absolutePath(path);
-    if (!host::readWholeFile(path, backdrop.bytes, &why, kMaxPovBackdropBytes)) return std::nullopt;
-    if (!IsPictureOfKind(backdrop.bytes, kind)) {
-        why =
-            "plik " + backdrop.source + " nie jest obrazem " + (kind == "jpg" ? "JPEG" : host::toUpper(kind));
+    backdrop.source = host::absolutePath(*path);
+    std::vector<std::string> allowed = RenderLibraryFolders();
+    allowed.push_back(drawingFolder);
+    if (const std::string real = RealPath(*path); !real.empty() && !WithinFolders(real, allowed)) {
+        why = "plik obrazu " + backdrop.source +
+              " leży poza folderem rysunku i folderami biblioteki renderowania (obraz tła bierze się tylko "
+              "stamtąd, jak pliki dołączane)";
         return std::nullopt;
     }
+    if (!host::readWholeFile(*path, backdrop.bytes, &why, kMaxPovBackdropBytes)) return std::nullopt;
+    if (!BackdropFits(backdrop, kind, why)) return std::nullopt;
     backdrop.copyName = "velmor-tlo." + kind;
     return backdrop;
 }
 
-std::vector<std::string> PovEngineReadableFolders() {
-    // The engine, its libraries and the loader's cache; its include files
-    // (under /usr) and its configuration; nothing of the users' folders.
-    return {"/usr", "/lib",  "/lib64",           "/lib32",      "/libx32",
-            "/bin", "/sbin", "/etc/ld.so.cache", "/etc/povray", "/etc/localtime"};
+namespace {
+
+// The engine's own library: "share/povray…" under the folder above its
+// program's folder.
+void AddEngineLibrary(const std::string& prefix, std::vector<std::string>& folders) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(prefix + "/share", error))
+        if (entry.path().filename().string().starts_with("povray")) folders.push_back(entry.path().string());
+}
+
+}  // namespace
+
+std::vector<std::string> PovEngineReadableFolders(const std::string& engine) {
+    // Programs and libraries, the loader's cache and the clock's zone, the
+    // engine's configuration; nothing else of /usr, where a home may lie.
+    std::vector<std::string> folders = {
+        "/bin",          "/usr/bin",   "/lib",       "/lib64",      "/lib32",           "/libx32",
+        "/usr/lib",      "/usr/lib64", "/usr/lib32", "/usr/libx32", "/etc/ld.so.cache", "/etc/povray",
+        "/etc/localtime"};
+    AddEngineLibrary("/usr", folders);
+    const std::string program = host::nativePath(engine);
+    const std::size_t slash = program.find_last_of('/');
+    if (slash != std::string::npos && slash > 0) {
+        const std::string bin = program.substr(0, slash);
+        const std::size_t up = bin.find_last_of('/');
+        if (up != std::string::npos && bin.substr(up) == "/bin" && bin.substr(0, up) != "/usr")
+            AddEngineLibrary(bin.substr(0, up), folders);
+    }
+    return folders;
+}
+
+std::vector<std::string> PovEngineEnvironment(const std::string& folder) {
+    return {"HOME=" + folder, "CACA_DRIVER=null"};
 }
 
 std::uint64_t PovEngineMemoryLimit() {
@@ -273,7 +351,8 @@ std::uint64_t PovEngineMemoryLimit() {
     std::ifstream file("/proc/self/cgroup");
     std::stringstream groups;
     groups << file.rdbuf();
-    return PovEngineMemoryLimitIn(memory, groups.str(), "/sys/fs/cgroup") / 2;
+    const std::uint64_t half = PovEngineMemoryLimitIn(memory, groups.str(), "/sys/fs/cgroup") / 2;
+    return half == 0 ? kPovEngineMaxBytes : std::min(half, kPovEngineMaxBytes);
 }
 
 namespace {
@@ -336,9 +415,4 @@ std::uint64_t PovEngineMemoryLimitIn(std::uint64_t physical, const std::string& 
                     lower(ReadLimit(root + "/memory" + folder + "/memory.limit_in_bytes"));
     }
     return memory;
-}
-
-std::uint64_t PovEngineMemoryNeeded(std::uint64_t faces) {
-    const std::uint64_t most = (UINT64_MAX - kPovEngineBaseBytes) / kPovEngineBytesPerFace;
-    return faces > most ? UINT64_MAX : kPovEngineBaseBytes + faces * kPovEngineBytesPerFace;
 }

@@ -26,11 +26,17 @@
 // when the render ends.
 //
 // Where the kernel can (host/win/confinement.h), the engine is held to that
-// by the kernel too: it reads the system's program and library folders,
-// the engine's configuration, and its private folder, and writes its
-// private folder alone, whatever its own settings or the scene's code ask.
-// It may take at most half of the machine's memory, and a drawing whose
-// faces would need more is refused before anything is written.
+// by the kernel too: it reads the system's programs and libraries, the
+// engine's own library and configuration, and its private folder, and
+// writes its private folder alone, whatever its own settings or the
+// scene's code ask; the user's home is none of that wherever it lies.
+// Its preview is drawn nowhere (the picture is the file it writes), so
+// the log holds its messages alone.
+//
+// As the last guard, past the counts the command refuses (pov_cost.h),
+// the engine's data may take at most 4 GB (or half of the machine's
+// memory, when that is less) and it may run at most ten minutes; past
+// that it is ended, and its log says why.
 #pragma once
 
 #include <cstdint>
@@ -62,16 +68,24 @@ struct PovBackdrop {
     std::string bytes;     // its contents
     std::string copyName;  // "velmor-tlo" and the extension of its kind
 };
-// The largest picture taken for a backdrop.
+// The largest picture taken for a backdrop: its file, and the pixels it
+// unpacks to in the engine (its header's width × height): 64 million, an
+// 8000 × 8000 picture, some 370 MB in the engine, where a backdrop seen
+// behind a render of a few thousand pixels across needs far fewer.
 inline constexpr std::size_t kMaxPovBackdropBytes = std::size_t{64} << 20;
+inline constexpr std::uint64_t kMaxPovBackdropPixels = 64000000;
 // Finds the backdrop picture `name` (the drawing's setting): beside the
 // drawing (in `drawingFolder`, with its trailing separator) when a file of
 // that name is there, else as given (against the current folder). A file
 // found beside the drawing through a link must stay in the drawing's
-// folder. It must be a regular file of at most kMaxPovBackdropBytes, read
-// through the one reader, and a picture of the kind its extension names
-// (PNG, JPEG, GIF or BMP, known by its first bytes). Nothing, with why in
-// Polish (naming the file), otherwise.
+// folder, and whatever the name, the file must lie in the drawing's folder
+// or in the user's render library (the include folder, or the support
+// folder the render options name), as the include files the engine reads
+// do. It must be a regular file of at most kMaxPovBackdropBytes, read
+// through the one reader, a picture of the kind its extension names (PNG,
+// JPEG, GIF or BMP, known by its first bytes) and of at most
+// kMaxPovBackdropPixels. Nothing, with why in Polish (naming the file),
+// otherwise.
 std::optional<PovBackdrop> FindPovBackdrop(const std::string& name, const std::string& drawingFolder,
                                            std::string& why);
 
@@ -89,13 +103,18 @@ std::optional<PovRenderFolder> MakePovRenderFolder(const std::string& scene, con
                                                    std::string& why);
 
 // What the engine may read besides its private folder when the kernel
-// confines it: the system's programs and libraries and the engine's own
-// configuration and include folders.
-std::vector<std::string> PovEngineReadableFolders();
+// confines it: the system's programs and libraries, the engine's own
+// library (its include files, beside `engine` or the system's) and its
+// configuration.
+std::vector<std::string> PovEngineReadableFolders(const std::string& engine);
+// The environment the engine is given over the host's: its private folder
+// as its home (where it reads its configuration), and no display driver
+// for its preview (which would draw into the log).
+std::vector<std::string> PovEngineEnvironment(const std::string& folder);
 
-// The engine's memory: it may take half of the machine's memory (or of the
-// memory its control group allows, when that is less); the rest stays for
-// the host and the user's other programs.
+// The engine's memory: its data may take 4 GB, or half of the machine's
+// memory (or of the memory its control group allows) when that is less.
+inline constexpr std::uint64_t kPovEngineMaxBytes = std::uint64_t{4} << 30;
 std::uint64_t PovEngineMemoryLimit();
 // The memory this program may have: `physical`, or less where a control
 // group's limit says so. `groups` is the text of /proc/self/cgroup and
@@ -104,11 +123,5 @@ std::uint64_t PovEngineMemoryLimit();
 // ("memory/…/memory.limit_in_bytes"), the group's own or an ancestor's.
 std::uint64_t PovEngineMemoryLimitIn(std::uint64_t physical, const std::string& groups,
                                      const std::string& root);
-// What the engine takes to render a drawing of `faces` faces, roughly:
-// measured with the engine (POV-Ray 3.7) on scenes as the writer makes
-// them, one textured polygon per face: 100,000 faces took 1.22 GB of
-// address space at the peak, 300,000 took 1.88 GB, so about 3,300 bytes a
-// face over some 0.9 GB of its own (threads, libraries); rounded up.
-inline constexpr std::uint64_t kPovEngineBytesPerFace = 3500;
-inline constexpr std::uint64_t kPovEngineBaseBytes = std::uint64_t{1} << 30;
-std::uint64_t PovEngineMemoryNeeded(std::uint64_t faces);
+// The longest a render may run, in seconds.
+inline constexpr unsigned kPovEngineSeconds = 600;

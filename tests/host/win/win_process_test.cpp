@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -423,7 +424,7 @@ TEST(ProgramWatcher, a_confined_program_writes_its_folder_alone_and_reads_no_oth
                      "  echo x 2>/dev/null > " +
                      dir.path("bin/beside") +
                      " && echo beside-written || echo beside-refused\n"
-                     "  ulimit -v\n} > obraz.bmp\n");
+                     "  ulimit -d\n} > obraz.bmp\n");
     const std::string folder = host::makePrivateFolder(dir.path(), ".render-");
     host::ProgramRun run = PrivateRun(dir, folder);
     run.readable = {"/usr", "/bin", "/lib", "/lib64", "/etc/ld.so.cache"};
@@ -434,4 +435,27 @@ TEST(ProgramWatcher, a_confined_program_writes_its_folder_alone_and_reads_no_oth
         << dir.read("plan.log");
     EXPECT_FALSE(std::filesystem::exists(dir.path("outside")));
     EXPECT_FALSE(std::filesystem::exists(dir.path("bin/beside")));
+}
+
+// A program past its time: ended by its watcher within a second of the
+// bound, its results not moved, its folder removed and the log saying
+// why; one ending within its time is left alone.
+TEST(ProgramWatcher, a_program_past_its_time_is_ended_and_the_log_says_so) {
+    TestDir dir;
+    writeProgram(dir, "engine", "echo started; echo picture > obraz.bmp; exec sleep \"$1\"\n");
+    for (const char* seconds : {"0", "30"}) {
+        std::filesystem::remove(dir.path("plan.bmp"));
+        const std::string folder = host::makePrivateFolder(dir.path(), ".render-");
+        host::ProgramRun run = PrivateRun(dir, folder);
+        run.timeLimit = 1;
+        const auto began = std::chrono::steady_clock::now();
+        ASSERT_EQ(host::startProgram(dir.path("engine"), {seconds}, run, 0), 0u);
+        host::waitForStartedPrograms();
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10)) << seconds;
+        const std::string log = dir.read("plan.log");
+        const bool late = std::string(seconds) != "0";
+        EXPECT_EQ(log.find("przerwano po 1 s") != std::string::npos, late) << log;
+        EXPECT_EQ(std::filesystem::exists(dir.path("plan.bmp")), !late) << log;
+        EXPECT_FALSE(std::filesystem::exists(folder));
+    }
 }
