@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <type_traits>
 
@@ -124,6 +125,10 @@ void AppendNumber(std::string& out, const Conversion& c, std::va_list* ap) {
 void AppendConversion(std::string& out, const Conversion& c, std::va_list* ap, bool whole) {
     switch (c.kind) {
         case 's': {
+            if (c.length == "l") {  // a wide text is no drawing's: as it is
+                AppendPrinted(out, SpecText(c), va_arg(*ap, const wchar_t*));
+                break;
+            }
             const char* text = va_arg(*ap, const char*);
             if (!text) text = "(null)";
             const std::size_t bytes =
@@ -132,6 +137,10 @@ void AppendConversion(std::string& out, const Conversion& c, std::va_list* ap, b
             break;
         }
         case 'c': {
+            if (c.length == "l") {
+                AppendPrinted(out, SpecText(c), va_arg(*ap, wint_t));
+                break;
+            }
             const char one = static_cast<char>(va_arg(*ap, int));
             AppendValue(out, c, &one, 1, false);
             break;

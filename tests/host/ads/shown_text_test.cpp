@@ -179,4 +179,7 @@ TEST(ShownText, numbers_in_a_message_are_formatted_as_the_c_library_formats_them
     const std::size_t at = host::transcript().text().size();
     zcutPrintf("%*d|%-*.*f|%5.2s|%-4s|%c%c|100%%", 6, 42, 9, 3, 2.5, "abcdef", "ł", 'x', '\n');
     EXPECT_EQ(host::transcript().text().substr(at), "    42|2.500    |   ab|ł  |x^J|100%");
+    const std::size_t wide = host::transcript().text().size();
+    zcutPrintf("%ls|%lc|%s", L"ab", static_cast<wint_t>(L'c'), "d");
+    EXPECT_EQ(host::transcript().text().substr(wide), "ab|c|d");
 }
