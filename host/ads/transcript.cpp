@@ -2,32 +2,9 @@
 // at most, and tests clear it between cases.
 #include "host/ads/transcript.h"
 
-#include <cstdarg>
 #include <cstdio>
-#include <vector>
 
-#include "host/ads/cmdline.h"
-#include "host/util/adscodes.h"
-#include "host/win/textutil.h"
-
-int zcutPrintf(const char* format, ...) {
-    if (!format) return RTERROR;
-    va_list ap;
-    va_start(ap, format);
-    va_list ap2;
-    va_copy(ap2, ap);
-    int n = std::vsnprintf(nullptr, 0, format, ap);
-    va_end(ap);
-    std::string text;
-    if (n > 0) {
-        std::vector<char> buf(static_cast<size_t>(n) + 1);
-        std::vsnprintf(buf.data(), buf.size(), format, ap2);
-        text.assign(buf.data(), static_cast<size_t>(n));
-    }
-    va_end(ap2);
-    host::transcript().message(text);
-    return RTNORM;
-}
+#include "host/win/terminal_codes.h"
 
 namespace host {
 

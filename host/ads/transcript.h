@@ -4,10 +4,11 @@
 // everything to stdout as it is written. The host writes it; the harness
 // (host/harness/harness.h) gives the script driver and the tests access.
 // Module code prints with zcutPrintf (host/ads/cmdline.h).
-// Control characters (but line ends and tabs) and bidirectional controls are
-// shown escaped, and a line too long for a screen is cut with its length
-// said (host::shownText): a text read from a file cannot steer the
-// terminal nor bury the command line.
+// Control characters (but line ends and tabs), bidirectional controls and
+// invisible characters are shown by their codes, and a line too long for a
+// screen is cut with its length said (host::shownText,
+// host/win/terminal_codes.h): a text read from a file cannot steer the
+// terminal, hide in a name nor bury the command line.
 #pragma once
 
 #include <string>

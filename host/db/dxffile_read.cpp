@@ -40,6 +40,7 @@
 #include "host/db/dxffile_pool.h"
 #include "host/util/nocase.h"
 #include "host/win/files.h"
+#include "host/win/terminal_codes.h"
 #include "host/win/textfile.h"
 #include "host/win/textutil.h"
 

@@ -150,8 +150,12 @@ TEST_F(RoomExtractTest, names_holding_separators_line_breaks_or_quotes_stay_one_
         const char separator = pattern[6];
         const auto rows = ReadCsvRows(csv, separator);
         if (!rows) GTEST_SKIP() << "no Python to read the file";
+        // A line end in a name is shown by its code: the record stays one
+        // line, as the name stays on its line in a message.
+        const std::string shown[] = {"Kuchnia;^JJadalnia, spiżarnia", "Pokój \"dzienny\"^M^Jz aneksem",
+                                     "Łazienka"};
         std::vector<std::vector<std::string>> expected;
-        for (const std::string& name : names) expected.push_back({name, "12.50", "TMS_TAB1"});
+        for (const std::string& name : shown) expected.push_back({name, "12.50", "TMS_TAB1"});
         EXPECT_EQ(*rows, expected) << pattern << Csv();
     }
 }
@@ -197,7 +201,7 @@ TEST_F(RoomExtractTest, a_formula_like_name_is_written_as_text) {
     if (!rows) GTEST_SKIP() << "no Python to read the file";
     std::vector<std::vector<std::string>> expected;
     for (const std::string& name : names)
-        expected.push_back({name == "Łazienka" ? name : "'" + name, "-12.50"});
+        expected.push_back({name == "Łazienka" ? name : name == "\tx" ? "^Ix" : "'" + name, "-12.50"});
     EXPECT_EQ(*rows, expected) << Csv();
 }
 

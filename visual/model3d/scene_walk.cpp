@@ -93,10 +93,15 @@ bool RefuseOversizedScene() {
                                                                           : entities + x.entities;
     }
     if (entities <= kMaxSceneEntities) return false;
-    const std::string count = entities == ZcDbBlockExpansion::kSaturated ? "ponad " + std::to_string(entities)
-                                                                         : std::to_string(entities);
-    zcutPrintf("\nRysunek z rozwiniętymi blokami ma %s obiektów, więcej niż %llu: polecenie przerwano.",
-               count.c_str(), static_cast<unsigned long long>(kMaxSceneEntities));
+    // A count past what 64 bits hold says nothing a reader can use: the
+    // bound is what it passed.
+    if (entities == ZcDbBlockExpansion::kSaturated)
+        zcutPrintf("\nRysunek z rozwiniętymi blokami ma więcej niż %llu obiektów: polecenie przerwano.",
+                   static_cast<unsigned long long>(kMaxSceneEntities));
+    else
+        zcutPrintf("\nRysunek z rozwiniętymi blokami ma %llu obiektów, więcej niż %llu: polecenie przerwano.",
+                   static_cast<unsigned long long>(entities),
+                   static_cast<unsigned long long>(kMaxSceneEntities));
     host::noteFailed();
     return true;
 }
