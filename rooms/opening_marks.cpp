@@ -15,15 +15,6 @@ Point3 FirstPoint(const VertexNode* ring) {
     return ring ? ring->pt() : Point3{};
 }
 
-// Distance in plan of p from the line through a and b (from a when the
-// line has no length).
-double PlanDistanceToLine(const Point3& p, const Point3& a, const Point3& b) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double length = std::hypot(dx, dy);
-    if (length < GeomEpsilon) return std::hypot(p.x - a.x, p.y - a.y);
-    return std::fabs((p.x - a.x) * dy - (p.y - a.y) * dx) / length;
-}
-
 // 1 own side, 0 the other side, -1 no side. The outline's points: the
 // jambs start on the opening's own face (points 3 and 4 of a wall opening;
 // 4 and 6 of a corner object) and end on the other.

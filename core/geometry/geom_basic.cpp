@@ -16,7 +16,6 @@ namespace {
 bool PlanLineIntersection(const Point3& a, const Point3& b, const Point3& c, const Point3& d, bool segments,
                           const ZcGeTol& tol, Point3& out);
 bool HostLineIntersection(const Point3& a, const Point3& b, const Point3& c, const Point3& d, Point3& out);
-Point3 Cross(const Point3& u, const Point3& w);
 double Dot(const Point3& u, const Point3& w);
 void OcsAxes(const Point3& normal, Point3& ax, Point3& ay, Point3& az);
 
@@ -124,6 +123,19 @@ double PlanDistanceToSegment(const Point3& p, const Point3& a, const Point3& b) 
     const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
     const double u = len2 > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
     return std::hypot(a.x + u * dx - p.x, a.y + u * dy - p.y);
+}
+
+double PlanDistanceToLine(const Point3& p, const Point3& a, const Point3& b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+    if (length < GeomEpsilon) return Distance2d(p, a);
+    return std::fabs((p.x - a.x) * dy - (p.y - a.y) * dx) / length;
+}
+
+void PlanBox(const Point3& a, const Point3& b, double box[4]) {
+    box[0] = std::min(a.x, b.x);
+    box[1] = std::min(a.y, b.y);
+    box[2] = std::max(a.x, b.x);
+    box[3] = std::max(a.y, b.y);
 }
 
 double Distance2dRev(const Point3& p, const Point3& q) {
@@ -246,7 +258,7 @@ bool JoinCollinearSegments(const Point3& a, const Point3& b, Point3& c, Point3& 
 
 bool AreSegmentsParallel(const Point3& a, const Point3& b, const Point3& c, const Point3& d) {
     const Point3 u{a.x - b.x, a.y - b.y, a.z - b.z}, w{c.x - d.x, c.y - d.y, c.z - d.z};
-    const Point3 x = Cross(u, w);
+    const Point3 x = CrossProduct(u, w);
     return std::fabs(x.x) < SharedTolerance && std::fabs(x.y) < SharedTolerance &&
            std::fabs(x.z) < SharedTolerance;
 }
@@ -406,10 +418,6 @@ bool HostLineIntersection(const Point3& a, const Point3& b, const Point3& c, con
     return PlanLineIntersection(a, b, c, d, false, exact, out);
 }
 
-Point3 Cross(const Point3& u, const Point3& w) {
-    return {u.y * w.z - u.z * w.y, u.z * w.x - u.x * w.z, u.x * w.y - u.y * w.x};
-}
-
 Point3 Normalised(const Point3& v) {
     const double l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     if (l == 0.0) return v;
@@ -424,10 +432,14 @@ void OcsAxes(const Point3& normal, Point3& ax, Point3& ay, Point3& az) {
     az = Normalised(normal);
     const double limit = 1.0 / 64.0;
     if (std::fabs(az.x) < limit && std::fabs(az.y) < limit)
-        ax = Normalised(Cross({0.0, 1.0, 0.0}, az));
+        ax = Normalised(CrossProduct({0.0, 1.0, 0.0}, az));
     else
-        ax = Normalised(Cross({0.0, 0.0, 1.0}, az));
-    ay = Normalised(Cross(az, ax));
+        ax = Normalised(CrossProduct({0.0, 0.0, 1.0}, az));
+    ay = Normalised(CrossProduct(az, ax));
 }
 
 }  // namespace
+
+Point3 CrossProduct(const Point3& u, const Point3& w) {
+    return {u.y * w.z - u.z * w.y, u.z * w.x - u.x * w.z, u.x * w.y - u.y * w.x};
+}

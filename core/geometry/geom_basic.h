@@ -60,8 +60,16 @@ void PerpendicularPoint(const Point3& a, const Point3& b, const Point3& p, doubl
 void PerpendicularFoot(const Point3& p, const Point3& a, const Point3& b, Point3& out);
 // How far p lies in plan from the nearest point of the segment a-b.
 double PlanDistanceToSegment(const Point3& p, const Point3& a, const Point3& b);
+// How far p lies in plan from the line through a and b (from a when they
+// are one point).
+double PlanDistanceToLine(const Point3& p, const Point3& a, const Point3& b);
+// The plan box of the segment a-b: min x, min y, max x, max y.
+void PlanBox(const Point3& a, const Point3& b, double box[4]);
 bool IsPolarPointAt(const Point3& base, double angle, double distance, const Point3& p);
 void TranslatePoint(const Point3& v, const Point3& p, Point3& out);
+
+// The cross product u x w.
+Point3 CrossProduct(const Point3& u, const Point3& w);
 
 // ---- collinearity and segments ----
 bool ArePointsCollinear(const Point3& a, const Point3& b, const Point3& c, double tol);

@@ -11,7 +11,6 @@
 namespace {
 
 Point3 Sub(const Point3& a, const Point3& b);
-Point3 Cross(const Point3& u, const Point3& w);
 double Length(const Point3& v);
 Point3 Scaled(const Point3& v, double s);
 Point3 HostNormalise(const Point3& v);
@@ -27,7 +26,7 @@ bool PlaneCoefficients(const Point3 points[3], double& a, double& b, double& c, 
 bool PlaneCoefficients3(const Point3& p0, const Point3& p1, const Point3& p2, double& a, double& b, double& c,
                         double& d) {
     if (ArePointsCollinear(p0, p1, p2, SharedTolerance)) return false;
-    const Point3 n = Cross(Sub(p1, p0), Sub(p2, p0));
+    const Point3 n = CrossProduct(Sub(p1, p0), Sub(p2, p0));
     const double l = Length(n);
     if (l == 0.0) return false;
     a = n.x / l;
@@ -43,7 +42,7 @@ void CoordSystemFromNormal(const VertexNode* list, Matrix4& out, double nx, doub
     Point3 x{1.0, 0.0, 0.0};
     if (list && list->next && Distance3dRev(list->pt(), list->next->pt()) >= GeomEpsilon)
         x = HostNormalise(Sub(list->next->pt(), list->pt()));
-    SetCoordSystem(out, origin, x, Cross(n, x), n);
+    SetCoordSystem(out, origin, x, CrossProduct(n, x), n);
 }
 
 void LowestEdgeCoordSystem(const VertexNode* list, Matrix4& out, double nx, double ny, double nz,
@@ -70,8 +69,8 @@ void LowestEdgeCoordSystem(const VertexNode* list, Matrix4& out, double nx, doub
     }
     const Point3 v = lowV->pt(), w = lowW->pt();
     const Point3 x = HostNormalise(Sub(w, v));
-    const Point3 y = Cross(n, x);
-    const Point3 z = Cross(x, y);
+    const Point3 y = CrossProduct(n, x);
+    const Point3 z = CrossProduct(x, y);
     const Point3 origin{v.x, v.y, v.z + zOffset};
     SetCoordSystem(out, origin, x, y, z);
     if (shift) {
@@ -90,7 +89,7 @@ bool PlaneToXYMatrix(const Point3& o, const Point3& xDir, const Point3& yDir, Ma
     const double lx = Length(xDir), ly = Length(yDir);
     if (lx < GeomEpsilon || ly < GeomEpsilon) return false;
     const Point3 r0 = Scaled(xDir, 1.0 / lx), r1 = Scaled(yDir, 1.0 / ly);
-    const Point3 r2 = Cross(r0, r1);
+    const Point3 r2 = CrossProduct(r0, r1);
     const Point3* rows[3] = {&r0, &r1, &r2};
     const double shift[3] = {-o.x, -o.y, -o.z};
     for (int i = 0; i < 3; ++i) {
@@ -177,9 +176,6 @@ namespace {
 
 Point3 Sub(const Point3& a, const Point3& b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Point3 Cross(const Point3& u, const Point3& w) {
-    return {u.y * w.z - u.z * w.y, u.z * w.x - u.x * w.z, u.x * w.y - u.y * w.x};
 }
 double Length(const Point3& v) {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);

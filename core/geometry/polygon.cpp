@@ -50,6 +50,30 @@ bool PolygonNormal(const VertexNode* list, double& a, double& b, double& c, doub
     return PlaneCoefficients3(pts[0], pts[1], pts[2], a, b, c, d);
 }
 
+bool NewellPlane(std::span<const Point3> points, double plane[4]) {
+    double n[3] = {0.0, 0.0, 0.0}, sum[3] = {0.0, 0.0, 0.0};
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const Point3& v = points[k];
+        const Point3& w = points[(k + 1) % points.size()];
+        n[0] += (v.y - w.y) * (v.z + w.z);
+        n[1] += (v.z - w.z) * (v.x + w.x);
+        n[2] += (v.x - w.x) * (v.y + w.y);
+        sum[0] += v.x, sum[1] += v.y, sum[2] += v.z;
+    }
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (points.size() < 3 || !(length > 0.0)) return false;
+    for (int k = 0; k < 3; ++k) plane[k] = n[k] / length;
+    const double count = static_cast<double>(points.size());
+    plane[3] = -(plane[0] * sum[0] + plane[1] * sum[1] + plane[2] * sum[2]) / count;
+    return true;
+}
+
+bool NewellPlane(const VertexNode* ring, double plane[4]) {
+    std::vector<Point3> points;
+    for (const VertexNode* v = ring; v; v = v->next) points.push_back(v->pt());
+    return NewellPlane(points, plane);
+}
+
 double PolygonAreaByEars(const VertexNode* list, bool (*userBreak)()) {
     std::vector<const VertexNode*> verts;
     for (const VertexNode* v = list; v; v = v->next) verts.push_back(v);

@@ -13,6 +13,11 @@
 #include "core/geometry/vertex_list.h"
 
 bool PolygonNormal(const VertexNode* list, double& a, double& b, double& c, double& d);
+// The unit plane (a, b, c, d of ax + by + cz + d = 0) of points taken in
+// ring order, by Newell's sums, through their centre; false for fewer than
+// three points or points enclosing no area.
+bool NewellPlane(std::span<const Point3> points, double plane[4]);
+bool NewellPlane(const VertexNode* ring, double plane[4]);
 
 // Plan area enclosed by the ring, positive for a valid polygon; -2.0 for
 // fewer than three vertices, -1.0 when userBreak (if given) answers true

@@ -282,13 +282,6 @@ void Foot(const std::string& layer, const WallSegment& a, const WallSegment& b, 
         Quad(layer, fromA, a.end, be, fromB, z);
 }
 
-// Distance in plan from p to the line through a-b.
-double LineDistance(const Point3& p, const Point3& a, const Point3& b) {
-    const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
-    if (len <= 0.0) return Distance2d(p, a);
-    return std::fabs((p.x - a.x) * dy - (p.y - a.y) * dx) / len;
-}
-
 // Whether p lies, seen square to s-e, within its length.
 bool AlongWithin(const Point3& p, const Point3& s, const Point3& e) {
     const double dx = e.x - s.x, dy = e.y - s.y, len = std::hypot(dx, dy);
@@ -328,8 +321,8 @@ std::vector<const WallSegment*> JoinPiecesAcrossMouths(DEFMURI& walls,
                     SegmentRectangleId(*c) != SegmentRectangleId(*side) ||
                     std::fabs(c->topZ - side->topZ) > SharedTolerance)
                     continue;
-                if (LineDistance(c->start, side->start, side->end) > SharedTolerance ||
-                    LineDistance(c->end, side->start, side->end) > SharedTolerance)
+                if (PlanDistanceToLine(c->start, side->start, side->end) > SharedTolerance ||
+                    PlanDistanceToLine(c->end, side->start, side->end) > SharedTolerance)
                     continue;
                 if (!AlongWithin(c->start, other->start, other->end) ||
                     !AlongWithin(c->end, other->start, other->end))

@@ -5,7 +5,6 @@
 // solid are edges of the graph, split where they meet or cross.
 #pragma once
 
-#include <algorithm>
 #include <vector>
 
 #include "core/geometry/geom_basic.h"
@@ -16,14 +15,6 @@ struct CapCut {
     Point3 a, b;
     int solid = -1;  // the solid whose face it cuts
 };
-
-// The plan box of a segment: min x, min y, max x, max y.
-inline void PlanBox(const Point3& a, const Point3& b, double box[4]) {
-    box[0] = std::min(a.x, b.x);
-    box[1] = std::min(a.y, b.y);
-    box[2] = std::max(a.x, b.x);
-    box[3] = std::max(a.y, b.y);
-}
 
 // The cuts split at the ends of others lying on them (within t), so that
 // cuts meeting in a T share their vertex. Across solids, also where two

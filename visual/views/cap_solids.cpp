@@ -43,24 +43,6 @@ struct Item {
     std::vector<std::pair<Point3, Point3>> cuts;
 };
 
-// The unit plane (a, b, c, d) of a face's corners by Newell's sums; false
-// for corners without area.
-bool FacePlane(const std::vector<Point3>& c, double plane[4]) {
-    double n[3] = {0.0, 0.0, 0.0};
-    for (std::size_t k = 0; k < c.size(); ++k) {
-        const Point3& v = c[k];
-        const Point3& w = c[(k + 1) % c.size()];
-        n[0] += (v.y - w.y) * (v.z + w.z);
-        n[1] += (v.z - w.z) * (v.x + w.x);
-        n[2] += (v.x - w.x) * (v.y + w.y);
-    }
-    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    if (!(length > 0.0)) return false;
-    for (int k = 0; k < 3; ++k) plane[k] = n[k] / length;
-    plane[3] = -(plane[0] * c[0].x + plane[1] * c[0].y + plane[2] * c[0].z);
-    return true;
-}
-
 // The even-odd test of one solid's edges, by the kernel's locator.
 struct EdgeSet {
     std::vector<VertexNode> ends;  // two per edge
@@ -93,7 +75,7 @@ std::vector<char> FlatSets(const std::vector<Item>& items, Roots& roots, double 
     std::vector<char> hasPlane(items.size(), 0), flat(items.size(), 1);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const std::size_t r = roots.Find(i);
-        if (!hasPlane[r] && items[i].corners.size() >= 3 && FacePlane(items[i].corners, &planeOf[4 * r]))
+        if (!hasPlane[r] && items[i].corners.size() >= 3 && NewellPlane(items[i].corners, &planeOf[4 * r]))
             hasPlane[r] = 1;
     }
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -106,33 +88,81 @@ std::vector<char> FlatSets(const std::vector<Item>& items, Roots& roots, double 
     return flat;
 }
 
-// Whether the cut edge a-b lies, within t, along cut edges of items of
-// the object outside the set of root r.
-bool AlongOthers(const Point3& a, const Point3& b, const std::vector<Item>& items, Roots& roots,
-                 std::size_t r, const std::vector<std::pair<Point3, Point3>>& cuts,
-                 const std::vector<std::size_t>& owner, BoxIndex& spans, int object, double t) {
+using Segment = std::pair<Point3, Point3>;
+
+// The stretches of a-b (distances from a, in order) that segments lying
+// within t of its line cover; a-b longer than t.
+std::vector<std::pair<double, double>> CoverAlong(const Point3& a, const Point3& b,
+                                                  const std::vector<const Segment*>& segments, double t) {
     const double length = Distance2d(a, b);
     const double ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
     const auto along = [&](const Point3& p) { return (p.x - a.x) * ux + (p.y - a.y) * uy; };
     const auto off = [&](const Point3& p) { return std::fabs((p.y - a.y) * ux - (p.x - a.x) * uy); };
-    double box[4];
-    box[0] = std::min(a.x, b.x), box[1] = std::min(a.y, b.y), box[2] = std::max(a.x, b.x),
-    box[3] = std::max(a.y, b.y);
     std::vector<std::pair<double, double>> cover;
+    for (const Segment* s : segments)
+        if (off(s->first) <= t && off(s->second) <= t)
+            cover.push_back(std::minmax(along(s->first), along(s->second)));
+    std::sort(cover.begin(), cover.end());
+    return cover;
+}
+
+// Whether the cut edge a-b lies, within t, along cut edges of items of
+// the object outside the set of root r.
+bool AlongOthers(const Point3& a, const Point3& b, const std::vector<Item>& items, Roots& roots,
+                 std::size_t r, const std::vector<Segment>& cuts, const std::vector<std::size_t>& owner,
+                 BoxIndex& spans, int object, double t) {
+    double box[4];
+    PlanBox(a, b, box);
+    std::vector<const Segment*> others;
     for (int k : spans.Query(box)) {
         const std::size_t o = owner[static_cast<std::size_t>(k)];
-        if (items[o].object != object || roots.Find(o) == r) continue;
-        const auto& [p, q] = cuts[static_cast<std::size_t>(k)];
-        if (off(p) > t || off(q) > t) continue;
-        cover.push_back(std::minmax(along(p), along(q)));
+        if (items[o].object == object && roots.Find(o) != r)
+            others.push_back(&cuts[static_cast<std::size_t>(k)]);
     }
-    std::sort(cover.begin(), cover.end());
     double reached = t;
-    for (const auto& [from, to] : cover) {
+    for (const auto& [from, to] : CoverAlong(a, b, others, t)) {
         if (from > reached + t) break;
         reached = std::max(reached, to);
     }
-    return reached >= length - t;
+    return reached >= Distance2d(a, b) - t;
+}
+
+// The modelled cut edges of the walls' tops and feet as items of the
+// walls, less what the walls' own cut edges cover there: a top the drawing
+// holds is cut once.
+std::vector<Item> ModelledWallItems(const CSezione& section, const std::vector<Item>& items, double t) {
+    std::vector<const Segment*> walls;
+    BoxIndex spans;
+    for (const Item& item : items)
+        if (item.wall)
+            for (const Segment& c : item.cuts) {
+                double box[4];
+                PlanBox(c.first, c.second, box);
+                spans.Add(box);
+                walls.push_back(&c);
+            }
+    spans.Build(t);
+    std::vector<Item> out;
+    const auto add = [&out](const Point3& a, const Point3& b) { out.push_back({{a, b}, 0, true, {{a, b}}}); };
+    for (const auto& [a, b] : section.modelCutEdges) {
+        const double length = Distance2d(a, b);
+        if (!(length > t)) continue;
+        double box[4];
+        PlanBox(a, b, box);
+        std::vector<const Segment*> near;
+        for (int k : spans.Query(box)) near.push_back(walls[static_cast<std::size_t>(k)]);
+        const auto at = [&](double d) {
+            const double u = d / length;
+            return Point3{a.x + u * (b.x - a.x), a.y + u * (b.y - a.y), a.z + u * (b.z - a.z)};
+        };
+        double reached = 0.0;
+        for (const auto& [from, to] : CoverAlong(a, b, near, t)) {
+            if (from > reached + t) add(at(reached), at(std::min(from, length)));
+            reached = std::max(reached, to);
+        }
+        if (reached < length - t) add(at(std::max(reached, 0.0)), b);
+    }
+    return out;
 }
 
 // By the root of each flat set of items, whether its whole cut lies along
@@ -250,6 +280,7 @@ std::vector<CapCut> SolidCuts(const CSezione& section, double t) {
                          s.solid,
                          (s.solid <= 0 && IsWallLayerName(s.layer)) || IsRevealLayerName(s.layer),
                          {{s.a, s.b}}});
+    for (Item& item : ModelledWallItems(section, items, t)) items.push_back(std::move(item));
 
     // The pairs of items of one object (or loose ones) meeting at a corner,
     // and whether that corner ends a cut edge of either: there they may
@@ -334,149 +365,181 @@ std::vector<CapCut> SolidCuts(const CSezione& section, double t) {
     return cuts;
 }
 
-std::vector<CapCut> ClosedSolidCuts(std::vector<CapCut> cuts, double t) {
-    cuts = SplitCapCuts(std::move(cuts), t, false);
-    // Ends within t of each other on one solid are one vertex.
-    const std::size_t n = cuts.size();
+namespace {
+
+// The cuts of the solids as a graph: ends within t of each other on one
+// solid are one vertex, and the count of live edges at each.
+struct CutGraph {
+    std::vector<CapCut> cuts;
+    std::vector<std::size_t> vertex;  // two per cut, its ends'
+    std::vector<char> alive;
+    std::vector<int> degree;   // by vertex
+    std::size_t original = 0;  // cuts before any joins were added
+
+    // A join between two free ends, which are then free no more.
+    void Join(const Free& a, const Free& b) {
+        cuts.push_back({a.p, b.p, a.solid});
+        vertex.push_back(a.vertex), vertex.push_back(b.vertex);
+        alive.push_back(1);
+        ++degree[a.vertex], ++degree[b.vertex];
+    }
+};
+
+CutGraph ChainEnds(std::vector<CapCut> cuts, double t) {
+    CutGraph g;
+    g.cuts = SplitCapCuts(std::move(cuts), t, false);
+    const std::size_t n = g.original = g.cuts.size();
+    const auto end = [&g](std::size_t e) -> const Point3& {
+        return e % 2 == 0 ? g.cuts[e / 2].a : g.cuts[e / 2].b;
+    };
     BoxIndex near;
-    for (const CapCut& c : cuts)
-        for (const Point3& p : {c.a, c.b}) {
-            const double box[4] = {p.x, p.y, p.x, p.y};
-            near.Add(box);
-        }
+    for (std::size_t e = 0; e < 2 * n; ++e) {
+        const double box[4] = {end(e).x, end(e).y, end(e).x, end(e).y};
+        near.Add(box);
+    }
     near.Build(t);
     Roots roots(2 * n);
     for (std::size_t e = 0; e < 2 * n; ++e) {
-        const Point3& p = e % 2 == 0 ? cuts[e / 2].a : cuts[e / 2].b;
-        const double box[4] = {p.x, p.y, p.x, p.y};
+        const double box[4] = {end(e).x, end(e).y, end(e).x, end(e).y};
         for (int o : near.Query(box)) {
             const std::size_t f = static_cast<std::size_t>(o);
-            const Point3& q = f % 2 == 0 ? cuts[f / 2].a : cuts[f / 2].b;
-            if (cuts[f / 2].solid == cuts[e / 2].solid && Distance2d(p, q) <= t) roots.Join(e, f);
+            if (g.cuts[f / 2].solid == g.cuts[e / 2].solid && Distance2d(end(e), end(f)) <= t)
+                roots.Join(e, f);
         }
     }
-    std::vector<std::size_t> vertex(2 * n);
-    for (std::size_t e = 0; e < 2 * n; ++e) vertex[e] = roots.Find(e);
-    std::vector<char> alive(n, 1);
-    std::vector<int> degree(2 * n, 0);
+    g.vertex.resize(2 * n);
+    for (std::size_t e = 0; e < 2 * n; ++e) g.vertex[e] = roots.Find(e);
+    g.alive.assign(n, 1);
+    g.degree.assign(2 * n, 0);
     for (std::size_t k = 0; k < n; ++k) {
-        if (vertex[2 * k] == vertex[2 * k + 1]) {
-            alive[k] = 0;
+        if (g.vertex[2 * k] == g.vertex[2 * k + 1]) {
+            g.alive[k] = 0;
             continue;
         }
-        ++degree[vertex[2 * k]], ++degree[vertex[2 * k + 1]];
+        ++g.degree[g.vertex[2 * k]], ++g.degree[g.vertex[2 * k + 1]];
     }
+    return g;
+}
 
-    // The free ends (an odd count of edges meets there), by solid, level
-    // and place along the level; each with the rise of its edge.
+// The free ends (an odd count of edges meets there), each once, with the
+// rise and run of its edge.
+std::vector<Free> FreeEnds(const CutGraph& g) {
     std::vector<Free> free;
-    std::vector<char> listed(2 * n, 0);
-    for (std::size_t e = 0; e < 2 * n; ++e) {
-        const std::size_t v = vertex[e];
-        if (!alive[e / 2] || degree[v] % 2 == 0 || listed[v]) continue;
+    std::vector<char> listed(g.degree.size(), 0);
+    for (std::size_t e = 0; e < 2 * g.original; ++e) {
+        const std::size_t v = g.vertex[e];
+        if (!g.alive[e / 2] || g.degree[v] % 2 == 0 || listed[v]) continue;
         listed[v] = 1;
-        const CapCut& c = cuts[e / 2];
+        const CapCut& c = g.cuts[e / 2];
         const Point3& p = e % 2 == 0 ? c.a : c.b;
         const Point3& q = e % 2 == 0 ? c.b : c.a;
         free.push_back({c.solid, p, q.y - p.y, q.x - p.x, v});
     }
-    // Hair gaps closed first, the ends they join no longer free.
-    {
-        std::vector<char> joined(free.size(), 0);
-        for (const auto& [i, j] : HairGaps(free, 5.0 * t)) {
-            cuts.push_back({free[i].p, free[j].p, free[i].solid});
-            vertex.push_back(free[i].vertex), vertex.push_back(free[j].vertex);
-            alive.push_back(1);
-            ++degree[free[i].vertex], ++degree[free[j].vertex];
-            joined[i] = joined[j] = 1;
-        }
-        std::vector<Free> left;
-        for (std::size_t i = 0; i < free.size(); ++i)
-            if (!joined[i]) left.push_back(free[i]);
-        free.swap(left);
+    return free;
+}
+
+// Hair gaps closed; the ends left free returned.
+std::vector<Free> CloseHairGaps(CutGraph& g, std::vector<Free> free, double t) {
+    std::vector<char> joined(free.size(), 0);
+    for (const auto& [i, j] : HairGaps(free, 5.0 * t)) {
+        g.Join(free[i], free[j]);
+        joined[i] = joined[j] = 1;
     }
+    std::vector<Free> left;
+    for (std::size_t i = 0; i < free.size(); ++i)
+        if (!joined[i]) left.push_back(free[i]);
+    return left;
+}
+
+// Whether the level gap between free ends a and b (a left of b, one
+// solid) is closed: both ends rise or fall the same way, or one does and
+// the other's edge runs on along the level away from the gap (a foot's
+// cut ending a hair short of a side whose corner, within the cut's
+// tolerance of the plane, was taken onto it, where the foot's edge running
+// past that corner was cut where it crosses), the solid just off the
+// gap's middle on the side the cut runs to; or one rises and the other
+// falls, a step where a solid stands on another of another breadth (the
+// walls of two storeys), the solid on just one side of the gap.
+bool ClosesLevelGap(const Free& a, const Free& b, const EdgeSet& set, double t) {
+    const double gap = b.p.x - a.p.x;
+    const bool riseA = std::fabs(a.rise) > t, riseB = std::fabs(b.rise) > t;
+    const bool levelA = !riseA && a.run < -t, levelB = !riseB && b.run > t;
+    const bool same = riseA && riseB && (a.rise > 0.0) == (b.rise > 0.0);
+    const bool step = riseA && riseB && !same;
+    if (!(gap > t) || !(same || step || (riseA && levelB) || (levelA && riseB))) return false;
+    const double off =
+        std::min({riseA ? std::fabs(a.rise) : gap, riseB ? std::fabs(b.rise) : gap, gap}) / 4.0;
+    const Point3 above{a.p.x + 0.5 * gap, (a.p.y + b.p.y) / 2.0 + off, 0.0};
+    const Point3 below{above.x, above.y - 2.0 * off, 0.0};
+    if (step) return set.Inside(above) != set.Inside(below);
+    return set.Inside((riseA ? a.rise : b.rise) > 0.0 ? above : below);
+}
+
+// The level gaps closed: the free ends of each level of a solid, in order
+// along it, taken in pairs of neighbours.
+void CloseLevelGaps(CutGraph& g, std::vector<Free> free, double t) {
+    if (free.empty()) return;
     std::sort(free.begin(), free.end(), [](const Free& a, const Free& b) {
         if (a.solid != b.solid) return a.solid < b.solid;
         return a.p.y != b.p.y ? a.p.y < b.p.y : a.p.x < b.p.x;
     });
-    if (!free.empty()) {
-        std::vector<CapCut> live;
-        for (std::size_t k = 0; k < n; ++k)
-            if (alive[k]) live.push_back(cuts[k]);
-        const std::vector<EdgeSet> sets = EdgeSets(live);
-        for (std::size_t i = 0; i < free.size();) {
-            // One level of one solid, in order along it.
-            std::size_t end = i + 1;
-            while (end < free.size() && free[end].solid == free[i].solid && free[end].p.y - free[i].p.y <= t)
-                ++end;
-            std::vector<Free> level(free.begin() + static_cast<std::ptrdiff_t>(i),
-                                    free.begin() + static_cast<std::ptrdiff_t>(end));
-            std::sort(level.begin(), level.end(), [](const Free& a, const Free& b) { return a.p.x < b.p.x; });
-            for (std::size_t k = 0; k + 1 < level.size(); ++k) {
-                const Free &a = level[k], &b = level[k + 1];
-                const double gap = b.p.x - a.p.x;
-                // Both ends rise or fall the same way; or one does and the
-                // other's edge runs on along the level away from the gap: a
-                // foot's cut ending a hair short of a side whose corner,
-                // within the cut's tolerance of the plane, was taken onto
-                // it, where the foot's edge running past that corner was
-                // cut where it crosses.
-                const bool riseA = std::fabs(a.rise) > t, riseB = std::fabs(b.rise) > t;
-                const bool levelA = !riseA && a.run < -t, levelB = !riseB && b.run > t;
-                const bool same = riseA && riseB && (a.rise > 0.0) == (b.rise > 0.0);
-                // Or one rises and the other falls: a step where a solid
-                // stands on another of another breadth (the walls of two
-                // storeys), the solid on just one side of the gap.
-                const bool step = riseA && riseB && !same;
-                if (!(gap > t) || !(same || step || (riseA && levelB) || (levelA && riseB))) continue;
-                const double off =
-                    std::min({riseA ? std::fabs(a.rise) : gap, riseB ? std::fabs(b.rise) : gap, gap}) / 4.0;
-                const Point3 above{a.p.x + 0.5 * gap, (a.p.y + b.p.y) / 2.0 + off, 0.0};
-                const Point3 below{above.x, above.y - 2.0 * off, 0.0};
-                const EdgeSet& set = sets[static_cast<std::size_t>(a.solid)];
-                if (step) {
-                    if (set.Inside(above) == set.Inside(below)) continue;
-                } else {
-                    // Just off the gap's middle, on the side the cut runs to.
-                    const double rise = riseA ? a.rise : b.rise;
-                    if (!set.Inside(rise > 0.0 ? above : below)) continue;
-                }
-                cuts.push_back({a.p, b.p, a.solid});
-                vertex.push_back(a.vertex), vertex.push_back(b.vertex);
-                alive.push_back(1);
-                ++degree[a.vertex], ++degree[b.vertex];
+    std::vector<CapCut> live;
+    for (std::size_t k = 0; k < g.original; ++k)
+        if (g.alive[k]) live.push_back(g.cuts[k]);
+    const std::vector<EdgeSet> sets = EdgeSets(live);
+    for (std::size_t i = 0; i < free.size();) {
+        std::size_t end = i + 1;
+        while (end < free.size() && free[end].solid == free[i].solid && free[end].p.y - free[i].p.y <= t)
+            ++end;
+        std::vector<Free> level(free.begin() + static_cast<std::ptrdiff_t>(i),
+                                free.begin() + static_cast<std::ptrdiff_t>(end));
+        std::sort(level.begin(), level.end(), [](const Free& a, const Free& b) { return a.p.x < b.p.x; });
+        const EdgeSet& set = sets[static_cast<std::size_t>(level.front().solid)];
+        for (std::size_t k = 0; k + 1 < level.size(); ++k)
+            if (ClosesLevelGap(level[k], level[k + 1], set, t)) {
+                g.Join(level[k], level[k + 1]);
                 ++k;
             }
-            i = end;
-        }
+        i = end;
     }
+}
 
-    // What still ends free is no ring: taken away from its end inwards
-    // (a join too, when a side it joins goes).
-    std::vector<std::vector<std::size_t>> at(2 * n);
-    for (std::size_t k = 0; k < cuts.size(); ++k)
-        if (alive[k]) at[vertex[2 * k]].push_back(k), at[vertex[2 * k + 1]].push_back(k);
+// What still ends free is no ring: taken away from its end inwards (a
+// join too, when a side it joins goes).
+void DropOpenEnds(CutGraph& g) {
+    std::vector<std::vector<std::size_t>> at(g.degree.size());
+    for (std::size_t k = 0; k < g.cuts.size(); ++k)
+        if (g.alive[k]) at[g.vertex[2 * k]].push_back(k), at[g.vertex[2 * k + 1]].push_back(k);
     std::vector<std::size_t> ends;
-    for (std::size_t v = 0; v < 2 * n; ++v)
-        if (degree[v] == 1) ends.push_back(v);
+    for (std::size_t v = 0; v < g.degree.size(); ++v)
+        if (g.degree[v] == 1) ends.push_back(v);
     while (!ends.empty()) {
         const std::size_t v = ends.back();
         ends.pop_back();
         for (std::size_t k : at[v]) {
-            if (!alive[k] || degree[v] != 1) continue;
-            alive[k] = 0;
-            --degree[vertex[2 * k]], --degree[vertex[2 * k + 1]];
-            const std::size_t w = vertex[2 * k] == v ? vertex[2 * k + 1] : vertex[2 * k];
-            if (degree[w] == 1) ends.push_back(w);
+            if (!g.alive[k] || g.degree[v] != 1) continue;
+            g.alive[k] = 0;
+            --g.degree[g.vertex[2 * k]], --g.degree[g.vertex[2 * k + 1]];
+            const std::size_t w = g.vertex[2 * k] == v ? g.vertex[2 * k + 1] : g.vertex[2 * k];
+            if (g.degree[w] == 1) ends.push_back(w);
         }
     }
+}
+
+}  // namespace
+
+std::vector<CapCut> ClosedSolidCuts(std::vector<CapCut> cuts, double t) {
+    CutGraph g = ChainEnds(std::move(cuts), t);
+    CloseLevelGaps(g, CloseHairGaps(g, FreeEnds(g), t), t);
+    DropOpenEnds(g);
     // A piece whose ends are one vertex stays where its vertex does: the
     // plan graph joins ends within t only along a run of them, and a run
     // broken there would open the ring.
     std::vector<CapCut> out;
-    for (std::size_t k = 0; k < cuts.size(); ++k)
-        if (alive[k] || (k < n && vertex[2 * k] == vertex[2 * k + 1] && degree[vertex[2 * k]] > 0))
-            out.push_back(cuts[k]);
+    for (std::size_t k = 0; k < g.cuts.size(); ++k)
+        if (g.alive[k] ||
+            (k < g.original && g.vertex[2 * k] == g.vertex[2 * k + 1] && g.degree[g.vertex[2 * k]] > 0))
+            out.push_back(g.cuts[k]);
     return out;
 }
 

@@ -529,14 +529,6 @@ void ReplacePiece(OutlinePolygon** list, OutlinePolygon* piece, OutlinePolygon* 
         }
 }
 
-double SegmentPointDistance(const VertexNode* a, const VertexNode* b, const VertexNode* p) {
-    const double dx = b->x - a->x, dy = b->y - a->y;
-    const double len2 = dx * dx + dy * dy;
-    double t = len2 > 0.0 ? ((p->x - a->x) * dx + (p->y - a->y) * dy) / len2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p->x - (a->x + t * dx), p->y - (a->y + t * dy));
-}
-
 bool BoxesApart(const double a[4], const double b[4], double tol) {
     return a[2] < b[0] - tol || b[2] < a[0] - tol || a[3] < b[1] - tol || b[3] < a[1] - tol;
 }
@@ -560,8 +552,11 @@ bool EdgesMayMeet(const VertexNode* a, const VertexNode* a2, double la, const Ve
         return false;
     Point3 x;
     if (IntersectLines2d(a->pt(), a2->pt(), b->pt(), b2->pt(), x, 1, ModuleGeomTol)) return true;
-    return SegmentPointDistance(a, a2, b) <= near || SegmentPointDistance(a, a2, b2) <= near ||
-           SegmentPointDistance(b, b2, a) <= near || SegmentPointDistance(b, b2, a2) <= near;
+    const auto from = [](const VertexNode* s, const VertexNode* e, const VertexNode* p) {
+        return PlanDistanceToSegment(p->pt(), s->pt(), e->pt());
+    };
+    return from(a, a2, b) <= near || from(a, a2, b2) <= near || from(b, b2, a) <= near ||
+           from(b, b2, a2) <= near;
 }
 
 // Whether two pieces may share anything: some edges cross or come near

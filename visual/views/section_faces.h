@@ -195,6 +195,11 @@ public:
         std::string layer;
     };
     std::vector<SlenderCut> slenderCutEdges;
+    // The cut edges of the tops and feet of the module's own walls, which
+    // the drawing leaves open unless asked to close them: the section's
+    // model closes them without drawing them (what the drawing's faces
+    // already cut there is taken once).
+    std::vector<std::pair<Point3, Point3>> modelCutEdges;
     // The object whose faces are being gathered (see SectionFace::solid),
     // and how many have been numbered.
     std::int32_t solidGroup = 0;

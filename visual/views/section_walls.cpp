@@ -45,13 +45,6 @@ namespace {
 constexpr int kMeterFrom = 80;
 constexpr int kMeterSpan = 20;
 
-void PlanBox(const ViewSegment& s, double box[4]) {
-    box[0] = std::min(s.start.x, s.end.x);
-    box[1] = std::min(s.start.y, s.end.y);
-    box[2] = std::max(s.start.x, s.end.x);
-    box[3] = std::max(s.start.y, s.end.y);
-}
-
 bool CellsMeetXY(const ViewSegment& a, const ViewSegment& b) {
     for (int k = 0; k < 2; ++k)
         if (a.cellHigh[k] < b.cellLow[k] || b.cellHigh[k] < a.cellLow[k]) return false;
@@ -76,7 +69,7 @@ public:
         for (int i = 0; i < original; ++i) {
             if (!segs_[i]) continue;
             double box[4];
-            PlanBox(*segs_[i], box);
+            PlanBox(segs_[i]->start, segs_[i]->end, box);
             index_.Add(box);
             ids.push_back(i);
         }
@@ -100,7 +93,7 @@ public:
                 return false;
             }
             double box[4];
-            PlanBox(*segs_[i], box);
+            PlanBox(segs_[i]->start, segs_[i]->end, box);
             later.clear();
             for (int e : index_.Query(box)) {
                 const int o = ids[e];
@@ -424,7 +417,7 @@ void ClearWallInsides(CSezione& section, std::vector<ViewSegment*>& segments) {
         ViewSegment* s = segments[i];
         if (!s) continue;
         double box[4];
-        PlanBox(*s, box);
+        PlanBox(s->start, s->end, box);
         const auto bounding = [&] {
             std::vector<const VertexNode*> near;
             for (int k : index.Query(box)) near.push_back(rings[k]->ring);
@@ -453,7 +446,7 @@ void ClearWallInsides(CSezione& section, std::vector<ViewSegment*>& segments) {
                 gone = true;
                 break;
             }
-            PlanBox(*s, box);
+            PlanBox(s->start, s->end, box);
         }
         // What is left may still lie where two cuts meet, on the border of
         // each but inside their union.

@@ -41,6 +41,7 @@
 #include "host/db/dbsymtb.h"
 #include "host/ed/prompts.h"
 #include "visual/model3d/scene_walk.h"
+#include "visual/model3d/wall_caps_model.h"
 #include "visual/views/hidden_faces.h"
 #include "visual/views/polygon_clip.h"
 #include "visual/views/section_caps.h"
@@ -150,6 +151,37 @@ void CollectSet(CSezione& section, const host::SelectionSet& set, std::vector<Po
         CollectEntity(section, name, marks);
 }
 
+// The cut edges of the module's walls' tops and feet (never drawn) at the
+// section plane, brought into the frame the faces are in.
+void CutModelledWallCaps(CSezione& section) {
+    if (section.depthFlag) return;
+    for (const auto& world : ModuleWallTopsAndFeet().faces) {
+        Point3 view[4];
+        int inFront = 0;
+        for (int k = 0; k < 4; ++k) {
+            TransformPoint(section.viewFrame, world[k], view[k]);
+            inFront += !section.BehindCut(view[k].z, 0.0);
+        }
+        if (inFront == 0 || inFront == 4) continue;
+        const int words[4] = {1, 1, 1, 1};
+        Point3 cut[8];
+        int cutWords[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        const int pieces =
+            std::min(section.CutFace(view, words, cut, cutWords, section.sectionPlane, 0.0), 2);
+        for (int k = 0; k < 4 * pieces; ++k) {
+            if (cutWords[k] >= 0) continue;
+            Point3 a = cut[k], b = cut[k % 4 == 3 ? k - 3 : k + 1];
+            if (section.axonometric)
+                for (Point3* p : {&a, &b}) {
+                    Point3 back;
+                    TransformPoint(section.inverseViewFrame, *p, back);
+                    TransformPoint(section.displayFrame, back, *p);
+                }
+            if (!PointsEqual(a, b, true)) section.modelCutEdges.push_back({a, b});
+        }
+    }
+}
+
 // The hidden faces removed, the face groups' shadows cast, the light's
 // angle on the sheet.
 void HideFacesAndShade(CSezione& section) {
@@ -223,7 +255,10 @@ void CollectViewObjects(CSezione& section, std::uint8_t selectMode) {
 
     // The caps are read off the whole face set: the hidden faces taken out
     // below would spoil the count of faces behind a cut.
-    if (section.cleanUp || section.hiddenLines) FindSectionCaps(section);
+    if (section.cleanUp || section.hiddenLines) {
+        CutModelledWallCaps(section);
+        FindSectionCaps(section);
+    }
     if (section.hiddenLines) {
         HideFacesAndShade(section);
         if (section.abortFlag) return;

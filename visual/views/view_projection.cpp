@@ -72,16 +72,6 @@ double Cross2d(const Point3& o, const Point3& a, const Point3& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
-// The plan distance of p from the segment a-b.
-double DistanceToSegment2d(const Point3& p, const Point3& a, const Point3& b) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double length2 = dx * dx + dy * dy;
-    double u = 0.0;
-    if (length2 > 0.0) u = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0);
-    const double ex = p.x - (a.x + u * dx), ey = p.y - (a.y + u * dy);
-    return std::sqrt(ex * ex + ey * ey);
-}
-
 double Distance3(const Point3& p, const Point3& q) {
     return std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z));
 }
@@ -176,8 +166,8 @@ bool PointInTriangle2d(const Point3& p, const Point3& a, const Point3& b, const 
     const double scale = std::max({ab, bc, ca});
     // A triangle without area in plan is its edges.
     if (!(std::fabs(area2) > GeomEpsilon * scale * scale))
-        return DistanceToSegment2d(p, a, b) <= tolerance || DistanceToSegment2d(p, b, c) <= tolerance ||
-               DistanceToSegment2d(p, c, a) <= tolerance;
+        return PlanDistanceToSegment(p, a, b) <= tolerance || PlanDistanceToSegment(p, b, c) <= tolerance ||
+               PlanDistanceToSegment(p, c, a) <= tolerance;
     // Inside every edge's line, or outside by no more than the tolerance
     // (the cross product is the distance times the edge's length).
     const double sign = area2 > 0.0 ? 1.0 : -1.0;

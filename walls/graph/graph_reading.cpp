@@ -296,12 +296,6 @@ WallFace* CFACCIATE::BuildFromArc(const ads_name entity) {
 
 namespace {
 
-double DistanceToLine(const Point3& p, const Point3& a, const Point3& b) {
-    const double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
-    if (length < kZeroLength) return HostDistance(p, a);
-    return std::fabs((p.x - a.x) * dy - (p.y - a.y) * dx) / length;
-}
-
 // The plan box within `corridor` of the line a-b carried on by `reach`
 // past both its ends (and a little more, for rounding).
 host::PlanBox BoxAlong(const Point3& a, const Point3& b, double corridor, double reach) {
@@ -340,8 +334,8 @@ WallFace* FaceOfLineWithin(CFACCIATE& g, const ads_name entity, const std::pair<
         if (!ends) continue;
         const auto& [p10, p11] = *ends;
         if (HostDistance(p10, p11) < kZeroLength) continue;
-        if (DistanceToLine(p10, own.first, own.second) > corridor ||
-            DistanceToLine(p11, own.first, own.second) > corridor)
+        if (PlanDistanceToLine(p10, own.first, own.second) > corridor ||
+            PlanDistanceToLine(p11, own.first, own.second) > corridor)
             continue;
         // Only where the face runs is asked: the lines' records play no
         // part in joining them, and reading every record along a wall of
@@ -361,7 +355,7 @@ WallFace* FaceOfLineWithin(CFACCIATE& g, const ads_name entity, const std::pair<
         [&](const OutlineNode& o) {
             for (const Point3* p :
                  {&o.gapA[0], &o.gapA[1], &o.gapB[0], &o.gapB[1], &o.corner[0], &o.corner[1]})
-                if (DistanceToLine(*p, own.first, own.second) <= corridor) return true;
+                if (PlanDistanceToLine(*p, own.first, own.second) <= corridor) return true;
             return false;
         },
         &box);

@@ -50,12 +50,6 @@ bool SameWay(const Direction& u, const Direction& w) {
     return std::fabs(Sin(u, w)) < kParallelSin && Cos(u, w) > kParallelCos;
 }
 
-double DistanceToLine(const Point3& p, const Point3& a, const Point3& b) {
-    Point3 foot;
-    PerpendicularFoot(p, a, b, foot);
-    return Distance2d(p, foot);
-}
-
 // A face made along a stretch of outline, dropped with the stretch unless
 // the stretch is kept.
 struct FaceDeleter {
@@ -137,7 +131,7 @@ void CFACCIATE::MergePillarOutline(VertexNode*& outline) {
         for (std::size_t j = i + 1; j < contacts.size(); ++j) {
             PillarContact& b = contacts[j];
             if (b.paired || !SameWay(da, UnitOf(b.p1, b.p2))) continue;
-            const double d = DistanceToLine(b.p1, a.p1, a.p2);
+            const double d = PlanDistanceToLine(b.p1, a.p1, a.p2);
             if (!best || d < bestDistance) {
                 best = &b;
                 bestDistance = d;
@@ -325,7 +319,7 @@ WallFace* CFACCIATE::SplitPillarOutline(VertexNode*& outline, std::vector<Pillar
                 const PillarContact& a = contacts[from];
                 const PillarContact& b = contacts[hit];
                 inside = SameWay(UnitOf(a.p1, a.p2), UnitOf(b.p1, b.p2)) &&
-                         DistanceToLine(b.p2, a.p1, a.p2) < maxWallThickness;
+                         PlanDistanceToLine(b.p2, a.p1, a.p2) < maxWallThickness;
             }
             if (inside)
                 stretch.clear();

@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "core/base/module_state.h"
 #include "core/geometry/matrix4.h"
+#include "core/geometry/polygon.h"
 
 namespace {
 
@@ -226,3 +228,77 @@ TEST(Ocs, world_and_object_coordinates_round_trip) {
     EXPECT_NEAR(flipped.x, -1, 1e-12);  // the mirror image seen from below
     EXPECT_NEAR(flipped.z, -3, 1e-12);
 }
+
+namespace {
+
+// A small repeatable generator for the generated cases below.
+double Uniform(unsigned& state, double lo, double hi) {
+    state = state * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<double>(state >> 8) / 16777216.0;
+}
+
+TEST(Segments, the_distance_to_a_line_is_that_to_its_foot_wherever_the_foot_falls) {
+    unsigned state = 7;
+    for (int k = 0; k < 200; ++k) {
+        const Point3 a{Uniform(state, -500, 500), Uniform(state, -500, 500), Uniform(state, -9, 9)};
+        const Point3 b{Uniform(state, -500, 500), Uniform(state, -500, 500), Uniform(state, -9, 9)};
+        const Point3 p{Uniform(state, -900, 900), Uniform(state, -900, 900), Uniform(state, -9, 9)};
+        Point3 foot;
+        PerpendicularFoot(p, a, b, foot);
+        EXPECT_NEAR(PlanDistanceToLine(p, a, b), Distance2d(p, foot), 1e-7);
+        // Never farther than the segment, the same where the foot lies on it.
+        EXPECT_LE(PlanDistanceToLine(p, a, b), PlanDistanceToSegment(p, a, b) + 1e-9);
+        double box[4];
+        PlanBox(a, b, box);
+        if (foot.x >= box[0] && foot.x <= box[2] && foot.y >= box[1] && foot.y <= box[3]) {
+            EXPECT_NEAR(PlanDistanceToLine(p, a, b), PlanDistanceToSegment(p, a, b), 1e-7);
+        }
+    }
+    EXPECT_DOUBLE_EQ(PlanDistanceToLine({3, 4, 0}, {0, 0, 5}, {0, 0, 9}), 5.0) << "a line of no length";
+}
+
+TEST(Segments, the_cross_product_stands_square_to_both_and_spans_their_parallelogram) {
+    unsigned state = 11;
+    for (int k = 0; k < 100; ++k) {
+        const Point3 u{Uniform(state, -5, 5), Uniform(state, -5, 5), Uniform(state, -5, 5)};
+        const Point3 w{Uniform(state, -5, 5), Uniform(state, -5, 5), Uniform(state, -5, 5)};
+        const Point3 n = CrossProduct(u, w);
+        const auto dot = [](const Point3& a, const Point3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+        EXPECT_NEAR(dot(n, u), 0.0, 1e-9);
+        EXPECT_NEAR(dot(n, w), 0.0, 1e-9);
+        // |u x w|^2 = |u|^2 |w|^2 - (u.w)^2
+        EXPECT_NEAR(dot(n, n), dot(u, u) * dot(w, w) - dot(u, w) * dot(u, w), 1e-8);
+    }
+}
+
+TEST(Planes, newells_plane_of_a_ring_holds_its_points_and_none_for_a_ring_without_area) {
+    unsigned state = 13;
+    for (int k = 0; k < 100; ++k) {
+        // A star-shaped ring in a random plane through a random point.
+        const Point3 o{Uniform(state, -500, 500), Uniform(state, -500, 500), Uniform(state, -500, 500)};
+        const Point3 u{Uniform(state, -1, 1), Uniform(state, -1, 1), Uniform(state, -1, 1)};
+        const Point3 w{Uniform(state, -1, 1), Uniform(state, -1, 1), Uniform(state, -1, 1)};
+        const Point3 n = CrossProduct(u, w);
+        if (std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z) < 0.05) continue;
+        std::vector<Point3> ring;
+        for (int j = 0; j < 7; ++j) {
+            const double angle = 2.0 * std::numbers::pi * j / 7.0, r = Uniform(state, 50, 150);
+            const double s = r * std::cos(angle), t = r * std::sin(angle);
+            ring.push_back({o.x + s * u.x + t * w.x, o.y + s * u.y + t * w.y, o.z + s * u.z + t * w.z});
+        }
+        double plane[4];
+        ASSERT_TRUE(NewellPlane(ring, plane));
+        EXPECT_NEAR(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2], 1.0, 1e-12);
+        for (const Point3& p : ring)
+            EXPECT_NEAR(plane[0] * p.x + plane[1] * p.y + plane[2] * p.z + plane[3], 0.0, 1e-7);
+        // The normal follows the ring's turn: u x w for a ring turning from u to w.
+        const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        EXPECT_NEAR(plane[0] * n.x / length + plane[1] * n.y / length + plane[2] * n.z / length, 1.0, 1e-9);
+    }
+    const std::vector<Point3> line = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}};
+    double plane[4];
+    EXPECT_FALSE(NewellPlane(line, plane));
+    EXPECT_FALSE(NewellPlane(std::vector<Point3>{{0, 0, 0}, {1, 0, 0}}, plane));
+}
+
+}  // namespace

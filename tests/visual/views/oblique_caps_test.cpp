@@ -18,8 +18,7 @@
 #include "host/db/dbinsert.h"
 #include "host/db/dbobjptr.h"
 #include "host/db/dbsymtb.h"
-#include "tests/visual/section_judge.h"
-#include "tests/visual/views/view_oracle.h"
+#include "tests/visual/views/judged_view.h"
 
 namespace {
 
@@ -97,41 +96,18 @@ protected:
         MakeFace("STAIR", {100, v0, 0}, {100, v1, 0}, {end, v1, 0}, {end, v0, 0});
     }
 
-    static std::string At(double x, double y) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.9f,%.9f", x, y);
-        return text;
-    }
+    static std::string At(double x, double y) { return judged::At(x, y); }
 
     // The section through plan point (x, y) running at `angle`, seen from
     // the right of that direction, judged against the solids and erased.
     static Figures Judge(double x, double y, double angle) {
-        const std::vector<judge::Solid> model = judge::DrawingSolids(Faces(), modelSpace());
-        const double ux = std::cos(angle), uy = std::sin(angle);
-        const Point3 from{x - 4000.0 * ux, y - 4000.0 * uy, 0.0};
-        const Point3 place{0.0, -20000.0, 0.0};
-        Figures out;
-        out.capArea = -1.0;
-        if (run({"VELMGENVIEW", At(from.x, from.y), At(x + 4000.0 * ux, y + 4000.0 * uy),
-                 At(x + 3000.0 * uy, y - 3000.0 * ux), At(place.x, place.y)}) != RTNORM)
-            return out;
-        std::string block;
-        const ZcDbObjectId view = oracle::NewestView(modelSpace(), block);
-        if (view.isNull()) return out;
-        const Matrix4 frame = judge::SectionFrame(from, angle);
-        std::vector<Face3D> all;
-        for (const judge::Solid& s : model) all.insert(all.end(), s.faces.begin(), s.faces.end());
-        const oracle::ViewOracle extent(all, frame);
-        const Point3 shift{extent.xmin - place.x, extent.ymin - place.y, 0.0};
-        std::vector<judge::Hatch> hatches;
-        std::vector<judge::LineSeg> lines;
-        judge::ReadViewBlock(db(), block, shift, hatches, lines);
-        const judge::ViewJudge viewJudge(model, frame);
-        out = viewJudge.Measure(hatches, lines);
-        if (out.worstBareShare > 0.01 || out.stray > 0.01 * out.capArea || out.lineInside > 1.0)
-            judge::DrawForFailure(At(x, y) + "_" + std::to_string(angle), viewJudge, hatches, lines);
-        ZcDbObjectPointer<ZcDbEntity>(view, ZcDb::kForWrite)->erase();
-        return out;
+        const auto command = [](const std::vector<std::string>& lines) {
+            for (const std::string& l : lines) push(l);
+            return run({}) == RTNORM;
+        };
+        return judged::JudgeView(
+            command, [] { return modelSpace(); }, db(), judge::DrawingSolids(Faces(), modelSpace()), x, y,
+            angle, At(x, y) + "_" + std::to_string(angle));
     }
 
     // The view through (x, y) at `angle`, and seen from its back, keep

@@ -1,0 +1,157 @@
+// Walls drawn with the module's own commands and cut along their length:
+// a room's wall holding a window and a door, cut a little off its axis so
+// the cut leaves through the crossing walls' corners; doors stacked over
+// each other on two storeys; a thin partition cut along its middle; a
+// plane a hair off a wall's inner face. Each with the walls' tops and feet
+// left open (the default) and closed, at the chosen plane and at seeded
+// ones around it. Each view is judged against an independent cut of the
+// drawing's solids (section_judge.h): no more than 1 % of a solid's cap
+// bare, 1 % of the caps hatched outside them, a unit of line inside a cap.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/util/adscodes.h"
+#include "store/settings_store.h"
+#include "store/setup_slots.h"
+#include "tests/visual/views/judged_view.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDeg = kPi / 180.0;
+
+class WallCutCaps : public Model3DTest {
+protected:
+    static std::string Num(double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f", v);
+        return text;
+    }
+    static bool Run(const std::vector<std::string>& lines) {
+        for (const std::string& l : lines) push(l);
+        return run({}) == RTNORM;
+    }
+
+    // The floor 300 high, the walls 30 thick (or `thickness`) centred on
+    // their points, their tops and feet closed as asked.
+    static void Setup(bool closeTops) {
+        ASSERT_TRUE(Run({"!dialog 1016 page 0 edit 1001 \"300\" ok", "VELMFLOOROPTIONS", "VELMSETVAR",
+                         "CHIUSURA_SUP", closeTops ? "1" : "0"}))
+            << transcript();
+    }
+    static void Walls(double thickness, const std::vector<std::string>& points, bool closed) {
+        const std::string t = Num(thickness);
+        std::vector<std::string> lines = {
+            "!dialog 145 edit 1066 \"" + t + "\" edit 1067 \"" + t + "\" click 1073", "VELMWALL"};
+        lines.insert(lines.end(), points.begin(), points.end());
+        lines.push_back(closed ? "Zamknij" : "");
+        ASSERT_TRUE(Run(lines)) << transcript();
+    }
+    // A door (P1) or a window (F1) picked on a wall's face at `at`, its
+    // near jamb `distance` from the face's nearer end.
+    static void Opening(const char* kind, double x, double y, double distance) {
+        ASSERT_TRUE(Run({"VELMOBJECT", kind, "!pick " + judged::At(x, y), Num(distance)})) << transcript();
+    }
+
+    // The room 1000 x 600 on its axes, a window and a door in its south
+    // wall, its walls in 3D.
+    static void RoomWithOpenings(bool closeTops) {
+        Setup(closeTops);
+        Walls(30.0, {"0,0", "1000,0", "1000,600", "0,600"}, true);
+        Opening("F1", 300.0, 15.0, 240.0);
+        Opening("P1", 700.0, 15.0, 240.0);
+        ASSERT_TRUE(Run({"VELMWALL3D", ""})) << transcript();
+    }
+
+    // Two storeys of the room 800 x 600, a 12-thick partition across it at
+    // x 400 on each, with a door at the same place in both.
+    static void StackedPartitions(bool closeTops) {
+        Setup(closeTops);
+        for (const char* level : {"0", "300"}) {
+            ASSERT_TRUE(Run({"VELMSETVAR", "SQPAV", level})) << transcript();
+            Walls(30.0, {"0,0", "800,0", "800,600", "0,600"}, true);
+            Walls(12.0, {"400,15", "400,585"}, false);
+            Opening("P1", 394.0, 250.0, 190.0);
+            ASSERT_TRUE(Run({"VELMWALL3D", ""})) << transcript();
+        }
+    }
+
+    // The view through (x, y) at `angle` and seen back, within the limits.
+    void ExpectCapped(double x, double y, double angle, const std::string& what) {
+        const std::vector<judge::Solid> model = judge::DrawingSolids(Faces(), modelSpace());
+        for (const double turn : {0.0, kPi}) {
+            const std::string name = what + (turn > 0.0 ? " (seen back)" : "");
+            const judge::Figures f =
+                judged::JudgeView([](const std::vector<std::string>& l) { return Run(l); },
+                                  [] { return modelSpace(); }, db(), model, x, y, angle + turn, name);
+            ASSERT_GT(f.capArea, 0.0) << name << transcript();
+            EXPECT_LE(f.worstBareShare, 0.01)
+                << name << ": bare " << f.bare << " of " << f.capArea << " (" << f.worstSolid << ")";
+            EXPECT_LE(f.stray, 0.01 * f.capArea) << name << ": hatched outside " << f.stray;
+            EXPECT_LE(f.lineInside, 1.0) << name << ": line inside a cap";
+        }
+    }
+
+    // Seeded planes along the line from a to b: through a random point of
+    // it, off it across by up to `offset`, turned 0.001 to 3 degrees
+    // either way.
+    void ExpectCappedAround(Point3 a, Point3 b, double offset, std::uint64_t seed, int count) {
+        judge::Random random(seed);
+        const double along = std::atan2(b.y - a.y, b.x - a.x);
+        for (int k = 0; k < count; ++k) {
+            const double s = random.Uniform(0.1, 0.9), off = random.Uniform(-offset, offset);
+            const double turn = random.Uniform(0.001, 3.0) * (random.Uniform(0, 1) < 0.5 ? -1.0 : 1.0);
+            const Point3 at{a.x + s * (b.x - a.x) - off * std::sin(along),
+                            a.y + s * (b.y - a.y) + off * std::cos(along), 0.0};
+            ExpectCapped(at.x, at.y, along + turn * kDeg,
+                         "seed " + std::to_string(seed) + " plane " + std::to_string(k) + " at " +
+                             judged::At(at.x, at.y) + " " + std::to_string(turn) + " deg");
+        }
+    }
+};
+
+TEST_F(WallCutCaps, a_wall_with_a_window_and_a_door_cut_along_its_axis_is_capped_with_its_top_open) {
+    RoomWithOpenings(false);
+    for (const double turn : {1.73, -1.73})
+        ExpectCapped(500.0, 0.0, turn * kDeg, "1.73 deg off the south wall");
+    ExpectCappedAround({0.0, 0.0, 0.0}, {1000.0, 0.0, 0.0}, 12.0, 123, 3);
+}
+
+TEST_F(WallCutCaps, a_wall_with_a_window_and_a_door_cut_along_its_axis_is_capped_with_its_top_closed) {
+    RoomWithOpenings(true);
+    for (const double turn : {1.73, -1.73})
+        ExpectCapped(500.0, 0.0, turn * kDeg, "1.73 deg off the south wall");
+    ExpectCappedAround({0.0, 0.0, 0.0}, {1000.0, 0.0, 0.0}, 12.0, 124, 3);
+}
+
+TEST_F(WallCutCaps, doors_stacked_on_two_storeys_cut_along_their_partitions_leave_both_voids_open) {
+    StackedPartitions(false);
+    for (const double turn : {0.2, -0.7, 2.9})
+        ExpectCapped(400.0, 250.0, (90.0 + turn) * kDeg, "along the partitions");
+    ExpectCappedAround({400.0, 15.0, 0.0}, {400.0, 585.0, 0.0}, 4.0, 125, 2);
+}
+
+TEST_F(WallCutCaps, a_plane_along_the_middle_of_a_thin_partition_caps_it_whole) {
+    StackedPartitions(false);
+    ExpectCapped(400.0, 300.0, 90.0 * kDeg, "along the middle of the partitions");
+    ExpectCapped(400.0, 300.0, -90.0 * kDeg, "along the middle of the partitions, the other way");
+}
+
+TEST_F(WallCutCaps, a_plane_a_hair_off_an_inner_face_cuts_the_crossing_walls_whole) {
+    RoomWithOpenings(false);
+    ExpectCapped(15.0, 300.0, (90.0 + 0.019) * kDeg, "0.019 deg off the west wall's inner face");
+    judge::Random random(126);
+    for (int k = 0; k < 2; ++k) {
+        const double y = random.Uniform(100.0, 500.0),
+                     turn = random.Uniform(0.001, 0.05) * (random.Uniform(0, 1) < 0.5 ? -1.0 : 1.0);
+        ExpectCapped(15.0, y, (90.0 + turn) * kDeg,
+                     "a hair off the west wall's inner face at " + std::to_string(y) + ", " +
+                         std::to_string(turn) + " deg");
+    }
+}
+
+}  // namespace

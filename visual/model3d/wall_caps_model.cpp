@@ -1,0 +1,280 @@
+// The tops and feet of the module's walls, never drawn (see
+// wall_caps_model.h). A wall pair's two sides are taken the same way; the
+// top and the foot are strips across the wall between the same fractions
+// of both sides: the top broken where either side crosses the contour of a
+// covering slab (its own top changes plane there), the foot left out
+// between the jambs of an opening reaching the floor.
+#include "visual/model3d/wall_caps_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "core/level_layers.h"
+#include "core/levels.h"
+#include "host/ads/adsent.h"
+#include "host/ads/adsowners.h"
+#include "host/ads/rbutil.h"
+#include "host/ads/ssget.h"
+#include "roofs/slab_queries.h"
+#include "settings/floor_cmds_run.h"
+#include "visual/model3d/arc_sides.h"
+#include "visual/model3d/face_records.h"
+#include "visual/model3d/wall_closing.h"
+#include "visual/model3d/wall_sides.h"
+#include "walls/graph/cfacciate.h"
+#include "walls/graph/outline_kind.h"
+#include "walls/recognition/defmuri.h"
+
+namespace {
+
+using Face = std::array<Point3, 4>;
+using Spans = std::vector<std::pair<double, double>>;
+
+// The elevations of the floors whose wall lines carry the mark, each once.
+std::vector<double> MarkedLevels() {
+    std::vector<double> levels;
+    const host::ResbufList filter(zcutBuildList(-3, 1001, kModel3DTypeApp, 0));
+    host::SelectionSet marked;
+    if (zcedSSGet("X", nullptr, nullptr, filter.get(), marked.put()) != RTNORM) return levels;
+    ads_name line;
+    double level = 0.0;
+    const auto known = [&level](double l) { return std::fabs(l - level) <= kLevelTolerance; };
+    for (std::int32_t i = 0; marked.name(i, line); ++i)
+        if (GetEntityLevel(line, level, nullptr, false) == 1 &&
+            std::none_of(levels.begin(), levels.end(), known))
+            levels.push_back(level);
+    return levels;
+}
+
+// One side of a wall as its top runs: at its own top, or under the
+// covering planes.
+struct Side {
+    Point3 s, e;
+    double topZ = 0.0;
+    bool underPlanes = false;
+
+    Point3 At(double u) const { return {s.x + u * (e.x - s.x), s.y + u * (e.y - s.y), 0.0}; }
+    double Along(const Point3& p) const {
+        const double dx = e.x - s.x, dy = e.y - s.y, length2 = dx * dx + dy * dy;
+        return length2 > 0.0 ? ((p.x - s.x) * dx + (p.y - s.y) * dy) / length2 : 0.0;
+    }
+};
+
+// A side made under the covering slabs keeps a wall line's own height
+// where one carries it.
+bool MadeUnderPlanes(const WallSegment& segment) {
+    const WallFace* face = segment.faces;
+    if (!face || face->auto3DType != 2) return false;
+    for (const FaceEdge* e = face->edges; e; e = e->next)
+        if (e->extraReal != 0.0) return false;
+    return true;
+}
+
+// The fractions of the side where it crosses a covering contour.
+void AddCrossings(const Side& side, const SlabPlaneRec* covering, std::vector<double>& at) {
+    if (!side.underPlanes || !covering) return;
+    VertexNode* crossings = IntersectSegmentWithFaces(side.s, side.e, covering);
+    for (const VertexNode* v = crossings; v; v = v->next)
+        at.push_back(std::clamp(side.Along(v->pt()), 0.0, 1.0));
+    FreeList(crossings);
+}
+
+// The top of the side at fraction u of the piece u0..u1, as its side
+// generator put it: under the plane over the piece (the floor's top where
+// none is), or at its own top.
+double TopAt(const Side& side, double u, double u0, double u1, const SlabPlaneRec* covering,
+             double floorTop) {
+    if (!side.underPlanes || !covering) return side.topZ;
+    const SlabPlaneRec* plane = FindFaceAtPoint(side.At(u0), side.At(u1), covering);
+    if (!plane) return floorTop;
+    const Point3 p = side.At(u);
+    return -(plane->a * p.x + plane->b * p.y + plane->d) / plane->c;
+}
+
+Point3 Lifted(Point3 p, double z) {
+    p.z = z;
+    return p;
+}
+
+// Where openings reaching the floor stand: each its jambs' ends on both
+// sides of the wall.
+std::vector<std::array<Point3, 4>> FloorOpenings(const CFACCIATE& sides, double level) {
+    std::vector<std::array<Point3, 4>> out;
+    for (const OutlineNode* o = sides.outlines; o; o = o->next) {
+        if (o->kind != OutlineKind::StraightWallOpening || !o->jamb1 || !o->jamb2) continue;
+        double sill = 0.0, head = 0.0;
+        OpeningRange(*o, sill, head);
+        if (sill > level + SharedTolerance || head <= level + SharedTolerance) continue;
+        const auto last = [](const VertexNode* v) {
+            while (v->next) v = v->next;
+            return v->pt();
+        };
+        out.push_back({o->jamb1->pt(), o->jamb2->pt(), last(o->jamb1), last(o->jamb2)});
+    }
+    return out;
+}
+
+// The fractions of the wall a..b its foot keeps: all but what lies between
+// the jambs of an opening whose four ends lie on its two sides.
+Spans FootSpans(const Side& a, const Side& b, const std::vector<std::array<Point3, 4>>& openings) {
+    Spans gaps;
+    for (const auto& ends : openings) {
+        const bool onSides = std::all_of(ends.begin(), ends.end(), [&](const Point3& p) {
+            return PlanDistanceToSegment(p, a.s, a.e) <= SharedTolerance ||
+                   PlanDistanceToSegment(p, b.s, b.e) <= SharedTolerance;
+        });
+        if (!onSides) continue;
+        double lo = 1.0, hi = 0.0;
+        for (const Point3& p : ends) {
+            const double u = (PlanDistanceToSegment(p, a.s, a.e) <= SharedTolerance ? a : b).Along(p);
+            lo = std::min(lo, u), hi = std::max(hi, u);
+        }
+        gaps.push_back({lo, hi});
+    }
+    std::sort(gaps.begin(), gaps.end());
+    Spans kept;
+    double from = 0.0;
+    for (const auto& [lo, hi] : gaps) {
+        if (lo > from) kept.push_back({from, lo});
+        from = std::max(from, hi);
+    }
+    if (from < 1.0) kept.push_back({from, 1.0});
+    return kept;
+}
+
+// The strip of the wall between fractions u0 and u1 at the heights given
+// for its four corners; two triangles unless it is flat.
+void Strip(const Side& a, const Side& b, double u0, double u1, const double z[4], std::vector<Face>& out) {
+    const Point3 a0 = Lifted(a.At(u0), z[0]), a1 = Lifted(a.At(u1), z[1]);
+    const Point3 b1 = Lifted(b.At(u1), z[2]), b0 = Lifted(b.At(u0), z[3]);
+    if (z[0] == z[1] && z[1] == z[2] && z[2] == z[3]) {
+        out.push_back({a0, a1, b1, b0});
+        return;
+    }
+    out.push_back({a0, a1, b1, a0});
+    out.push_back({a0, b1, b0, a0});
+}
+
+// The two sides of a pair, the second turned the first's way.
+std::pair<Side, Side> Sides(const WallPair& pair) {
+    Side a{pair.a->start, pair.a->end, pair.a->topZ, MadeUnderPlanes(*pair.a)};
+    Side b{pair.b->start, pair.b->end, pair.b->topZ, MadeUnderPlanes(*pair.b)};
+    if ((a.e.x - a.s.x) * (b.e.x - b.s.x) + (a.e.y - a.s.y) * (b.e.y - b.s.y) < 0.0) std::swap(b.s, b.e);
+    return {a, b};
+}
+
+// Whether the pair's sides are one wall's: each end of one lies across
+// the wall from the other's, no farther along than the wall is thick (a
+// mitred or a square end). A side paired with a face running on past the
+// wall (the outer face of two walls in line) is not.
+bool OneWall(const WallPair& pair) {
+    const auto [a, b] = Sides(pair);
+    if (Distance2d(a.s, a.e) <= SharedTolerance || Distance2d(b.s, b.e) <= SharedTolerance) return false;
+    const double thick = std::max(PlanDistanceToLine(b.s, a.s, a.e), PlanDistanceToLine(b.e, a.s, a.e));
+    const double length = Distance2d(a.s, a.e);
+    const double reach = (thick + SharedTolerance) / length;
+    return std::fabs(a.Along(b.s)) <= reach && std::fabs(a.Along(b.e) - 1.0) <= reach;
+}
+
+// The top and the foot of one wall pair.
+void PairCaps(const WallPair& pair, double level, double floorTop, const SlabPlaneRec* covering,
+              const std::vector<std::array<Point3, 4>>& openings, std::vector<Face>& out) {
+    const auto [a, b] = Sides(pair);
+    std::vector<double> at = {0.0, 1.0};
+    AddCrossings(a, covering, at);
+    AddCrossings(b, covering, at);
+    std::sort(at.begin(), at.end());
+    for (std::size_t k = 0; k + 1 < at.size(); ++k) {
+        const double u0 = at[k], u1 = at[k + 1];
+        if (!(u1 - u0 > 1e-9)) continue;
+        const double z[4] = {
+            TopAt(a, u0, u0, u1, covering, floorTop), TopAt(a, u1, u0, u1, covering, floorTop),
+            TopAt(b, u1, u0, u1, covering, floorTop), TopAt(b, u0, u0, u1, covering, floorTop)};
+        Strip(a, b, u0, u1, z, out);
+    }
+    const double foot[4] = {level, level, level, level};
+    for (const auto& [u0, u1] : FootSpans(a, b, openings))
+        if (u1 - u0 > 1e-9) Strip(a, b, u0, u1, foot, out);
+}
+
+// The top of the wall line whose edge passes through p (the floor's top
+// where none does).
+double SideTopAt(const CFACCIATE& sides, const Point3& p, double fallback) {
+    double nearest = SharedTolerance, top = fallback;
+    for (const WallFace* f = sides.faces; f; f = f->next)
+        for (const FaceEdge* e = f->isArc() ? nullptr : f->edges; e; e = e->next)
+            if (const double d = PlanDistanceToSegment(p, e->start, e->end); d <= nearest)
+                nearest = d, top = e->topZ;
+    return top;
+}
+
+// Whether a side of a pair runs along the piece's first side.
+bool HeldByPair(const WallPair* pairs, const Face& piece) {
+    for (const WallPair* p = pairs; p; p = p->next)
+        for (const WallSegment* s : {p->a, p->b}) {
+            if (!s) continue;
+            const Point3 middle{(s->start.x + s->end.x) / 2.0, (s->start.y + s->end.y) / 2.0, 0.0};
+            if (PlanDistanceToSegment(middle, piece[0], piece[1]) <= SharedTolerance) return true;
+        }
+    return false;
+}
+
+bool FloorCaps(double level, std::vector<Face>& out) {
+    const double height = GetFloorHeightAt(level);
+    const int floorInt = GetFloorIntAt(level);
+    DEFMURI walls;
+    CFACCIATE graph;
+    graph.level = level, graph.floorHeight = height, graph.floorInt = floorInt;
+    graph.Build(true, false, &walls, true);
+    walls.AddSegmentsFromFaces(&graph);
+    walls.PairSegments(false);
+    CFACCIATE sides;
+    sides.level = level, sides.floorHeight = height, sides.floorInt = floorInt;
+    sides.Build(false, true, nullptr, false);
+
+    // A floor whose faces do not all pair into walls is left as the drawing
+    // has it: tops for a part of its walls would close a cut only in part.
+    bool sound = true;
+    for (const WallSegment* w = walls.segments; w && sound; w = w->next)
+        sound = !(Distance2d(w->start, w->end) > SharedTolerance);
+    for (const WallPair* p = walls.pairs; p && sound; p = p->next) sound = p->a && p->b && OneWall(*p);
+    if (!sound) {
+        sides.Clear();
+        graph.Clear();
+        return false;
+    }
+    bool underPlanes = false;
+    for (const WallPair* p = walls.pairs; p && !underPlanes; p = p->next)
+        underPlanes = (p->a && MadeUnderPlanes(*p->a)) || (p->b && MadeUnderPlanes(*p->b));
+    SlabPlaneRec* covering = underPlanes ? CollectCoveringSlabs(level, true, true, false, true) : nullptr;
+    const std::vector<std::array<Point3, 4>> openings = FloorOpenings(sides, level);
+    for (const WallPair* p = walls.pairs; p; p = p->next)
+        if (p->a && p->b) PairCaps(*p, level, level + height, covering, openings, out);
+    for (const Face& piece : WallClosing(sides).FreePieces()) {
+        if (HeldByPair(walls.pairs, piece)) continue;
+        const double top = SideTopAt(sides, piece[0], level + height);
+        out.push_back(
+            {Lifted(piece[0], top), Lifted(piece[1], top), Lifted(piece[2], top), Lifted(piece[3], top)});
+        out.push_back({Lifted(piece[0], level), Lifted(piece[1], level), Lifted(piece[2], level),
+                       Lifted(piece[3], level)});
+    }
+    FreeList(covering);
+    sides.Clear();
+    graph.Clear();
+    return true;
+}
+
+}  // namespace
+
+ModelledWallCaps ModuleWallTopsAndFeet() {
+    ModelledWallCaps caps;
+    // The walls of all floors are one solid: tops and feet for some of its
+    // floors would close its cut only in part.
+    for (const double level : MarkedLevels()) {
+        if (!FloorCaps(level, caps.faces)) return {};
+        caps.levels.push_back(level);
+    }
+    return caps;
+}

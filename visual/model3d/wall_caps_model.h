@@ -1,0 +1,38 @@
+// The tops and feet of the module's own walls as faces that are never
+// drawn: what a section cuts where the drawing leaves its walls open at
+// the top and the foot (the tops are closed only on demand), so that the
+// section's solids are closed whatever the drawing holds.
+//
+// The walls are those the 3D commands made: the floors whose wall lines
+// carry the automatic-3D mark. Each floor's wall lines are paired into
+// walls as the tops the 3D command makes are (the wall recognition of the
+// floor); a wall's top runs from one side's top to the other's, at the
+// wall line's own top, or, for a side made under the covering slabs, under
+// the plane over each piece of it, so that the top follows the side's own
+// top as it was raised; its foot lies at the floor's elevation but where
+// an opening reaching the floor leaves no wall. Pieces too short to pair
+// are closed whole.
+//
+// Limits: curved walls and pilasters get no top or foot here, and a floor
+// whose faces do not all pair into walls (a face the recognition leaves
+// alone, one wall's face paired with a face running on past it, a wall
+// thicker than the largest wall thickness) gets none, and neither does any
+// other floor then, for the walls of all floors are one solid: the section
+// closes what the drawing leaves open as for a model from elsewhere.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "core/geometry/geom_basic.h"
+
+struct ModelledWallCaps {
+    // The floors (elevations) whose walls carry the module's mark and got
+    // their tops and feet here.
+    std::vector<double> levels;
+    // The faces in world coordinates; a triangle repeats its first corner.
+    std::vector<std::array<Point3, 4>> faces;
+};
+
+// The tops and feet of the walls of every floor the module made in 3D.
+ModelledWallCaps ModuleWallTopsAndFeet();
