@@ -1,9 +1,11 @@
 // Every dialog the module's commands open, confirmed at once with OK, closes
 // with OK and says nothing: what the dialog showed is taken as it is. A rule
 // about what the user types into a field (a number above 0, a whole number)
-// must never hold back a field nobody typed into. The walk opens each
-// dialog by the lines of dialog_runs.h on a fresh copy of the house and
-// presses OK the moment it opens.
+// must never hold back a field nobody typed into, and every number a
+// dialog showed is stored back bit for bit (with the drawing's values, and
+// with values that survive no rounding or conversion there and back). The
+// walk opens each dialog by the lines of dialog_runs.h on a fresh copy of
+// the house and presses OK the moment it opens.
 #include <gtest/gtest.h>
 
 #include <cmath>
