@@ -139,7 +139,7 @@ void NumberField(CDataExchange* dx, int id, double& value, bool size) {
     if (!dx->m_bSaveAndValidate) return DDX_Text(dx, id, value);
     CWnd* field = dx->PrepareEditCtrl(id);
     if (!field) return;
-    const std::optional<double> typed = TypedNumber(field->GetWindowText());
+    const std::optional<double> typed = FieldNumber(*field);
     if (CheckNumberField(dx, typed, size)) value = *typed;
 }
 

@@ -39,7 +39,14 @@ int CadvNumEdit::Validate(int showMessage) {
     if (m_signMode == 0 && v < 0.0) valid = false;
     if (m_signMode == 1 && v > 0.0) valid = false;
     if (m_zeroRefused && v == 0.0) valid = false;
-    if (!valid && showMessage) AfxMessageBox(kInvalidValueMessage, MB_OK, 0);
+    if (valid) {
+        m_refusalSaid.reset();
+    } else if (showMessage && m_refusalSaid != GetWindowText()) {
+        // One entry refused is said once: the attempts after it to leave
+        // the field, or to close the dialog with it, hold the focus in it.
+        m_refusalSaid = GetWindowText();
+        AfxMessageBox(kInvalidValueMessage, MB_OK, 0);
+    }
     return valid ? 1 : 0;
 }
 
@@ -59,12 +66,12 @@ void CadvNumEdit::GetRange(double& minimum, double& maximum) const {
 }
 
 void CadvNumEdit::SetInt(int value) {
-    SetWindowText(std::to_string(value));
+    SetNumberText(value, std::to_string(value));
 }
 
 void CadvNumEdit::SetDouble(double value) {
     if (m_decimals <= 0) {
-        SetWindowText(host::formatNumber(value, 6));
+        SetNumberText(value, host::formatNumber(value, 6));
         return;
     }
     // With decimals set the value keeps them, so a value converted back and
@@ -76,7 +83,7 @@ void CadvNumEdit::SetDouble(double value) {
         shown.remove_suffix(shown.size() - 1 - shown.find_last_not_of('0'));
         if (shown.back() == '.') shown.remove_suffix(1);
     }
-    SetWindowText(std::string(shown == "-0" ? std::string_view("0") : shown));
+    SetNumberText(value, shown == "-0" ? std::string_view("0") : shown);
 }
 
 double CadvNumEdit::GetDouble() const {
@@ -84,7 +91,7 @@ double CadvNumEdit::GetDouble() const {
 }
 
 std::optional<double> CadvNumEdit::Number() const {
-    return TypedNumber(GetWindowText());
+    return FieldNumber(*this);
 }
 
 BOOL CadvNumEdit::PreTranslateMessage(MSG* msg) {

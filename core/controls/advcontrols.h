@@ -37,11 +37,13 @@ public:
     // 0: not negative; 1: not positive; other: either sign.
     virtual void SetSignMode(short signMode, int zeroRefused);
     // 1 when the text is a valid value; the message box is shown on an
-    // invalid value when showMessage is set.
+    // invalid value when showMessage is set, once for one text: asked again
+    // about the same refused text it only answers.
     virtual int Validate(int showMessage);
     virtual void SetRange(double minimum, double maximum);
     virtual void GetRangeFloat(float& minimum, float& maximum) const;
     virtual void GetRange(double& minimum, double& maximum) const;
+    // The value shown is read back exactly while its text stands.
     virtual void SetInt(int value);
     virtual void SetDouble(double value);
     // The value; 0 for a text that is no number (Number tells which).
@@ -64,6 +66,9 @@ private:
     // the field's rules refuse.
     bool MayLeave();
     void SelectAllAgain();
+
+    // The text whose refusal was last said, until a valid value is checked.
+    std::optional<std::string> m_refusalSaid;
 };
 
 // For the values a dialog reads from its numeric edits on OK: true when

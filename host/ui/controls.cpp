@@ -211,6 +211,7 @@ void CEdit::SetWindowText(std::string_view text) {
     // A text the program sets is not the user's, even when it is the one
     // the user typed.
     modified_ = false;
+    shownNumber_.reset();
     // Most texts a dialog is filled with are valid and kept as given: they
     // are compared and copied in place.
     if (!(style_ & ES_UPPERCASE) && host::isValidUtf8(text)) {
@@ -228,6 +229,17 @@ void CEdit::SetWindowText(std::string_view text) {
         NotifyParent(EN_UPDATE);
         NotifyParent(EN_CHANGE);
     }
+}
+
+void CEdit::SetNumberText(double value, std::string_view text) {
+    SetWindowText(text);
+    shownText_ = text_;
+    shownNumber_ = value;
+}
+
+std::optional<double> CEdit::ShownNumber() const {
+    if (!shownNumber_ || modified_ || text_ != shownText_) return std::nullopt;
+    return shownNumber_;
 }
 
 void CEdit::SetSel(int start, int end, BOOL) {
@@ -313,7 +325,8 @@ void CEdit::OnChar(UINT ch, UINT, UINT) {
 void CEdit::CopyState(const CWnd& from) {
     CWnd::CopyState(from);
     if (auto* e = dynamic_cast<const CEdit*>(&from))
-        selStart_ = e->selStart_, selEnd_ = e->selEnd_, limit_ = e->limit_, modified_ = e->modified_;
+        selStart_ = e->selStart_, selEnd_ = e->selEnd_, limit_ = e->limit_, modified_ = e->modified_,
+        shownNumber_ = e->shownNumber_, shownText_ = e->shownText_;
 }
 
 void CEdit::NotifyFocus(bool gained) {

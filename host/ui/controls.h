@@ -7,6 +7,7 @@
 // the program's calls and, as on the real platform, mostly notify nothing.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,14 @@ public:
     // row's stored value, a default) is no entry, nor is a field left or
     // made empty; blanks typed are one, to be read as the field reads any.
     bool HoldsTypedText() const { return modified_ && !text_.empty(); }
+    // A number the program shows as a text (rounded to what a field shows):
+    // while the edit still shows that text untouched, the number read back
+    // is the one given, not the text's rounding, so a value the user did
+    // not change is stored as it was read.
+    void SetNumberText(double value, std::string_view text);
+    // The number given with the text shown; none once the text was typed
+    // over or set again.
+    std::optional<double> ShownNumber() const;
     // The user replaces the whole text, as by selecting all and typing.
     UserResult UserSetText(std::string_view text);
     void OnChar(UINT ch, UINT repeat, UINT flags) override;
@@ -225,6 +234,8 @@ private:
     int selStart_ = 0, selEnd_ = 0;
     int limit_ = 0;
     bool modified_ = false;
+    std::optional<double> shownNumber_;
+    std::string shownText_;
 };
 
 // Rows of a list box or combo box.

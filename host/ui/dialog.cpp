@@ -290,17 +290,27 @@ std::string FormatReal(double v, int digits) {
     return buf;
 }
 
+// A value shown is read back as it was given while its text stands (the
+// text shows it rounded); a typed "-0" is 0.
 template <class T>
 void RealText(CDataExchange* dx, int id, T& value, int digits) {
     CWnd* c = dx->PrepareEditCtrl(id);
     if (!c) return;
+    auto* edit = dynamic_cast<CEdit*>(c);
     if (!dx->m_bSaveAndValidate) {
-        c->SetWindowText(FormatReal(value, digits));
+        if (edit)
+            edit->SetNumberText(value, FormatReal(value, digits));
+        else
+            c->SetWindowText(FormatReal(value, digits));
+        return;
+    }
+    if (const std::optional<double> shown = edit ? edit->ShownNumber() : std::nullopt) {
+        value = static_cast<T>(*shown);
         return;
     }
     const std::optional<double> typed = host::parseDouble(c->GetWindowText());
     if (!typed) return Refuse(dx, zcui::kEnterNumber);
-    value = static_cast<T>(*typed);
+    value = *typed == 0.0 ? T(0) : static_cast<T>(*typed);
 }
 
 }  // namespace

@@ -228,8 +228,11 @@ std::array<std::string, 3> SymbolAttributeValues(const std::string& path, const 
             ReportSupportFault(path, SupportFault{0, "nie można odczytać pliku; atrybuty domyślne"});
         return defaults;
     }
+    // A list with no line holds no symbol: as for one it does not name, the
+    // defaults are taken and the insert succeeds; said, so the empty file
+    // is seen.
     if (file->lines.empty()) {
-        ReportSupportFault(path, SupportFault{1, "plik jest pusty; atrybuty domyślne"});
+        zcutPrintf("\n%s: plik jest pusty; atrybuty domyślne", path.c_str());
         return defaults;
     }
     std::optional<SupportFault> wrong;

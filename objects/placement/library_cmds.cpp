@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "host/ads/sysvars.h"
 #include "host/db/dbobjptr.h"
 #include "host/ed/adspick.h"
+#include "host/ed/cmdproc.h"
 #include "host/ed/prompts.h"
 #include "host/ui/hostdialogs.h"
 #include "host/ui/resources.h"
@@ -61,15 +63,32 @@ void KeepLastDefinition(const std::string& name) {
     SetSettingString(SetupVar::ULTIMO_FMASTER, name);
 }
 
+// A definition's name typed at a prompt (an empty answer too); none when
+// the prompt was cancelled, or when the name is longer than any file name
+// can be, which is said and fails the command: a name cut to what fits
+// would find, or miss, a definition the user never named.
+std::optional<std::string> AskDefinitionName(const char* prompt) {
+    char reply[260] = {};
+    const int rc = zcedGetString(0, prompt, reply);
+    if (rc == RTINPUTTRUNCATED) {
+        zcutPrintf("\nNazwa pliku obiektu ma więcej niż %zu znaków i nie może być nazwą pliku",
+                   sizeof reply - 1);
+        host::noteFailed();
+        return std::nullopt;
+    }
+    if (rc != RTNORM) return std::nullopt;
+    return std::string(reply);
+}
+
 // The definition name typed at the prompt; Enter takes the last one used.
 bool AskObjectName(std::string& name) {
     // Kept in the drawing, whoever made it: its file name alone is offered.
     const std::string last = host::bareFileName(SettingString(SetupVar::ULTIMO_FMASTER, "F1"));
     char prompt[300];
     std::snprintf(prompt, sizeof prompt, "\nNazwa pliku obiektu <%s>:", last.c_str());
-    char reply[260] = {};
-    if (zcedGetString(0, prompt, reply) != RTNORM) return false;
-    name = reply;
+    const std::optional<std::string> reply = AskDefinitionName(prompt);
+    if (!reply) return false;
+    name = *reply;
     if (name.empty())
         name = last;
     else
@@ -111,9 +130,9 @@ bool ChooseDefinitionFile(const char* title, const char* filter, const char* typ
     const bool typed = result->restype == RTSHORT;
     if (!typed) name = result->resval.rstring ? result->resval.rstring : "";
     if (typed) {
-        char reply[260] = {};
-        if (zcedGetString(0, typedPrompt, reply) != RTNORM || !reply[0]) return false;
-        name = reply;
+        const std::optional<std::string> reply = AskDefinitionName(typedPrompt);
+        if (!reply || reply->empty()) return false;
+        name = *reply;
     }
     return !name.empty();
 }

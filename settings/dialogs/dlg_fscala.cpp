@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/base/curve_approximation.h"
 #include "core/input_range.h"
 #include "host/ui/msgbox.h"
 #include "store/settings_store.h"
@@ -16,6 +17,7 @@ constexpr int IDC_ADD = 5;
 constexpr int IDC_REMOVE = 1052;
 constexpr int IDC_SELECT_ALL = 3;
 constexpr int kValueIds[kScaleEntryCount] = {1049, 1050, 108, 109, 103, 104, 105, 106, 107, 110};
+constexpr int kCurveEntry = 0;  // the curve approximation, 1049
 constexpr int kCheckIds[CDlgFScala::kChecks] = {1038, 1048, 1051, 1039, 1040, 1041,
                                                 1042, 1043, 1044, 1045, 1053};
 // "Wybierz wszystko" leaves the walls and objects boxes (1044, 1045).
@@ -47,6 +49,10 @@ BOOL CDlgFScala::OnInitDialog() {
         // The door and window middle lengths may be zero or negative.
         if (kValueIds[i] != 108 && kValueIds[i] != 109) m_values[i].SetSignMode(0, 1);
     }
+    // Arcs cut into chords finer than a drawing shows only multiply faces.
+    double minimum = 0.0, maximum = 0.0;
+    m_values[kCurveEntry].GetRange(minimum, maximum);
+    m_values[kCurveEntry].SetRange(MinCurveApproximation(SettingReal(SetupVar::SFTMTCM, 1.0)), maximum);
     m_addEdit.SetDecimals(0);
     m_addEdit.SetSignMode(0, 1);
     if (ZcDbObjectPointer<VELM_FSCALA> scales(OpenFScalaObject()); scales) {
@@ -89,10 +95,14 @@ bool CDlgFScala::StoreValues() {
     AA_FSCALA r;
     r.key = m_currentKey;
     for (int i = 0; i < kScaleEntryCount; ++i) {
-        // A factor no drawing can hold, or a text that is none, is refused
-        // where it was typed.
+        // A value typed that the field's own rules refuse (the edit says so
+        // once: not again when leaving it said so), a factor no drawing can
+        // hold, or a text that is none, is refused where it was typed, with
+        // one message. A value the dialog showed stays as it was read,
+        // whatever it is.
         const std::optional<double> typed = m_exact[i].Read(m_values[i]);
-        if (!NumberFieldInRange(typed, NumberRange::Coordinate)) {
+        if ((m_exact[i].Edited(m_values[i]) && !m_values[i].Validate(1)) ||
+            !NumberFieldInRange(typed, NumberRange::Coordinate)) {
             GotoDlgCtrl(&m_values[i]);
             return false;
         }

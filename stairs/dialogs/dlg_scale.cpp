@@ -306,6 +306,7 @@ BOOL DLGSCALEavan::OnInitDialog() {
         m_arrowSideLength = s->arrowSideLength;
         m_cutLineDistance = s->cutLineDistance;
         m_cutPlaneAngleDegrees = s->cutPlaneAngle * 180.0 / std::numbers::pi;
+        m_cutPlaneAngleShown = m_cutPlaneAngleDegrees;
         m_startMarker = InRange(s->startMarker, 0, 2) ? s->startMarker : -1;
         m_startMarkerSize = s->startMarkerSize;
         m_balustradeStartLeft = s->balustradeStartLeft;
@@ -331,7 +332,9 @@ void DLGSCALEavan::OnOK() {
         s->stepThicknessPlan = m_stepThicknessPlan;
         s->arrowSideLength = m_arrowSideLength;
         s->cutLineDistance = m_cutLineDistance;
-        s->cutPlaneAngle = m_cutPlaneAngleDegrees * std::numbers::pi / 180.0;
+        // Shown in degrees: the angle as stored unless another was typed.
+        if (m_cutPlaneAngleDegrees != m_cutPlaneAngleShown)
+            s->cutPlaneAngle = m_cutPlaneAngleDegrees * std::numbers::pi / 180.0;
         if (InRange(m_startMarker, 0, 2)) s->startMarker = m_startMarker;
         s->startMarkerSize = m_startMarkerSize;
         s->balustradeStartLeft = m_balustradeStartLeft;

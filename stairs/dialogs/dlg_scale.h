@@ -88,6 +88,7 @@ public:
     double m_arrowSideLength = 0.0;
     double m_cutLineDistance = 0.0;
     double m_cutPlaneAngleDegrees = 0.0;
+    double m_cutPlaneAngleShown = 0.0;
     int m_startMarker = -1;
     double m_startMarkerSize = 0.0;
     double m_balustradeStartLeft = 0.0;

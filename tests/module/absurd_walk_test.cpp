@@ -237,6 +237,9 @@ struct FieldWalk {
                     // key filter (which would drop the "e" of 1e308 and
                     // the letters, and so hide what the field reads).
                     const int before = InvalidValueMessages();
+                    // Said when the field is left or when the dialog reads
+                    // it: an entry refused is said once, wherever first.
+                    const std::size_t said = zcui::MessageBoxes().size();
                     if (!user.Edit(control.id, answer)) return;
                     // A field put back on leaving it has refused it already.
                     if (user.Text(control.id) != answer) {
@@ -245,7 +248,6 @@ struct FieldWalk {
                     }
                     const std::string what = "okno " + std::to_string(user.Id()) + " pole " +
                                              std::to_string(control.id) + ": \"" + answer + "\"";
-                    const std::size_t said = zcui::MessageBoxes().size();
                     if (Accept(user)) {
                         ++taken[what];
                         tookOne = true;

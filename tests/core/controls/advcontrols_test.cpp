@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 #include "host/ui/dialog.h"
@@ -193,15 +195,60 @@ TEST_F(AdvControlsTest, invalid_value_holds_the_focus_on_tab_enter_and_click_els
         u.Click(2);
     });
     EXPECT_EQ(result, IDCANCEL);
+    // The entry is said once; each later try to leave it only holds the
+    // focus.
     EXPECT_EQ(afterLeave, 1u);
     EXPECT_EQ(focusAfterLeave, 1001);
-    EXPECT_EQ(afterTab, 2u);
+    EXPECT_EQ(afterTab, 1u);
     EXPECT_EQ(focusAfterTab, 1001);
-    EXPECT_EQ(afterEnter, 3u);
+    EXPECT_EQ(afterEnter, 1u);
     EXPECT_EQ(focusAfterEnter, 1001);
     EXPECT_TRUE(openAfterEnter);
-    ASSERT_EQ(Messages(), 3u);  // Cancel showed nothing more
+    ASSERT_EQ(Messages(), 1u);  // Cancel showed nothing more
     EXPECT_EQ(zcui::MessageBoxes()[0].text, kInvalidValueMessage);
+}
+
+TEST_F(AdvControlsTest, another_refused_entry_is_said_again_and_a_valid_one_ends_the_refusal) {
+    ControlsDialog d;
+    std::vector<std::size_t> said;
+    Run(d, [&](zcui::DialogUser& u) {
+        d.num.SetSignMode(0, 1);
+        for (const char* text : {"0", "-2", "-2", "3", "-2"}) {
+            u.Edit(1001, text);
+            u.Key(1001, VK_TAB);
+            said.push_back(Messages());
+        }
+        u.Cancel();
+    });
+    EXPECT_EQ(said, (std::vector<std::size_t>{1, 2, 2, 2, 3}));
+}
+
+TEST_F(AdvControlsTest, a_value_shown_is_read_back_exactly_until_the_user_types) {
+    ControlsDialog d;
+    std::vector<double> read;
+    Run(d, [&](zcui::DialogUser& u) {
+        // Rounded to ten decimals, or to six digits without decimals.
+        for (int decimals : {10, 0}) {
+            d.num.SetDecimals(decimals);
+            for (double v : {0.1 + 0.2, 2.8499999999999996, 1e-12, -7.0 / 3.0}) {
+                d.num.SetDouble(v);
+                read.push_back(d.num.GetDouble());
+            }
+        }
+        d.num.SetDouble(0.1 + 0.2);
+        u.Edit(1001, u.Text(1001));  // the text shown, typed
+        read.push_back(d.num.GetDouble());
+        u.Edit(1001, "-0");
+        read.push_back(d.num.GetDouble());
+        u.Cancel();
+    });
+    const std::vector<double> want = {
+        0.1 + 0.2, 2.8499999999999996, 1e-12, -7.0 / 3.0, 0.1 + 0.2, 2.8499999999999996,
+        1e-12,     -7.0 / 3.0,         0.3,   0.0};
+    ASSERT_EQ(read.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(read[i]), std::bit_cast<std::uint64_t>(want[i])) << i;
+    }
 }
 
 TEST_F(AdvControlsTest, a_text_that_is_no_number_is_let_go_on_leaving_and_said_once_where_it_is_read) {

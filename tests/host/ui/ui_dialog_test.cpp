@@ -3,6 +3,11 @@
 // boxes, the textual driver grammar, and the host's colour dialog.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
+
 #include "host/ads/transcript.h"
 #include "host/harness/harness.h"
 #include "host/ui/hostdialogs.h"
@@ -114,6 +119,42 @@ TEST_F(UiTest, bad_number_is_refused_and_the_dialog_stays_open_on_the_field) {
     EXPECT_DOUBLE_EQ(dlg.height, 7.0);
     ASSERT_EQ(zcui::MessageBoxes().size(), 1u);
     EXPECT_EQ(zcui::MessageBoxes()[0].text, "Wprowadź liczbę.");
+}
+
+// The field shows a number rounded to fifteen digits; confirmed untouched
+// it gives back the number it was given, bit for bit, for any number.
+// Typed over, even with the very text shown, it is the text's number; a
+// typed "-0" is 0.
+TEST_F(UiTest, a_number_shown_and_left_untouched_comes_back_as_it_was_given) {
+    std::mt19937_64 random(125);
+    for (int i = 0; i < 200; ++i) {
+        const double given = std::bit_cast<double>(random() >> 2) * (i % 2 ? 1 : -1);
+        if (!std::isfinite(given)) continue;
+        DataDialog dlg;
+        dlg.height = given;
+        zcui::InstallDialogDriver(500, [](zcui::DialogUser& u) { u.Ok(); });
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(dlg.height), std::bit_cast<std::uint64_t>(given)) << given;
+    }
+    DataDialog typed;
+    typed.height = 0.1 + 0.2;
+    std::string shown;
+    zcui::InstallDialogDriver(500, [&](zcui::DialogUser& u) {
+        shown = u.Text(1002);
+        u.Edit(1002, shown);
+        u.Ok();
+    });
+    ASSERT_EQ(typed.DoModal(), IDOK);
+    EXPECT_EQ(shown, "0.3");
+    EXPECT_EQ(typed.height, 0.3);
+    DataDialog signedZero;
+    zcui::InstallDialogDriver(500, [](zcui::DialogUser& u) {
+        u.Edit(1002, "-0");
+        u.Ok();
+    });
+    ASSERT_EQ(signedZero.DoModal(), IDOK);
+    EXPECT_EQ(signedZero.height, 0.0);
+    EXPECT_FALSE(std::signbit(signedZero.height));
 }
 
 TEST_F(UiTest, a_number_field_reads_its_whole_text_or_refuses_it) {

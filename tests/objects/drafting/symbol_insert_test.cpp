@@ -135,7 +135,7 @@ TEST(SymbolList, defaults_taken_from_a_damaged_or_short_list_are_said_with_the_f
         const char* text;
         std::string said;
     } cases[] = {
-        {"", ":1: plik jest pusty; atrybuty domyślne"},
+        {"", ": plik jest pusty; atrybuty domyślne"},
         {"IP2 GN2-230|Gniazdo podwójne|2\n", ": brak wiersza symbolu IP1; atrybuty domyślne"},
         {"IP2 GN2-230|Gniazdo podwójne|2\nIP1 GN-230|Gniazdo\n", ":2: wiersz symbolu IP1 nie ma postaci"},
         {"IP1 GN-230|Gniazdo|-1\n", ":1: wiersz symbolu IP1: ilość -1 poza zakresem"},
@@ -225,6 +225,12 @@ TEST_F(SymbolInsertTest, a_symbol_missing_from_the_list_is_inserted_with_the_def
         zcutRelRb(att);
     }
     EXPECT_EQ(values, "IP1|-|1|");
+    // A list with no line at all names no symbol either: the defaults, and
+    // success.
+    dir.write("LISTA.STF", "");
+    EXPECT_EQ(run({"VELMINS", "IP1", "", "150,100", "0"}), RTNORM) << transcript();
+    EXPECT_EQ(count("0=INSERT"), 2) << transcript();
+    EXPECT_NE(transcript().find("plik jest pusty; atrybuty domyślne"), std::string::npos);
     // A damaged line of the symbol is still a fault of the list.
     dir.write("LISTA.STF", "IP1 GN-230|Gniazdo\n");
     EXPECT_EQ(run({"VELMINS", "IP1", "", "200,100", "0"}), RTERROR) << transcript();

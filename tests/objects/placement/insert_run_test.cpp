@@ -101,6 +101,25 @@ TEST_F(InsertRun, a_repeated_object_is_placed_until_the_user_cancels_and_a_missi
     EXPECT_NE(transcript().find("NONE(.txt) !Nie mogę znaleźć pliku definicji obiektu"), std::string::npos);
 }
 
+// A name too long to be read whole is not cut to what fits (which could
+// name another definition): the command says why and places nothing. One
+// that fits yet names no file is reported as any missing definition.
+TEST_F(InsertRun, a_definition_name_longer_than_a_file_name_is_said_and_places_nothing) {
+    write("T.txt", Definition(10));
+    for (std::size_t length : {259u, 260u, 600u, 5000u}) {
+        const std::size_t before = transcript().size();
+        push(std::string(length, 'T'));
+        CmdObject();
+        const std::string said = transcript().substr(before);
+        if (length < 260)
+            EXPECT_NE(said.find("!Nie mogę znaleźć pliku definicji obiektu"), std::string::npos) << length;
+        else
+            EXPECT_NE(said.find("ma więcej niż 259 znaków i nie może być nazwą pliku"), std::string::npos)
+                << length;
+    }
+    EXPECT_EQ(inserts(), 0);
+}
+
 TEST_F(InsertRun, counters_advance_by_the_opening_category_and_the_label_kind) {
     setInt(SetupVar::SUFFISSOFINES, 4);
     setInt(SetupVar::SUFFISSOPORTA, 7);
