@@ -313,26 +313,35 @@ private:
     void DrawWalls(const Ring& ring, int index) {
         const std::string t = Num(ring.t);
         WallThickness(ring.t);
+        RingLines(ring);
+        if (ring.rise > 0.0) {
+            const Arc arc = CurvedWall(ring);
+            Extend(arc.centre + (arc.radius + ring.t) * arc.out);
+            Note("room " + std::to_string(index) + " " + t + " thick, closed by a curved wall rising " +
+                 Num(ring.rise));
+        } else {
+            Note("room " + std::to_string(index) + " " + t + " thick" + (ring.parallelogram ? "" : ", an L"));
+        }
+        for (const P& p : ring.outer) Extend(p);
+        if (ring.t > script_.largestWall) {
+            script_.tooThick.push_back({ring.outer, ring.inner});
+            Note("walls thicker than the largest wall thickness");
+        }
+    }
+
+    // The ring's walls drawn: its corners, the curved one by chord, rise
+    // and direction.
+    void RingLines(const Ring& ring) {
         Line("VELMWALL");
         if (ring.rise > 0.0) {
             const P chord = ring.c[3] - ring.c[2];
             for (int k = 0; k < 3; ++k) Line(At(ring.c[static_cast<std::size_t>(k)]));
             Line("Łuk"), Line(Num(Len(chord))), Line(Num(ring.rise)),
                 Line(Num(std::atan2(chord.y, chord.x) * 180.0 / kPi));
-            const Arc arc = CurvedWall(ring);
-            Extend(arc.centre + (arc.radius + ring.t) * arc.out);
-            Note("room " + std::to_string(index) + " " + t + " thick, closed by a curved wall rising " +
-                 Num(ring.rise));
         } else {
             for (const P& p : ring.c) Line(At(p));
-            Note("room " + std::to_string(index) + " " + t + " thick" + (ring.parallelogram ? "" : ", an L"));
         }
         Line("Zamknij");
-        for (const P& p : ring.outer) Extend(p);
-        if (ring.t > script_.largestWall) {
-            script_.tooThick.push_back({ring.outer, ring.inner});
-            Note("walls thicker than the largest wall thickness");
-        }
     }
 
     // Whether the end of wall k's faces at its corner `at` (k or k + 1)
@@ -371,12 +380,15 @@ private:
         const P a = face[k], b = face[e];
         const double length = Len(b - a), width = 90.0;
         const double distance = std::round(extra_.Uniform(0.0, 60.0) * 10.0) / 10.0;
-        // Picked nearer that end than the other, clear of both.
-        if (distance + width / 2.0 > length / 2.0 - 5.0) return false;
+        // Picked nearer that end than the other, where the wall's other
+        // face stands opposite (past the crossing wall), clear of both ends.
+        const double at = std::max(distance + width / 2.0, ring.t + 15.0);
+        if (at > length / 2.0 - 5.0) return false;
         const P u = (1.0 / length) * (b - a);
         const double mid = fromStart ? distance + width / 2.0 : length - distance - width / 2.0;
+        const P pick = fromStart ? a + at * u : b - at * u;
         const P side = (inner ? -ring.t / 2.0 : ring.t / 2.0) * Left(u);
-        Place(door ? "P1" : "F1", a + mid * u, distance, a + mid * u + side, std::atan2(u.y, u.x),
+        Place(door ? "P1" : "F1", pick, distance, a + mid * u + side, std::atan2(u.y, u.x),
               std::string(door ? "a door" : "a window") + " by a corner");
         Note(std::string(door ? "a door " : "a window ") + Num(distance) + " from a corner of its " +
              (inner ? "inner" : "outer") + " face");
@@ -622,9 +634,7 @@ private:
         const Ring& ring = rooms_[upperRoom_];
         Line("VELMSETVAR"), Line("SQPAV"), Line("300");
         WallThickness(ring.t);
-        Line("VELMWALL");
-        for (const P& p : ring.c) Line(At(p));
-        Line("Zamknij");
+        RingLines(ring);
         if (!architects_ || (upperPlaced_.empty() && !upperPartition_)) {
             Opening(ring, 2, 300.0);
         } else {
@@ -632,6 +642,7 @@ private:
             const auto repeat = [this](const Placed& p) {
                 Place(p.object, p.pick, 0.0, p.centre, p.along, p.what + " over another");
                 script_.lines.back() = p.typed;
+                if (p.object == "F1C") Line("");
             };
             const auto door = [](const Placed& p) { return p.what == "a partition's door"; };
             for (const Placed& p : upperPlaced_)
