@@ -85,7 +85,10 @@ inline void RowSpans(const std::vector<Seg>& edges, double y, Spans& out) {
 // One solid's cut, its edges bucketed by height for quick rows.
 class SolidCut {
 public:
-    explicit SolidCut(std::vector<Seg> edges) : edges_(std::move(edges)) {
+    // The first `outline` edges bound the cap where they are drawn; the
+    // rest only close it (all of them when `outline` is past the end).
+    explicit SolidCut(std::vector<Seg> edges, std::size_t outline = static_cast<std::size_t>(-1))
+        : edges_(std::move(edges)), outline_(std::min(outline, edges_.size())) {
         lo_ = 1e300;
         hi_ = -1e300;
         for (const Seg& s : edges_) lo_ = std::min({lo_, s.ay, s.by}), hi_ = std::max({hi_, s.ay, s.by});
@@ -154,6 +157,7 @@ public:
     double left() const { return left_; }
     double right() const { return right_; }
     const std::vector<Seg>& edges() const { return edges_; }
+    std::size_t outline() const { return outline_; }
 
 private:
     static constexpr double kBand = 10.0;
@@ -162,6 +166,7 @@ private:
         return std::clamp(b, 0, static_cast<int>(bands_.size()) - 1);
     }
     std::vector<Seg> edges_;
+    std::size_t outline_;
     std::vector<std::vector<std::size_t>> bands_;
     double lo_, hi_, left_, right_;
 };
@@ -233,6 +238,51 @@ inline std::vector<Seg> WithoutSheets(const std::vector<Seg>& cut, double tol = 
         if (open && straight) continue;
         for (std::size_t i : members) out.push_back(cut[i]);
     }
+    return out;
+}
+
+// Whether the end (x, y) of cut edge i touches no other edge, at its end
+// or along it.
+inline bool FreeEnd(const std::vector<Seg>& cut, std::size_t i, double x, double y, double tol = 1e-3) {
+    for (std::size_t j = 0; j < cut.size(); ++j) {
+        if (j == i) continue;
+        const Seg& s = cut[j];
+        const double dx = s.bx - s.ax, dy = s.by - s.ay, len2 = dx * dx + dy * dy;
+        const double u = len2 > 0.0 ? std::clamp(((x - s.ax) * dx + (y - s.ay) * dy) / len2, 0.0, 1.0) : 0.0;
+        if (std::hypot(s.ax + u * dx - x, s.ay + u * dy - y) <= tol) return false;
+    }
+    return true;
+}
+
+// The walls' loose faces stand open at top and foot while the switch that
+// closes them is off: their cut is upright lines ending free there. Where
+// a wall's top slopes (raised under a roof) its two faces end at
+// different heights, and a row between them would pair one face with
+// another wall's. The tops closed as the wall's top face would close
+// them: the free upper ends in order along the view, two by two, as the
+// rows just under them pair their lines; level ones are left, as rows
+// never run along them.
+inline std::vector<Seg> SlopingTops(const std::vector<Seg>& cut) {
+    // One wall's top: at most 200 across, no steeper than a roof (72
+    // degrees); two tops that are not (a storey's and the one above it
+    // beside it, where a face joined above leaves the order odd) are left.
+    const auto Across = [](const std::pair<double, double>& a, const std::pair<double, double>& b) {
+        const double dx = std::fabs(b.first - a.first), dz = std::fabs(b.second - a.second);
+        return dx <= 200.0 && dz <= 3.0 * dx;
+    };
+    std::vector<std::pair<double, double>> tops;
+    for (std::size_t i = 0; i < cut.size(); ++i) {
+        const Seg& s = cut[i];
+        if (std::fabs(s.ay - s.by) < 1e-9) continue;
+        const bool aTop = s.ay > s.by;
+        const double x = aTop ? s.ax : s.bx, y = aTop ? s.ay : s.by;
+        if (FreeEnd(cut, i, x, y)) tops.push_back({x, y});
+    }
+    std::sort(tops.begin(), tops.end());
+    std::vector<Seg> out;
+    for (std::size_t k = 0; k + 1 < tops.size(); k += 2)
+        if (std::fabs(tops[k].second - tops[k + 1].second) > 1e-6 && Across(tops[k], tops[k + 1]))
+            out.push_back({tops[k].first, tops[k].second, tops[k + 1].first, tops[k + 1].second});
     return out;
 }
 
@@ -322,7 +372,12 @@ public:
             std::vector<Seg> cut = CutFaces(solid.faces, frame, at);
             if (solid.object) cut = WithoutSheets(cut);
             if (cut.empty()) continue;
-            cuts_.emplace_back(std::move(cut));
+            const std::size_t outline = cut.size();
+            if (!solid.object) {
+                const std::vector<Seg> tops = SlopingTops(cut);
+                cut.insert(cut.end(), tops.begin(), tops.end());
+            }
+            cuts_.emplace_back(std::move(cut), outline);
             names_.push_back(solid.name);
         }
     }
@@ -394,7 +449,8 @@ public:
         const LineGrid grid(lines);
         double missing = 0.0;
         for (const SolidCut& cut : cuts_)
-            for (const Seg& s : cut.edges()) {
+            for (std::size_t e = 0; e < cut.outline(); ++e) {
+                const Seg& s = cut.edges()[e];
                 const double dx = s.bx - s.ax, dy = s.by - s.ay, len = std::hypot(dx, dy);
                 const int n = static_cast<int>(std::ceil(len / sample));
                 if (n == 0) continue;

@@ -32,6 +32,8 @@
 #include "store/setup_slots.h"
 #include "tests/visual/closed_model.h"
 #include "tests/visual/command_house.h"
+#include "tests/visual/command_house_closed.h"
+#include "tests/visual/face_planes.h"
 #include "tests/visual/random_house.h"
 #include "tests/visual/section_edge_judge.h"
 #include "tests/visual/views/view_oracle.h"
@@ -43,28 +45,6 @@ namespace {
 using judge::Figures;
 
 constexpr double kPi = 3.14159265358979323846;
-
-// A vertical section plane: a plan point on it, the direction the view's
-// x runs, and whether it lies within a thousandth of a face.
-// An upright face's run in plan, from `a` to `b` along its direction
-// (dx, dy); false for a face not upright within `tilt` (the sine of its
-// normal's slope) or of no area.
-bool UprightRun(const Face3D& f, double tilt, Point3& a, Point3& b, double& dx, double& dy) {
-    const double ux = f.c[1].x - f.c[0].x, uy = f.c[1].y - f.c[0].y, uz = f.c[1].z - f.c[0].z;
-    const double vx = f.c[2].x - f.c[0].x, vy = f.c[2].y - f.c[0].y, vz = f.c[2].z - f.c[0].z;
-    const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
-    const double n = std::sqrt(nx * nx + ny * ny + nz * nz);
-    if (n < 1e-9 || std::fabs(nz) > tilt * n) return false;
-    dx = -ny / n, dy = nx / n;
-    double lo = 1e300, hi = -1e300;
-    for (const Point3& c : f.c) {
-        const double t = (c.x - f.c[0].x) * dx + (c.y - f.c[0].y) * dy;
-        lo = std::min(lo, t), hi = std::max(hi, t);
-    }
-    a = {f.c[0].x + lo * dx, f.c[0].y + lo * dy, 0.0};
-    b = {f.c[0].x + hi * dx, f.c[0].y + hi * dy, 0.0};
-    return true;
-}
 
 // The six faces of an axis-aligned box.
 std::vector<Face3D> BoxFaces(double x0, double y0, double z0, double x1, double y1, double z1) {
@@ -81,6 +61,8 @@ std::vector<Face3D> BoxFaces(double x0, double y0, double z0, double x1, double 
     return faces;
 }
 
+// A vertical section plane: a plan point on it, the direction the view's
+// x runs, and whether it lies within a thousandth of a face.
 struct Plane {
     Point3 at;
     double angle;
@@ -350,9 +332,12 @@ protected:
 
     // Seeded planes over the plan box: random ones, nearly parallel to a
     // vertical face through it, through a corner of a face, and a
-    // thousandth off a vertical face; each seen both ways.
+    // thousandth off a vertical face; with `everyFace`, also turned 0.001
+    // to 3 degrees off any upright face and along the middle of thin
+    // walls. Each seen both ways; a plane within a thousandth of a face
+    // over all of it is marked so.
     static std::vector<Plane> Planes(const std::vector<judge::Solid>& model, double x0, double y0, double x1,
-                                     double y1, std::uint64_t seed, int each) {
+                                     double y1, std::uint64_t seed, int each, bool everyFace = false) {
         judge::Random random(seed);
         // Upright faces as plan segments (20 or more long), and every corner.
         struct Wall {
@@ -365,7 +350,7 @@ protected:
                 for (int k = 0; k < 3; ++k) corners.push_back(f.c[k]);
                 Point3 a, b;
                 double dx, dy;
-                if (!UprightRun(f, 1e-9, a, b, dx, dy) || Distance2d(a, b) < 20.0) continue;
+                if (!judge::UprightRun(f, 1e-9, a, b, dx, dy) || Distance2d(a, b) < 20.0) continue;
                 upright.push_back({a, b});
             }
         std::vector<Plane> out;
@@ -407,6 +392,13 @@ protected:
                   true,
                   "a thousandth off a face " + std::to_string(k)});
         }
+        if (!everyFace) return out;
+        const std::vector<judge::Upright> faces = judge::UprightFaces(model);
+        std::vector<judge::FacePlane> more = judge::OffEveryFace(faces, random, each);
+        const std::vector<judge::FacePlane> thin = judge::AlongThinWalls(faces, random, each);
+        more.insert(more.end(), thin.begin(), thin.end());
+        for (const judge::FacePlane& p : more) both({p.at, p.angle, false, p.what});
+        for (Plane& p : out) p.nearFace = p.nearFace || judge::AlongAFace(faces, p.at, p.angle);
         return out;
     }
 
@@ -426,7 +418,7 @@ protected:
             for (const Face3D& f : s.faces) {
                 Point3 a, b;
                 double dx, dy;
-                if (!UprightRun(f, 1e-6, a, b, dx, dy)) continue;
+                if (!judge::UprightRun(f, 1e-6, a, b, dx, dy)) continue;
                 const Side side{a, b, std::atan2(dy, dx)};
                 all.push_back(side);
                 if (stair && Distance2d(a, b) >= 10.0) sides.push_back(side);
@@ -476,6 +468,7 @@ protected:
         int views = 0, failed = 0, missing = 0;
         int badCaps = 0;      // of the failed, those bare or hatched outside
         int edgesFailed = 0;  // those missing more than a unit of the edges seen behind
+        std::string open;     // the model's solids left open, when judged
         std::string report;
     };
     static Sweep Run(const std::vector<Plane>& planes) {
@@ -943,6 +936,10 @@ TEST_F(TurnedHouse, a_turned_house_cut_along_its_long_axis_shows_no_shadow_in_it
         }
 }
 
+// The command houses with the architects' shapes that CI judges; the
+// seeds from 2000 on are kept for hand runs.
+constexpr std::uint64_t kArchitectsSeeds[] = {1101, 1102};
+
 // Houses drawn at random with the module's own commands (command_house.h):
 // the walls, openings, pilasters, columns, stairs, slabs and roofs as the
 // product makes them, cut at random and through what stands in the walls,
@@ -969,45 +966,26 @@ protected:
         EXPECT_GE(count("0=INSERT 8=GIRDER"), s.girders) << s.summary;
     }
 
-    // Every solid's open edges, one line each (the walls' only when their
-    // tops and feet are closed); empty when all close.
-    static std::string OpenSolids(bool wallsClosed) {
-        std::map<std::string, std::vector<closed_model::Quad>> solids;
-        std::map<std::string, std::string> refs;
-        for (const ZcDbObjectId& id : modelSpace()) {
-            ZcDbObjectPointer<ZcDbBlockReference> ref(id, ZcDb::kForRead);
-            if (ref.openStatus() == Zcad::eOk) refs[ref->handle().ascii()] = ref->layer();
-        }
-        for (const closed_model::DrawnFace& f : closed_model::DrawingFaces(modelSpace())) {
-            const bool wall = f.layer.find("3DWALLS") != std::string::npos ||
-                              f.layer.find("3DOPENINGS") != std::string::npos;
-            if (wall && !wallsClosed) continue;
-            const auto ref = refs.find(f.owner);
-            solids[wall ? "walls" : ref != refs.end() ? ref->second + " " + f.owner : f.layer].push_back(f.c);
-        }
-        std::string out;
-        for (const auto& [name, faces] : solids) {
-            // Door leaves and panes are sheets, not solids.
-            if (name.find("OPENINGS_") != std::string::npos || name.find("2DOBJ") != std::string::npos)
-                continue;
-            const auto open = closed_model::OpenEdges(faces);
-            if (!open.empty()) out += "  open " + name + ": " + closed_model::Describe(open, 60) + "\n";
-        }
-        return out;
-    }
-
     // `each` seeded planes of each kind and `most` through the marks; with
     // `only`, just the planes of that name, seen either way
-    // (VELM_JUDGE_PLANE names one).
-    static Sweep House(std::uint64_t seed, int each, std::size_t most, std::string only = {}) {
-        const cmdhouse::Script s = cmdhouse::RandomHouse(seed);
+    // (VELM_JUDGE_PLANE names one). With the architects' shapes, planes
+    // off every face and along thin walls too. The model's solids are
+    // judged closed, what is open listed in `open`.
+    static Sweep House(std::uint64_t seed, int each, std::size_t most, std::string only = {},
+                       bool architects = false) {
+        const cmdhouse::Script s = cmdhouse::RandomHouse(seed, architects);
         Draw(s);
         if (HasFatalFailure()) return {};
-        const std::string open = OpenSolids(s.wallsClosed);
-        std::vector<Plane> planes = Planes(Solids(), s.box[0], s.box[1], s.box[2], s.box[3], seed, each);
+        const std::vector<judge::Solid> model = Solids();
+        std::vector<Plane> planes =
+            Planes(model, s.box[0], s.box[1], s.box[2], s.box[3], seed, each, architects);
         house::House marked;
         marked.marks = s.marks;
-        const std::vector<Plane> marks = MarkPlanes(marked, seed + 1, most);
+        std::vector<Plane> marks = MarkPlanes(marked, seed + 1, most);
+        if (architects) {
+            const std::vector<judge::Upright> faces = judge::UprightFaces(model);
+            for (Plane& p : marks) p.nearFace = judge::AlongAFace(faces, p.at, p.angle);
+        }
         planes.insert(planes.end(), marks.begin(), marks.end());
         if (const char* asked = std::getenv("VELM_JUDGE_PLANE"); only.empty() && asked) only = asked;
         if (!only.empty())
@@ -1015,7 +993,10 @@ protected:
                 return p.what != only && p.what != only + " (seen back)";
             });
         Sweep sweep = Run(planes);
-        sweep.report = s.summary + "\n" + open + sweep.report;
+        // The too thick walls named by the 3D command.
+        const bool told = transcript().find("DISCMURO") != std::string::npos;
+        sweep.open = cmdhouse::OpenSolids(s, modelSpace(), told);
+        sweep.report = s.summary + "\n" + sweep.open + sweep.report;
         return sweep;
     }
 };
@@ -1023,7 +1004,9 @@ protected:
 TEST_F(CommandHouses, houses_drawn_with_the_commands_are_capped_at_seeded_planes) {
     for (const std::uint64_t seed : {1012u, 1014u}) {
         SCOPED_TRACE("house " + std::to_string(seed));
-        Hold(House(seed, 1, 6));
+        const Sweep s = House(seed, 1, 6);
+        Hold(s);
+        EXPECT_EQ(s.open, "") << s.report;
         for (ZcDbObjectId id : modelSpace()) ZcDbObjectPointer<ZcDbEntity>(id, ZcDb::kForWrite)->erase();
     }
 }
@@ -1059,24 +1042,42 @@ TEST_F(CommandHouses, views_that_once_broke_the_limits_hold_them) {
     }
 }
 
+// Houses with the shapes architects draw (L and curved rooms, openings
+// by corners, walls too thick, partitions across the room ending at an
+// opening, storeys over each other, walls raised to their roofs), cut off
+// every face and along thin walls too: capped, and their model closed.
+// Seeds 2000 and on are for hand runs (VELM_JUDGE_CMD_FIRST).
+TEST_F(CommandHouses, houses_with_the_shapes_architects_draw_are_capped_and_closed) {
+    for (const std::uint64_t seed : kArchitectsSeeds) {
+        SCOPED_TRACE("house " + std::to_string(seed));
+        const Sweep s = House(seed, 1, 6, {}, true);
+        Hold(s);
+        EXPECT_EQ(s.open, "") << s.report;
+        Clear();
+    }
+}
+
 TEST_F(CommandHouses, more_houses_drawn_with_the_commands_when_asked) {
     const char* asked = std::getenv("VELM_JUDGE_CMD_HOUSES");
     const int more = asked ? std::atoi(asked) : 0;
     if (more <= 0) GTEST_SKIP() << "VELM_JUDGE_CMD_HOUSES not set";
     const char* first = std::getenv("VELM_JUDGE_CMD_FIRST");
-    const std::uint64_t from = first ? std::strtoull(first, nullptr, 10) : 1000;
-    int views = 0, failed = 0;
+    const std::uint64_t from = first ? std::strtoull(first, nullptr, 10) : 2000;
+    // VELM_JUDGE_CMD_PLAIN=1: the houses without the architects' shapes.
+    const bool architects = !std::getenv("VELM_JUDGE_CMD_PLAIN");
+    int views = 0, failed = 0, open = 0;
     for (int k = 0; k < more; ++k) {
         const std::uint64_t seed = from + static_cast<std::uint64_t>(k);
         SCOPED_TRACE("house " + std::to_string(seed));
-        const Sweep s = House(seed, 2, 10);
-        views += s.views, failed += s.failed + s.edgesFailed;
-        if (s.failed > 0 || s.missing > 0 || s.edgesFailed > 0)
+        const Sweep s = House(seed, 2, 10, {}, architects);
+        views += s.views, failed += s.failed + s.edgesFailed, open += s.open.empty() ? 0 : 1;
+        if (s.failed > 0 || s.missing > 0 || s.edgesFailed > 0 || !s.open.empty())
             std::printf("house %llu:\n%s", static_cast<unsigned long long>(seed), s.report.c_str());
-        for (ZcDbObjectId id : modelSpace()) ZcDbObjectPointer<ZcDbEntity>(id, ZcDb::kForWrite)->erase();
+        Clear();
     }
-    std::printf("%d of %d views of %d houses break the limits\n", failed, views, more);
+    std::printf("%d of %d views of %d houses break the limits, %d houses open\n", failed, views, more, open);
     EXPECT_EQ(failed, 0);
+    EXPECT_EQ(open, 0);
 }
 
 TEST_F(RandomHouses, more_houses_made_at_random_when_asked) {

@@ -48,6 +48,14 @@ protected:
 
     static double PlanLength(const Point3& a, const Point3& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
+    // A line from a to b (view x, y and depth).
+    static ViewSegment Segment(const Point3& a, const Point3& b) {
+        ViewSegment g;
+        g.start = a;
+        g.end = b;
+        return g;
+    }
+
     // A face record of the square 40..60 at depth z, facing the viewer.
     static ViewFaceRecord Square(double z, int number) {
         ViewFaceRecord f;
@@ -66,9 +74,7 @@ TEST_F(HiddenSegments, a_face_in_front_cuts_out_the_middle_and_one_behind_cuts_n
     const ViewFaceRecord face = Square(10.0, 1);
 
     // Across the face's outline twice, behind it: two pieces outside.
-    ViewSegment behind;
-    behind.start = {30, 50, 20};
-    behind.end = {70, 50, 20};
+    ViewSegment behind = Segment({30, 50, 20}, {70, 50, 20});
     behind.colour = 5;
     behind.layer = 3;
     bool hidden = false;
@@ -84,9 +90,7 @@ TEST_F(HiddenSegments, a_face_in_front_cuts_out_the_middle_and_one_behind_cuts_n
     delete piece;
 
     // In front of it: whole.
-    ViewSegment front;
-    front.start = {30, 50, 5};
-    front.end = {70, 50, 5};
+    ViewSegment front = Segment({30, 50, 5}, {70, 50, 5});
     EXPECT_EQ(ClipSegmentByFace(s, hidden, face, front), nullptr);
     EXPECT_FALSE(hidden);
     EXPECT_DOUBLE_EQ(front.start.x, 30.0);
@@ -94,24 +98,18 @@ TEST_F(HiddenSegments, a_face_in_front_cuts_out_the_middle_and_one_behind_cuts_n
 
     // From inside to outside, behind: the inside part goes, the end's
     // depth follows the line.
-    ViewSegment half;
-    half.start = {50, 50, 20};
-    half.end = {70, 50, 40};
+    ViewSegment half = Segment({50, 50, 20}, {70, 50, 40});
     EXPECT_EQ(ClipSegmentByFace(s, hidden, face, half), nullptr);
     EXPECT_DOUBLE_EQ(half.start.x, 60.0);
     EXPECT_DOUBLE_EQ(half.start.z, 30.0);
 
     // Wholly inside and behind: hidden; on the outline from corner to
     // corner and behind: hidden too.
-    ViewSegment inside;
-    inside.start = {45, 45, 20};
-    inside.end = {55, 55, 20};
+    ViewSegment inside = Segment({45, 45, 20}, {55, 55, 20});
     EXPECT_EQ(ClipSegmentByFace(s, hidden, face, inside), nullptr);
     EXPECT_TRUE(hidden);
     hidden = false;
-    ViewSegment diagonal;
-    diagonal.start = {40, 40, 20};
-    diagonal.end = {60, 60, 20};
+    ViewSegment diagonal = Segment({40, 40, 20}, {60, 60, 20});
     ClipSegmentByFace(s, hidden, face, diagonal);
     EXPECT_TRUE(hidden);
 
@@ -138,9 +136,7 @@ TEST_F(HiddenSegments, a_thin_face_hides_nothing_beyond_its_sharp_corner) {
 
     // Along the long edge, behind: covered there (the edge's own line is
     // drawn), whole beyond the corner.
-    ViewSegment edge;
-    edge.start = {-1.5, 0, 20};
-    edge.end = {96, 0, 30};
+    ViewSegment edge = Segment({-1.5, 0, 20}, {96, 0, 30});
     bool hidden = false;
     EXPECT_EQ(ClipSegmentByFace(s, hidden, sliver, edge), nullptr);
     EXPECT_FALSE(hidden);
@@ -149,9 +145,7 @@ TEST_F(HiddenSegments, a_thin_face_hides_nothing_beyond_its_sharp_corner) {
     EXPECT_NEAR(edge.end.z, 20.0 + 10.0 * 1.5 / 97.5, 1e-9);
 
     // Across the line of the sliver a little beyond its corner: untouched.
-    ViewSegment across;
-    across.start = {-0.2, -5, 20};
-    across.end = {-0.2, 5, 20};
+    ViewSegment across = Segment({-0.2, -5, 20}, {-0.2, 5, 20});
     EXPECT_EQ(ClipSegmentByFace(s, hidden, sliver, across), nullptr);
     EXPECT_FALSE(hidden);
     EXPECT_DOUBLE_EQ(across.start.y, -5.0);
@@ -159,9 +153,7 @@ TEST_F(HiddenSegments, a_thin_face_hides_nothing_beyond_its_sharp_corner) {
 
     // The same edge on the sliver's plane (the crease it shares with the
     // tread): never covered by it.
-    ViewSegment crease;
-    crease.start = {0, 0, 10};
-    crease.end = {100, 0, 10};
+    ViewSegment crease = Segment({0, 0, 10}, {100, 0, 10});
     EXPECT_EQ(ClipSegmentByFace(s, hidden, sliver, crease), nullptr);
     EXPECT_FALSE(hidden);
     EXPECT_DOUBLE_EQ(crease.end.x, 100.0);
@@ -174,9 +166,7 @@ TEST_F(HiddenSegments, a_line_through_a_face_and_a_dented_face_are_cut_where_the
     CSezione s;
     bool hidden = false;
     const ViewFaceRecord face = Square(10.0, 1);
-    ViewSegment through;
-    through.start = {30, 50, 0};
-    through.end = {70, 50, 20};  // through the face's plane at x 50
+    ViewSegment through = Segment({30, 50, 0}, {70, 50, 20});  // through the face's plane at x 50
     ViewSegment* piece = ClipSegmentByFace(s, hidden, face, through);
     ASSERT_NE(piece, nullptr);
     EXPECT_NEAR(through.end.x, 50.0 + s.minLength * 2.0, 1e-9);
@@ -192,16 +182,12 @@ TEST_F(HiddenSegments, a_line_through_a_face_and_a_dented_face_are_cut_where_the
     dart.c = -1.0;
     dart.d = 10.0;
     dart.faceNumber = 2;
-    ViewSegment notch;
-    notch.start = {2, 10, 20};
-    notch.end = {6, 10, 20};
+    ViewSegment notch = Segment({2, 10, 20}, {6, 10, 20});
     EXPECT_EQ(ClipSegmentByFace(s, hidden, dart, notch), nullptr);
     EXPECT_FALSE(hidden);
     EXPECT_DOUBLE_EQ(notch.start.x, 2.0);
     EXPECT_DOUBLE_EQ(notch.end.x, 6.0);
-    ViewSegment wing;
-    wing.start = {2, 10, 20};
-    wing.end = {15, 10, 20};
+    ViewSegment wing = Segment({2, 10, 20}, {15, 10, 20});
     EXPECT_EQ(ClipSegmentByFace(s, hidden, dart, wing), nullptr);
     EXPECT_DOUBLE_EQ(wing.end.x, 8.0);
 }

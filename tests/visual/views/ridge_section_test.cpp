@@ -26,7 +26,6 @@
 #include "host/ui/driver.h"
 #include "tests/visual/section_judge.h"
 #include "tests/visual/views/view_oracle.h"
-#include "visual/model3d/scene_walk.h"
 
 namespace {
 
@@ -64,9 +63,7 @@ struct Pitch {
 };
 
 // The cut segments of a group of faces at depth `at`, in view x and y.
-struct Segment2 {
-    double ax, ay, bx, by;
-};
+using Segment2 = judge::Seg;
 
 class CutOracle {
 public:
@@ -74,23 +71,7 @@ public:
     // triangles are cut by the plane at depth `at`.
     CutOracle(const std::vector<std::vector<Face3D>>& solids, const Matrix4& frame, double at) {
         for (const std::vector<Face3D>& solid : solids) {
-            std::vector<Segment2> cut;
-            for (const Face3D& f : solid) {
-                Point3 v[4];
-                for (int k = 0; k < 4; ++k) TransformPoint(frame, f.c[k], v[k]);
-                for (int t = 0; t < (f.triangle() ? 1 : 2); ++t) {
-                    const Point3 tri[3] = {v[0], v[1 + t], v[2 + t]};
-                    std::vector<Point3> on;
-                    for (int k = 0; k < 3; ++k) {
-                        const Point3& a = tri[k];
-                        const Point3& b = tri[(k + 1) % 3];
-                        if ((a.z - at) * (b.z - at) >= 0.0) continue;
-                        const double s = (at - a.z) / (b.z - a.z);
-                        on.push_back({a.x + s * (b.x - a.x), a.y + s * (b.y - a.y), at});
-                    }
-                    if (on.size() == 2) cut.push_back({on[0].x, on[0].y, on[1].x, on[1].y});
-                }
-            }
+            std::vector<Segment2> cut = judge::CutFaces(solid, frame, at);
             if (!cut.empty()) cuts_.push_back(cut);
         }
     }
@@ -218,36 +199,10 @@ protected:
             ZcDbObjectPointer<ZcDbBlockReference> ref(id, ZcDb::kForRead);
             if (!ref) continue;
             std::vector<Face3D> faces;
-            BlockFaces(ref->blockTableRecord(), ToMatrix(ref->blockTransform()), faces);
+            judge::BlockFaces(ref->blockTableRecord(), judge::ToMatrix(ref->blockTransform()), faces);
             if (!faces.empty()) out.push_back(faces);
         }
         return out;
-    }
-
-    static Matrix4 ToMatrix(const ZcDbXform& x) {
-        Matrix4 m;
-        for (int r = 0; r < 4; ++r)
-            for (int k = 0; k < 4; ++k) m.m[r][k] = x.m[r][k];
-        return m;
-    }
-
-    static void BlockFaces(const ZcDbObjectId& block, const Matrix4& placement, std::vector<Face3D>& out) {
-        for (const ZcDbObjectId& id : scene::BlockEntities(block)) {
-            ZcDbObjectPointer<ZcDbEntity> entity(id, ZcDb::kForRead);
-            if (const auto* face = ZcDbFace::cast(entity.get())) {
-                Face3D f;
-                for (int k = 0; k < 4; ++k) {
-                    ZcGePoint3d p;
-                    face->getVertexAt(k, p);
-                    TransformPoint(placement, Point3{p.x, p.y, p.z}, f.c[k]);
-                }
-                out.push_back(f);
-            } else if (const auto* nested = ZcDbBlockReference::cast(entity.get())) {
-                Matrix4 inner;
-                MultiplyMatrix4(placement, ToMatrix(nested->blockTransform()), inner);
-                BlockFaces(nested->blockTableRecord(), inner, out);
-            }
-        }
     }
 
     // The view's extent as the view command finds it: the least x and y of

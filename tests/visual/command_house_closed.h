@@ -1,0 +1,112 @@
+// Whether the module's own model of a command house is closed
+// (closed_model.h): every solid's faces, the walls' loose faces as one
+// solid. The walls may stand open only where the house lets them: at their
+// top and foot while the switch that closes them is off, and those of walls
+// thicker than the largest wall thickness when the 3D command said so.
+// Jambs, sills, heads and free ends close whatever the switch.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/db/dbinsert.h"
+#include "host/db/dbobjptr.h"
+#include "tests/visual/closed_model.h"
+#include "tests/visual/command_house.h"
+
+namespace cmdhouse {
+
+// The z range an upright face spans over the plan point p (within 0.01 of
+// its run); false when it does not stand there or is not upright.
+inline bool SpanAt(const closed_model::Quad& f, const Point3& p, double& lo, double& hi) {
+    double ax = 0.0, ay = 0.0, len = 0.0;
+    for (const Point3& c : f) {
+        const double d = std::hypot(c.x - f[0].x, c.y - f[0].y);
+        if (d > len) len = d, ax = (c.x - f[0].x) / d, ay = (c.y - f[0].y) / d;
+    }
+    if (len < 1e-6) return false;
+    for (const Point3& c : f)
+        if (std::fabs(-ay * (c.x - f[0].x) + ax * (c.y - f[0].y)) > 1e-6) return false;
+    if (std::fabs(-ay * (p.x - f[0].x) + ax * (p.y - f[0].y)) > 0.01) return false;
+    const double t = ax * (p.x - f[0].x) + ay * (p.y - f[0].y);
+    lo = 1e300, hi = -1e300;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const Point3 &a = f[k], &b = f[(k + 1) % 4];
+        const double ta = ax * (a.x - f[0].x) + ay * (a.y - f[0].y),
+                     tb = ax * (b.x - f[0].x) + ay * (b.y - f[0].y);
+        if (t < std::min(ta, tb) - 0.01 || t > std::max(ta, tb) + 0.01) continue;
+        if (std::fabs(tb - ta) < 1e-9) {
+            lo = std::min({lo, a.z, b.z}), hi = std::max({hi, a.z, b.z});
+            continue;
+        }
+        const double z = a.z + std::clamp((t - ta) / (tb - ta), 0.0, 1.0) * (b.z - a.z);
+        lo = std::min(lo, z), hi = std::max(hi, z);
+    }
+    return lo <= hi;
+}
+
+// An open edge that runs along the top or the foot of the walls: not
+// upright, with no wall face over it or none under it.
+inline bool TopOrFoot(const closed_model::OpenEdge& e, const std::vector<closed_model::Quad>& walls) {
+    if (std::hypot(e.b.x - e.a.x, e.b.y - e.a.y) < 0.01) return false;
+    const Point3 m{(e.a.x + e.b.x) / 2.0, (e.a.y + e.b.y) / 2.0, (e.a.z + e.b.z) / 2.0};
+    bool over = false, under = false;
+    for (const closed_model::Quad& f : walls) {
+        double lo, hi;
+        if (!SpanAt(f, m, lo, hi)) continue;
+        over = over || hi > m.z + 1e-3;
+        under = under || lo < m.z - 1e-3;
+    }
+    return !over || !under;
+}
+
+// In the band between a ring's outer and inner faces, a unit either way.
+inline bool InWalls(const std::pair<std::vector<P>, std::vector<P>>& ring, const Point3& p) {
+    const P at{p.x, p.y};
+    return InRing(Offset(ring.first, -1.0), at) && !InRing(Offset(ring.second, 1.0), at);
+}
+
+// Every solid's open edges, one line each with their count and length;
+// empty when all close. `told`: the 3D command named the walls too thick
+// to be closed.
+inline std::string OpenSolids(const Script& s, const std::vector<ZcDbObjectId>& modelSpace, bool told) {
+    std::map<std::string, std::vector<closed_model::Quad>> solids;
+    std::map<std::string, std::string> refs;
+    for (const ZcDbObjectId& id : modelSpace) {
+        ZcDbObjectPointer<ZcDbBlockReference> ref(id, ZcDb::kForRead);
+        if (ref.openStatus() == Zcad::eOk) refs[ref->handle().ascii()] = ref->layer();
+    }
+    for (const closed_model::DrawnFace& f : closed_model::DrawingFaces(modelSpace)) {
+        const bool wall =
+            f.layer.find("3DWALLS") != std::string::npos || f.layer.find("3DOPENINGS") != std::string::npos;
+        const auto ref = refs.find(f.owner);
+        solids[wall ? "walls" : ref != refs.end() ? ref->second + " " + f.owner : f.layer].push_back(f.c);
+    }
+    std::string out;
+    for (const auto& [name, faces] : solids) {
+        // Door leaves and panes are sheets, not solids.
+        if (name.find("OPENINGS_") != std::string::npos || name.find("2DOBJ") != std::string::npos) continue;
+        std::vector<closed_model::OpenEdge> open = closed_model::OpenEdges(faces);
+        if (name == "walls")
+            std::erase_if(open, [&](const closed_model::OpenEdge& e) {
+                if (!TopOrFoot(e, faces)) return false;
+                if (!s.wallsClosed) return true;
+                const Point3 m{(e.a.x + e.b.x) / 2.0, (e.a.y + e.b.y) / 2.0, 0.0};
+                return told && std::any_of(s.tooThick.begin(), s.tooThick.end(),
+                                           [&](const auto& ring) { return InWalls(ring, m); });
+            });
+        if (open.empty()) continue;
+        double length = 0.0;
+        for (const closed_model::OpenEdge& e : open) length += closed_model::detail::Dist(e.a, e.b);
+        char total[64];
+        std::snprintf(total, sizeof total, " (%.0f units)", length);
+        out += "  open " + name + total + ": " + closed_model::Describe(open, 6) + "\n";
+    }
+    return out;
+}
+
+}  // namespace cmdhouse
