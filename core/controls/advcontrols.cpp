@@ -86,6 +86,11 @@ void CadvNumEdit::SetDouble(double value) {
     SetNumberText(value, shown == "-0" ? std::string_view("0") : shown);
 }
 
+void CadvNumEdit::SetWindowText(std::string_view text) {
+    m_refusalSaid.reset();
+    CadvEdit::SetWindowText(text);
+}
+
 double CadvNumEdit::GetDouble() const {
     return Number().value_or(0.0);
 }

@@ -51,6 +51,8 @@ public:
     std::optional<double> Number() const;
     void SetDecimals(int decimals) { m_decimals = decimals; }
 
+    // A text the program sets is a new entry: refused, it is said again.
+    void SetWindowText(std::string_view text) override;
     BOOL PreTranslateMessage(MSG* msg) override;
     void OnChar(UINT ch, UINT repeat, UINT flags) override;
     void OnKillFocus(CWnd* next) override;

@@ -114,7 +114,7 @@ bool readRegular(int fd, const struct stat& st, const std::string& native, std::
 // bring kStreamLeastBytes, or the stream ends within it.
 class StreamPace {
 public:
-    StreamPace(std::chrono::milliseconds quiet) : m_quiet(quiet), m_start(Clock::now()) {}
+    explicit StreamPace(std::chrono::milliseconds quiet) : m_quiet(quiet), m_start(Clock::now()) {}
     // The time left of the stretch, at least 1 ms; 0 when it is over, a new
     // stretch then begun from `size` bytes.
     int leftMs(std::size_t size, bool& stalled) {
@@ -122,13 +122,15 @@ public:
             std::chrono::duration_cast<std::chrono::milliseconds>(m_quiet - (Clock::now() - m_start));
         stalled = false;
         if (left.count() > 0) return static_cast<int>(std::min<long long>(left.count(), INT32_MAX));
-        stalled = size - m_from < kStreamLeastBytes;
+        m_brought = size - m_from;
+        stalled = m_brought < kStreamLeastBytes;
         m_start = Clock::now();
         m_from = size;
         return 0;
     }
-    std::string stalledWhy(std::size_t size) const {
-        return "w ciągu " + duration(m_quiet) + " nadeszło tylko " + std::to_string(size - m_from) +
+    // Why the stream stalled, with what the last stretch brought.
+    std::string stalledWhy() const {
+        return "w ciągu " + duration(m_quiet) + " nadeszło tylko " + std::to_string(m_brought) +
                " B, a strumień się nie skończył";
     }
 
@@ -136,7 +138,7 @@ private:
     using Clock = std::chrono::steady_clock;
     std::chrono::milliseconds m_quiet;
     Clock::time_point m_start;
-    std::size_t m_from = 0;
+    std::size_t m_from = 0, m_brought = 0;
 };
 
 // Why the bytes of a stream read so far are no drawing, judging its first
@@ -177,7 +179,7 @@ bool readStream(int fd, std::string& bytes, std::string& why, const DrawingReadB
     for (;;) {
         bool stalled = false;
         const int left = pace.leftMs(bytes.size(), stalled);
-        if (stalled) return refuse(pace.stalledWhy(bytes.size()));
+        if (stalled) return refuse(pace.stalledWhy());
         if (left == 0) continue;
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;

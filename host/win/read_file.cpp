@@ -100,10 +100,14 @@ bool appendWithin(std::string& bytes, const char* data, std::size_t n, std::size
     if (n > maxBytes || bytes.size() > maxBytes - n) return false;
     const std::size_t needed = bytes.size() + n;
     if (needed > bytes.capacity()) {
-        // A string's own growth rounds up to twice what it had, past any
-        // bound: a new one reserved from empty gets what is asked.
+        // Doubling up to half the bound, then the bound at once: a step
+        // from just under the bound to it would copy nearly all of it while
+        // both are held. A string's own growth rounds up to twice what it
+        // had, past any bound: a new one reserved from empty gets what is
+        // asked.
+        const std::size_t half = maxBytes / 2;
         std::string grown;
-        grown.reserve(std::min(std::max(needed, 2 * bytes.capacity()), maxBytes));
+        grown.reserve(needed > half ? maxBytes : std::min(std::max(needed, 2 * bytes.capacity()), half));
         grown.append(bytes);
         bytes.swap(grown);
     }

@@ -57,8 +57,9 @@ bool readFileBytes(const std::string& native, std::string& bytes, std::string* e
 bool readOpenFile(int fd, const struct stat& st, std::string& bytes, std::size_t maxBytes);
 
 // Appends `n` bytes unless `bytes` would pass `maxBytes`. The buffer grows
-// by doubling as a string does, but never past the bound: what a bound of
-// a gigabyte lets in never costs two.
+// by doubling as a string does, but never past the bound, and from half
+// the bound straight to it: what a bound of a gigabyte lets in never costs
+// much more than one.
 bool appendWithin(std::string& bytes, const char* data, std::size_t n, std::size_t maxBytes);
 
 }  // namespace host

@@ -197,8 +197,11 @@ int ParseArrayVarNBlock(ObjContext& context, ObjVarList& perCopy) {
     return -1;
 }
 
-int RunArrayBlock(const Point3& offset, const Point3& centre, double angle, int groups, ObjContext& context,
-                  const AAR_LAYERC& catalogue) {
+namespace {
+
+// An ARRAY block lying in `depth` blocks with itself.
+int RunArrayLevel(const Point3& offset, const Point3& centre, double angle, int groups, int depth,
+                  ObjContext& context, const AAR_LAYERC& catalogue) {
     ObjText& text = *context.text;
     int n = 0;
     Point3 V, C;
@@ -213,7 +216,7 @@ int RunArrayBlock(const Point3& offset, const Point3& centre, double angle, int 
         SkipArrayBody(text);
         return RTNORM;
     }
-    if (!draw::TallyArray(context, n)) return -1;
+    if (!draw::TallyArray(context, n, depth)) return -1;
     ObjVarList perCopy;
     if (ParseArrayVarNBlock(context, perCopy) < 0) return -1;
     const TextCursor body{text.cursor.line, 0};
@@ -238,7 +241,7 @@ int RunArrayBlock(const Point3& offset, const Point3& centre, double angle, int 
                 return ArrayFails(-1, perCopy, context);
             if (nested) {
                 const Point3 origin = at.map({0.0, 0.0, 0.0});
-                if (RunArrayBlock(origin, C, k * A, groups, context, catalogue) < 0)
+                if (RunArrayLevel(origin, C, k * A, groups, depth + 1, context, catalogue) < 0)
                     return ArrayFails(-2, perCopy, context);
                 if (!ApplyCopyVars(perCopy, k, context)) return -2;
                 continue;
@@ -270,6 +273,13 @@ int RunArrayBlock(const Point3& offset, const Point3& centre, double angle, int 
         return -1;
     }
     return RTNORM;
+}
+
+}  // namespace
+
+int RunArrayBlock(const Point3& offset, const Point3& centre, double angle, int groups, ObjContext& context,
+                  const AAR_LAYERC& catalogue) {
+    return RunArrayLevel(offset, centre, angle, groups, 1, context, catalogue);
 }
 
 int RunRotateBlock(ObjContext& context, const AAR_LAYERC& catalogue) {

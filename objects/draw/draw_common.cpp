@@ -154,8 +154,11 @@ void CountRun(const ObjContext& context, bool made) {
     if (made) command.made += context.drawElements;
 }
 
-bool TallyArray(ObjContext& context, int copies) {
+bool TallyArray(ObjContext& context, int copies, int depth) {
     if (context.drawRefused) return false;
+    if (depth > kMaxArrayDepth)
+        return Refuse(context, "bloki ARRAY są zagnieżdżone na więcej niż " + std::to_string(kMaxArrayDepth) +
+                                   " poziomów");
     if (copies <= kMaxArrayCopies) return true;
     return Refuse(context, "ARRAY ma " + std::to_string(copies) + " kopii, więcej niż " +
                                std::to_string(kMaxArrayCopies));

@@ -67,8 +67,9 @@ bool Tally(ObjContext& context, std::uint64_t statements, std::uint64_t elements
 // A run ended: its statements are the command's from now on, and its
 // entities when it `made` them (it was not refused).
 void CountRun(const ObjContext& context, bool made);
-// The copies of one ARRAY, against kMaxArrayCopies, as Tally.
-bool TallyArray(ObjContext& context, int copies);
+// The copies of one ARRAY, against kMaxArrayCopies, and the number of
+// ARRAY blocks it lies in with itself, against kMaxArrayDepth, as Tally.
+bool TallyArray(ObjContext& context, int copies, int depth);
 
 // Keyword lines: at section level cut at the first blank, inside blocks
 // read whole; 124 characters at most.

@@ -32,6 +32,10 @@ inline constexpr std::uint64_t kMaxRunTextBytes = std::uint64_t{16} << 20;
 inline constexpr std::uint64_t kTextBytesPerStatement = 256;
 // Copies of one ARRAY.
 inline constexpr int kMaxArrayCopies = 10000;
+// ARRAY blocks open one inside another: the library nests two or three,
+// and each level passes over the whole body inside it again, so a chain
+// of thousands (a few bytes each) would cost minutes and the run's stack.
+inline constexpr int kMaxArrayDepth = 64;
 // Drawing statements one DRAW run executes, each ARRAY copy counted as
 // one.
 inline constexpr std::uint64_t kMaxDrawStatements = 1000000;

@@ -221,6 +221,19 @@ TEST_F(AdvControlsTest, another_refused_entry_is_said_again_and_a_valid_one_ends
         u.Cancel();
     });
     EXPECT_EQ(said, (std::vector<std::size_t>{1, 2, 2, 2, 3}));
+    // The dialog's own text in between makes the same entry a new one.
+    const std::size_t start = Messages();
+    std::size_t again = 0;
+    ControlsDialog e;
+    Run(e, [&](zcui::DialogUser& u) {
+        e.num.SetSignMode(0, 1);
+        u.Edit(1001, "0");
+        e.num.SetDouble(4.0);
+        u.Edit(1001, "0");
+        again = Messages() - start;
+        u.Cancel();
+    });
+    EXPECT_EQ(again, 2u);
 }
 
 TEST_F(AdvControlsTest, a_value_shown_is_read_back_exactly_until_the_user_types) {

@@ -141,7 +141,10 @@ TEST(DxfOpen, a_stream_is_read_only_while_it_keeps_a_drawings_pace) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(readWith(dir.path("drip.dxf"), bytes, why, bounds));
         EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
-        EXPECT_EQ(why.rfind("w ciągu 600 ms nadeszło tylko ", 0), 0u) << why;
+        // What came in the stretch: "  0\n" and two or three letters.
+        EXPECT_TRUE(why.starts_with("w ciągu 600 ms nadeszło tylko ")) << why;
+        EXPECT_NE(why.find(" B, a strumień się nie skończył"), std::string::npos) << why;
+        EXPECT_EQ(why.find("tylko 0 B"), std::string::npos) << why;
         EXPECT_TRUE(bytes.empty());
     }
     {
