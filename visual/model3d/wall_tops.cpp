@@ -375,7 +375,8 @@ bool FaceBetween(const std::vector<const WallSegment*>& all, const WallSegment& 
                  double d) {
     for (const WallSegment* u : all) {
         if (u == &s || u == &t || !AreSegmentsParallel(s.start, s.end, u->start, u->end)) continue;
-        const double ds = LineDistance(u->start, s.start, s.end), dt = LineDistance(u->start, t.start, t.end);
+        const double ds = PlanDistanceToLine(u->start, s.start, s.end),
+                     dt = PlanDistanceToLine(u->start, t.start, t.end);
         if (ds > SharedTolerance && dt > SharedTolerance && std::fabs(ds + dt - d) <= SharedTolerance &&
             AlongWithin(u->start, s.start, s.end))
             return true;
@@ -401,9 +402,9 @@ void SayWallsTooThick(const DEFMURI& walls, const std::vector<const WallSegment*
         for (std::size_t j = i + 1; j < loose.size(); ++j) {
             const WallSegment& t = *loose[j];
             if (named[j] || !AreSegmentsParallel(s.start, s.end, t.start, t.end)) continue;
-            const double d = LineDistance(t.start, s.start, s.end);
+            const double d = PlanDistanceToLine(t.start, s.start, s.end);
             if (d <= limit + SharedTolerance ||
-                std::fabs(LineDistance(t.end, s.start, s.end) - d) > SharedTolerance)
+                std::fabs(PlanDistanceToLine(t.end, s.start, s.end) - d) > SharedTolerance)
                 continue;
             // They face each other: t's ends seen square to s overlap it.
             Point3 f1, f2;
