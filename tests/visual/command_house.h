@@ -71,6 +71,7 @@ struct Script {
     bool wallsClosed = true;  // their tops and feet
     bool raised = false;      // the walls raised to their roofs
     double largestWall = 72.0;
+    double storey = 300.0;  // each floor's height
     // The plan outlines (outer, inner) of rooms whose walls are thicker
     // than the largest wall thickness: no walls to the recognition.
     std::vector<std::pair<std::vector<P>, std::vector<P>>> tooThick;

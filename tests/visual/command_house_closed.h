@@ -50,18 +50,26 @@ inline bool SpanAt(const closed_model::Quad& f, const Point3& p, double& lo, dou
 }
 
 // An open edge that runs along the top or the foot of the walls: not
-// upright, with no wall face over it or none under it.
-inline bool TopOrFoot(const closed_model::OpenEdge& e, const std::vector<closed_model::Quad>& walls) {
+// upright, with no wall face over it (or under it) at all, or none right
+// over (under) it at a storey's level, `storey` apart (a lintel's top
+// under the doorway of the storey above). A sill left open under a
+// window's void is neither.
+inline bool TopOrFoot(const closed_model::OpenEdge& e, const std::vector<closed_model::Quad>& walls,
+                      double storey) {
     if (std::hypot(e.b.x - e.a.x, e.b.y - e.a.y) < 0.01) return false;
     const Point3 m{(e.a.x + e.b.x) / 2.0, (e.a.y + e.b.y) / 2.0, (e.a.z + e.b.z) / 2.0};
-    bool over = false, under = false;
+    bool over = false, under = false, rightOver = false, rightUnder = false;
     for (const closed_model::Quad& f : walls) {
         double lo, hi;
         if (!SpanAt(f, m, lo, hi)) continue;
         over = over || hi > m.z + 1e-3;
         under = under || lo < m.z - 1e-3;
+        rightOver = rightOver || (hi > m.z + 1e-3 && lo < m.z + 1e-3);
+        rightUnder = rightUnder || (lo < m.z - 1e-3 && hi > m.z - 1e-3);
     }
-    return !over || !under;
+    const bool level =
+        std::fabs(e.a.z - e.b.z) < 1e-6 && std::fabs(m.z - storey * std::round(m.z / storey)) < 1e-3;
+    return !over || !under || (level && (!rightOver || !rightUnder));
 }
 
 // In the band between a ring's outer and inner faces, a unit either way.
@@ -93,7 +101,7 @@ inline std::string OpenSolids(const Script& s, const std::vector<ZcDbObjectId>& 
         std::vector<closed_model::OpenEdge> open = closed_model::OpenEdges(faces);
         if (name == "walls")
             std::erase_if(open, [&](const closed_model::OpenEdge& e) {
-                if (!TopOrFoot(e, faces)) return false;
+                if (!TopOrFoot(e, faces, s.storey)) return false;
                 if (!s.wallsClosed) return true;
                 const Point3 m{(e.a.x + e.b.x) / 2.0, (e.a.y + e.b.y) / 2.0, 0.0};
                 return told && std::any_of(s.tooThick.begin(), s.tooThick.end(),

@@ -241,9 +241,10 @@ TEST_F(RaisedClosedTest, openings_by_inner_and_outer_corners_leave_the_walls_clo
         std::vector<std::string> lines{Thick(t), "VELMWALL"};
         lines.insert(lines.end(), l.begin(), l.end());
         lines.push_back("Zamknij");
-        const std::string pick = where == 0   ? At(700, 500 - t / 2)
-                                 : where == 1 ? At(500 - t / 2, 700)
-                                              : At(t / 2, 300);  // by the outer corner at (0, 0)
+        const std::string pick = where == 0 ? At(700, 500 - t / 2)
+                                 : where == 1
+                                     ? At(500 - t / 2, 700)
+                                     : At(300, -t / 2);  // on the outer face, by its corner at (0, 0)
         lines.insert(lines.end(), {"VELMOBJECT", object, "!pick " + pick, Num(distance), "VELMWALL3D", ""});
         for (const std::string& line : lines) push(line);
         ASSERT_EQ(run({}), RTNORM) << transcript();

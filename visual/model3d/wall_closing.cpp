@@ -503,55 +503,73 @@ void WallClosing::Close(const WallFace& face, const std::string& layer, const st
                         const PlaneTops* raised) const {
     if (side.empty()) return;
     CloseOpeningReveals(face, layer, side);
-    if (auto stubs = m_stubs.find(&face); stubs != m_stubs.end())
-        for (const Stub& s : stubs->second) {
-            double bottom, top;
-            if (!HeightsAt(side, s.end, bottom, top)) continue;
-            const double z0 = std::max(s.zmin, bottom), z1 = std::min(s.zmax, top);
-            if (z1 - z0 <= SharedTolerance) continue;
-            const Point3 a = s.jamb, b = s.end;
-            // Its foot a step inside this side: the side's end is the
-            // crossing wall's side's too, which, made again, would take it.
-            const Point3 far = PointsEqual(b, face.start, false) ? face.end : face.start;
-            const double reach = std::min(100.0 * SharedTolerance, Distance2d(b, far) / 2.0);
-            const double len = Distance2d(b, far);
-            const Point3 foot =
-                len > 0.0 ? Point3{b.x + (far.x - b.x) / len * reach, b.y + (far.y - b.y) / len * reach, b.z}
-                          : b;
-            MakeClosingFace(layer, {{a.x, a.y, z0}, {b.x, b.y, z0}, {b.x, b.y, z1}, {a.x, a.y, z1}}, foot);
-        }
-    // Where a wall ends on this side in the gap of an opening: its end,
-    // bared from sill to head.
-    if (auto junctions = m_junctions.find(&face); junctions != m_junctions.end())
-        for (const auto& [p, q] : junctions->second)
-            for (const OutlineLink* l = face.outlineLinks; l; l = l->next) {
-                if (!StraightOpening(l->outline)) continue;
-                const VertexNode* ring = GetOutlineSideRing(face.start, face.end, l->outline);
-                if (!ring) continue;
-                double lo = 1e300, hi = -1e300, along0 = 1e300, along1 = -1e300;
-                const double tp = Distance2d(face.start, p), tq = Distance2d(face.start, q);
-                for (const VertexNode* v = ring; v; v = v->next) {
-                    lo = std::min(lo, v->z), hi = std::max(hi, v->z);
-                    along0 = std::min(along0, Distance2d(face.start, v->pt()));
-                    along1 = std::max(along1, Distance2d(face.start, v->pt()));
-                }
-                // The stretch of the junction the opening spans.
-                const double from = std::max(std::min(tp, tq), along0),
-                             to = std::min(std::max(tp, tq), along1);
-                double bottom, top;
-                if (to - from <= SharedTolerance || !HeightsAt(side, face.start, bottom, top)) continue;
-                const double z0 = std::max(lo, bottom), z1 = std::min(hi, top);
-                if (z1 - z0 <= SharedTolerance) continue;
-                const double len = Distance2d(face.start, face.end);
-                const auto at = [&](double t, double z) {
-                    return Point3{face.start.x + t / len * (face.end.x - face.start.x),
-                                  face.start.y + t / len * (face.end.y - face.start.y), z};
-                };
-                // Its foot between the ends of the wall ending here, which
-                // are that wall's sides' too.
-                MakeClosingFace(layer, {at(from, z0), at(to, z0), at(to, z1), at(from, z1)},
-                                at((from + to) / 2.0, z0));
+    closeStubs(face, layer, side);
+    closeJunctions(face, layer, side);
+    closeEnds(face, layer, side, raised);
+}
+
+// Where an opening by an inner corner bares the crossing wall: the stretch
+// from its jamb to this side's end, from sill to head.
+void WallClosing::closeStubs(const WallFace& face, const std::string& layer,
+                             const std::vector<Point3>& side) const {
+    auto stubs = m_stubs.find(&face);
+    if (stubs == m_stubs.end()) return;
+    for (const Stub& s : stubs->second) {
+        double bottom, top;
+        if (!HeightsAt(side, s.end, bottom, top)) continue;
+        const double z0 = std::max(s.zmin, bottom), z1 = std::min(s.zmax, top);
+        if (z1 - z0 <= SharedTolerance) continue;
+        const Point3 a = s.jamb, b = s.end;
+        // Its foot a step inside this side: the side's end is the
+        // crossing wall's side's too, which, made again, would take it.
+        const Point3 far = PointsEqual(b, face.start, false) ? face.end : face.start;
+        const double reach = std::min(100.0 * SharedTolerance, Distance2d(b, far) / 2.0);
+        const double len = Distance2d(b, far);
+        const Point3 foot =
+            len > 0.0 ? Point3{b.x + (far.x - b.x) / len * reach, b.y + (far.y - b.y) / len * reach, b.z} : b;
+        MakeClosingFace(layer, {{a.x, a.y, z0}, {b.x, b.y, z0}, {b.x, b.y, z1}, {a.x, a.y, z1}}, foot);
+    }
+}
+
+// Where a wall ends on this side in the gap of an opening: its end, bared
+// from sill to head over the stretch the opening spans.
+void WallClosing::closeJunctions(const WallFace& face, const std::string& layer,
+                                 const std::vector<Point3>& side) const {
+    auto junctions = m_junctions.find(&face);
+    if (junctions == m_junctions.end()) return;
+    const double len = Distance2d(face.start, face.end);
+    const auto at = [&](double t, double z) {
+        return Point3{face.start.x + t / len * (face.end.x - face.start.x),
+                      face.start.y + t / len * (face.end.y - face.start.y), z};
+    };
+    for (const auto& [p, q] : junctions->second)
+        for (const OutlineLink* l = face.outlineLinks; l; l = l->next) {
+            if (!StraightOpening(l->outline)) continue;
+            const VertexNode* ring = GetOutlineSideRing(face.start, face.end, l->outline);
+            if (!ring) continue;
+            double lo = 1e300, hi = -1e300, along0 = 1e300, along1 = -1e300;
+            const double tp = Distance2d(face.start, p), tq = Distance2d(face.start, q);
+            for (const VertexNode* v = ring; v; v = v->next) {
+                lo = std::min(lo, v->z), hi = std::max(hi, v->z);
+                along0 = std::min(along0, Distance2d(face.start, v->pt()));
+                along1 = std::max(along1, Distance2d(face.start, v->pt()));
             }
+            const double from = std::max(std::min(tp, tq), along0), to = std::min(std::max(tp, tq), along1);
+            double bottom, top;
+            if (to - from <= SharedTolerance || !HeightsAt(side, face.start, bottom, top)) continue;
+            const double z0 = std::max(lo, bottom), z1 = std::min(hi, top);
+            if (z1 - z0 <= SharedTolerance) continue;
+            // Its foot between the ends of the wall ending here, which are
+            // that wall's sides' too.
+            MakeClosingFace(layer, {at(from, z0), at(to, z0), at(to, z1), at(from, z1)},
+                            at((from + to) / 2.0, z0));
+        }
+}
+
+// The free ends this side owns; under planes (`raised`) their tops run on
+// them across the end, one upright strip from the foot up to each piece.
+void WallClosing::closeEnds(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
+                            const PlaneTops* raised) const {
     auto it = m_ends.find(&face);
     if (it == m_ends.end()) return;
     for (const auto& [p, q] : it->second) {
@@ -562,8 +580,6 @@ void WallClosing::Close(const WallFace& face, const std::string& layer, const st
                             p);
             continue;
         }
-        // Under planes the top runs on them across the end: one upright
-        // strip from the foot up to each piece of it.
         const std::vector<Point3> tops = raised->Along(p, q);
         for (std::size_t i = 0; i + 1 < tops.size(); ++i) {
             const Point3& a = tops[i];

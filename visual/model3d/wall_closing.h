@@ -81,6 +81,11 @@ private:
     };
     void findStubs(const CFACCIATE& graph);
     void findJunctions(const CFACCIATE& graph);
+    void closeStubs(const WallFace& face, const std::string& layer, const std::vector<Point3>& side) const;
+    void closeJunctions(const WallFace& face, const std::string& layer,
+                        const std::vector<Point3>& side) const;
+    void closeEnds(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
+                   const PlaneTops* raised) const;
     bool joined(const WallFace* self, const Point3& p) const;
     std::int64_t cell(double v) const { return static_cast<std::int64_t>(std::floor(v / m_cell)); }
     static std::int64_t key(std::int64_t x, std::int64_t y) { return (x << 32) ^ (y & 0xffffffff); }

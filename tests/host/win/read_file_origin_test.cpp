@@ -15,6 +15,7 @@
 #include "host/util/notes.h"
 #include "host/win/files.h"
 #include "host/win/read_file.h"
+#include "tests/host/paced_fifo.h"
 #include "tests/host/win_testdir.h"
 
 namespace fs = std::filesystem;
@@ -22,34 +23,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // A FIFO whose writer hands over `bytes` and ends, from its own thread.
-class FedFifo {
+class FedFifo : public PacedFifo {
 public:
-    FedFifo(const std::string& path, std::string bytes) : m_path(path) {
-        EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
-        m_writer = std::thread([this, bytes = std::move(bytes)] {
-            const int fd = ::open(m_path.c_str(), O_WRONLY);
-            if (fd < 0) return;
-            for (std::size_t at = 0; at < bytes.size();) {
-                const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
-                if (n <= 0) break;
-                at += static_cast<std::size_t>(n);
-            }
-            ::close(fd);
-        });
-    }
-    ~FedFifo() {
-        // A reader that gave up early leaves the writer blocked: a reader
-        // of its own lets it go.
-        const int fd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK);
-        m_writer.join();
-        if (fd >= 0) ::close(fd);
-    }
-    FedFifo(const FedFifo&) = delete;
-    FedFifo& operator=(const FedFifo&) = delete;
-
-private:
-    std::string m_path;
-    std::thread m_writer;
+    FedFifo(const std::string& path, std::string bytes)
+        : PacedFifo(path, {std::move(bytes)}, std::chrono::milliseconds(0)) {}
 };
 
 }  // namespace
