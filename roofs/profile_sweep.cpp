@@ -30,9 +30,6 @@ namespace {
 Point3 Sub(const Point3& a, const Point3& b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
-Point3 Cross(const Point3& a, const Point3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 double Dot(const Point3& a, const Point3& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
@@ -118,10 +115,10 @@ void CPROFILI::OrientPath(const ads_name picked, const Point3& pick) {
 
 double CPROFILI::MiterFrame(Point3& normal, const Point3& d1, const Point3& d2) {
     const double stretch = std::fabs(1.0 / std::cos(TurnAngle(d1, d2) / 2.0));
-    const Point3 n = Cross(d2, d1);
+    const Point3 n = CrossProduct(d2, d1);
     const double len = Length(n);
     if (len > 0.0 && std::fabs(n.z / len) >= SharedTolerance && !verticalAxis) {
-        Point3 u = Unit(Cross(Unit(d2), Unit(d1)));
+        Point3 u = Unit(CrossProduct(Unit(d2), Unit(d1)));
         // The side of the previous frame's normal keeps the section upright.
         if (Dot(referenceNormal, u) < 0.0) u = Scale(u, -1.0);
         referenceNormal = u;
@@ -153,24 +150,24 @@ VertexNode* PlaceProfileSections(CPROFILI& profile, const VertexNode* PP, const 
         t = Unit(Sub(c, N->pt()));
         if (!NN) {
             X = RightOf(c, N->pt());
-            Y = Cross(t, X);
+            Y = CrossProduct(t, X);
         } else {
             profile.MiterFrame(Y, Sub(N->pt(), c), Sub(NN->pt(), N->pt()));
-            X = Unit(Cross(Y, t));
+            X = Unit(CrossProduct(Y, t));
         }
     } else if (P && N) {
         const Point3 a = Unit(Sub(c, P->pt())), b = Unit(Sub(N->pt(), c));
         t = Unit(Scale({a.x + b.x, a.y + b.y, a.z + b.z}, -1.0));
         stretch = profile.MiterFrame(Y, Sub(c, P->pt()), Sub(N->pt(), c));
-        X = Unit(Cross(Y, t));
+        X = Unit(CrossProduct(Y, t));
     } else if (P) {
         t = Unit(Sub(P->pt(), c));
         if (!PP) {
             X = RightOf(P->pt(), c);
-            Y = Unit(Cross(t, X));
+            Y = Unit(CrossProduct(t, X));
         } else {
             profile.MiterFrame(Y, Sub(P->pt(), PP->pt()), Sub(c, P->pt()));
-            X = Unit(Cross(Y, t));
+            X = Unit(CrossProduct(Y, t));
         }
     } else {
         return nullptr;

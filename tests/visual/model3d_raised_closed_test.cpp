@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/curve_approximation.h"
 #include "store/settings_store.h"
 #include "store/setup_slots.h"
 #include "tests/visual/closed_model.h"
@@ -330,7 +331,7 @@ TEST_F(RaisedClosedTest, a_curve_approximation_below_the_bound_still_makes_every
         << transcript();
     const int key = SettingInt(SetupVar::SFATSCALA);
     std::vector<int> faces;
-    for (double step : {kMinCurveChordCm, 0.0, 0.001, -5.0}) {
+    for (double step : {kMinCurveApproximationCm, 0.0, 0.001, -5.0}) {
         SCOPED_TRACE(step);
         ASSERT_TRUE(AccessScaleFactor(key, 0, step, true));
         ASSERT_EQ(run({"VELMWALL3D", ""}), RTNORM) << transcript();

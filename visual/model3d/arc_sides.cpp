@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/base/curve_approximation.h"
 #include "core/base/module_state.h"
 #include "core/geometry/face_rings.h"
 #include "core/geometry/matrix4.h"
@@ -305,8 +306,7 @@ void BuildStripUnderFaces(const Point3& s, const Point3& e, int bottomFlag, int 
 }
 
 double ModelArcStep() {
-    const double unit = DrawingUnitFactor();
-    const double floor = kMinCurveChordCm * (std::isfinite(unit) && unit > 0.0 ? unit : 1.0);
+    const double floor = MinCurveApproximation(DrawingUnitFactor());
     const double step = GetScaleFactor(0);
     return std::isfinite(step) && step > floor ? step : floor;
 }

@@ -15,14 +15,11 @@ struct WallFace;
 struct FaceEdge;
 struct OutlineNode;
 
-// The shortest chord a curved wall is cut into, in centimetres: a drawing
-// may store a curve approximation of 0.001 (or 0), which would cut one
-// wall into hundreds of thousands of strips (or none); below this the
-// model takes this length.
-inline constexpr double kMinCurveChordCm = 1.0;
 // The chord length the 3D walls are cut into: the print scale's curve
-// approximation, taken at kMinCurveChordCm (in drawing units) when it is
-// shorter or cannot be read.
+// approximation, taken at the smallest one a drawing is made with
+// (MinCurveApproximation, the bound the print-scale dialog holds too) when
+// it is shorter or cannot be read: a drawing may store 0.001 (or 0), which
+// would cut one wall into hundreds of thousands of strips (or none).
 double ModelArcStep();
 
 // The whole side; 0 (nothing made or marked) when the radius is below the

@@ -74,9 +74,6 @@ struct Triangle {
 Point3 Sub(const Point3& a, const Point3& b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
-Point3 Cross(const Point3& u, const Point3& v) {
-    return {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
-}
 double Dot(const Point3& u, const Point3& v) {
     return u.x * v.x + u.y * v.y + u.z * v.z;
 }
@@ -86,7 +83,7 @@ double Dot(const Point3& u, const Point3& v) {
 // the reveal's plane (a door leaf meeting a jamb) holds the reveal's centre
 // on its edge without covering the reveal.
 bool OnTriangle(const Triangle& t, const Point3& p, const Point3& normal) {
-    const Point3 n = Cross(Sub(t.b, t.a), Sub(t.c, t.a));
+    const Point3 n = CrossProduct(Sub(t.b, t.a), Sub(t.c, t.a));
     const double len = std::sqrt(Dot(n, n));
     if (len <= GeomEpsilon) return false;
     if (std::fabs(Dot(n, normal)) / len < 1.0 - 1e-6) return false;
@@ -97,7 +94,7 @@ bool OnTriangle(const Triangle& t, const Point3& p, const Point3& normal) {
     const auto side = [&n, len, &p](const Point3& from, const Point3& to) {
         const Point3 e = Sub(to, from);
         const double el = std::sqrt(Dot(e, e));
-        return el > 0.0 ? Dot(n, Cross(e, Sub(p, from))) / (len * el) : 0.0;
+        return el > 0.0 ? Dot(n, CrossProduct(e, Sub(p, from))) / (len * el) : 0.0;
     };
     const double d1 = side(t.a, t.b), d2 = side(t.b, t.c), d3 = side(t.c, t.a);
     const double tol = SharedTolerance;
@@ -146,7 +143,7 @@ bool DrawnByObject(const std::vector<Triangle>& drawn, const std::vector<Point3>
     for (const Point3& p : c) mid = {mid.x + p.x / c.size(), mid.y + p.y / c.size(), mid.z + p.z / c.size()};
     Point3 normal;
     for (std::size_t i = 2; i < c.size() && Dot(normal, normal) <= GeomEpsilon; ++i)
-        normal = Cross(Sub(c[1], c[0]), Sub(c[i], c[0]));
+        normal = CrossProduct(Sub(c[1], c[0]), Sub(c[i], c[0]));
     const double len = std::sqrt(Dot(normal, normal));
     if (len <= GeomEpsilon) return false;
     normal = {normal.x / len, normal.y / len, normal.z / len};
