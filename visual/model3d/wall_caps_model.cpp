@@ -236,11 +236,9 @@ bool FloorCaps(double level, std::vector<Face>& out) {
 
     // A floor whose faces do not all pair into walls is left as the drawing
     // has it: tops for a part of its walls would close a cut only in part.
-    // A face left over no wider than a wall is the end of one that ends
-    // free (a partition across a room): the pair's top and foot reach it.
     bool sound = true;
     for (const WallSegment* w = walls.segments; w && sound; w = w->next)
-        sound = !(Distance2d(w->start, w->end) > walls.wallDistance + SharedTolerance);
+        sound = !(Distance2d(w->start, w->end) > SharedTolerance);
     for (const WallPair* p = walls.pairs; p && sound; p = p->next) sound = p->a && p->b && OneWall(*p);
     if (!sound) {
         sides.Clear();

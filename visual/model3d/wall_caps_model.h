@@ -15,12 +15,10 @@
 //
 // Limits: curved walls and pilasters get no top or foot here, and a floor
 // whose faces do not all pair into walls (a face the recognition leaves
-// alone wider than a wall, for the end of a wall ending free is closed by
-// its pair's top and foot; one wall's face paired with a face running on
-// past it; a wall thicker than the largest wall thickness) gets none, and
-// neither does any other floor then, for the walls of all floors are one
-// solid: the section closes what the drawing leaves open as for a model
-// from elsewhere.
+// alone, one wall's face paired with a face running on past it, a wall
+// thicker than the largest wall thickness) gets none, and neither does any
+// other floor then, for the walls of all floors are one solid: the section
+// closes what the drawing leaves open as for a model from elsewhere.
 #pragma once
 
 #include <array>
