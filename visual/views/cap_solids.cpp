@@ -144,7 +144,9 @@ std::vector<Item> ModelledWallItems(const CSezione& section, const std::vector<I
     spans.Build(t);
     std::vector<Item> out;
     const auto add = [&out](const Point3& a, const Point3& b) { out.push_back({{a, b}, 0, true, {{a, b}}}); };
-    for (const auto& [a, b] : section.modelCutEdges) {
+    for (const auto& edge : section.modelCutEdges) {
+        const Point3& a = edge.first;
+        const Point3& b = edge.second;
         const double length = Distance2d(a, b);
         if (!(length > t)) continue;
         double box[4];
