@@ -68,19 +68,19 @@ bool ReadConversion(const char*& p, std::va_list* ap, Conversion& c) {
 }
 
 std::string SpecText(const Conversion& c) {
-    std::string spec = "%" + c.flags;
-    if (c.width >= 0) spec += std::to_string(c.width);
-    if (c.precision >= 0) spec += "." + std::to_string(c.precision);
-    return spec + c.length + c.kind;
+    std::string conversion = "%" + c.flags;
+    if (c.width >= 0) conversion += std::to_string(c.width);
+    if (c.precision >= 0) conversion += "." + std::to_string(c.precision);
+    return conversion + c.length + c.kind;
 }
 
 template <class T>
-void AppendPrinted(std::string& out, const std::string& spec, T value) {
-    const int n = std::snprintf(nullptr, 0, spec.c_str(), value);
+void AppendPrinted(std::string& out, const std::string& conversion, T value) {
+    const int n = std::snprintf(nullptr, 0, conversion.c_str(), value);
     if (n <= 0) return;
     const std::size_t at = out.size();
     out.resize(at + static_cast<std::size_t>(n) + 1);
-    std::snprintf(out.data() + at, static_cast<std::size_t>(n) + 1, spec.c_str(), value);
+    std::snprintf(out.data() + at, static_cast<std::size_t>(n) + 1, conversion.c_str(), value);
     out.resize(at + static_cast<std::size_t>(n));
 }
 
@@ -88,9 +88,9 @@ void AppendPrinted(std::string& out, const std::string& spec, T value) {
 // line and padded to its width.
 void AppendValue(std::string& out, const Conversion& c, const char* text, std::size_t bytes, bool whole) {
     const std::string raw(text, bytes);
-    std::string spec = c.flags.find('-') == std::string::npos ? "%" : "%-";
-    if (c.width >= 0) spec += std::to_string(c.width);
-    AppendPrinted(out, spec + "s", (whole ? raw : host::valueOnOneLine(raw)).c_str());
+    std::string conversion = c.flags.find('-') == std::string::npos ? "%" : "%-";
+    if (c.width >= 0) conversion += std::to_string(c.width);
+    AppendPrinted(out, conversion + "s", (whole ? raw : host::valueOnOneLine(raw)).c_str());
 }
 
 template <class Signed, class Unsigned>

@@ -165,16 +165,16 @@ TEST(ShownText, numbers_in_a_message_are_formatted_as_the_c_library_formats_them
     std::uniform_int_distribution<long long> big(-5000000000000LL, 5000000000000LL);
     std::uniform_real_distribution<double> real(-1e6, 1e6);
     for (int i = 0; i < 400; ++i) {
-        const std::string spec =
+        const std::string conversion =
             std::string("[%") + flags[f(random)] + widths[w(random)] + precisions[p(random)];
-        one(spec + "d]", static_cast<int>(big(random) % 100000));
-        one(spec + "ld]", static_cast<long>(big(random)));
-        one(spec + "llx]", static_cast<unsigned long long>(big(random)));
-        one(spec + "zu]", static_cast<std::size_t>(big(random) & 0xFFFFFF));
-        one(spec + "hd]", static_cast<int>(big(random) % 30000));
-        one(spec + "f]", real(random));
-        one(spec + "g]", real(random));
-        one(spec + "e]", real(random));
+        one(conversion + "d]", static_cast<int>(big(random) % 100000));
+        one(conversion + "ld]", static_cast<long>(big(random)));
+        one(conversion + "llx]", static_cast<unsigned long long>(big(random)));
+        one(conversion + "zu]", static_cast<std::size_t>(big(random) & 0xFFFFFF));
+        one(conversion + "hd]", static_cast<int>(big(random) % 30000));
+        one(conversion + "f]", real(random));
+        one(conversion + "g]", real(random));
+        one(conversion + "e]", real(random));
     }
     const std::size_t at = host::transcript().text().size();
     zcutPrintf("%*d|%-*.*f|%5.2s|%-4s|%c%c|100%%", 6, 42, 9, 3, 2.5, "abcdef", "ł", 'x', '\n');
