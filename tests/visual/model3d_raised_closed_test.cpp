@@ -163,6 +163,46 @@ TEST_F(RaisedClosedTest, walls_raised_under_a_hip_roof_stay_closed) {
     }
 }
 
+// Girders under a hip roof's pitch cross a wall over its wide window, their
+// feet lower than the window's head: raised to the pitch and the girders,
+// the wall keeps its top at the head over the window's void and steps from
+// there up beside each girder, closed.
+TEST_F(RaisedClosedTest, walls_raised_round_girders_over_a_window_stay_closed) {
+    for (int house = 0; house < 3; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
+        const double slope = std::round(Uniform(25, 45)), overhang = std::round(Uniform(20, 50));
+        const double t = Pick({12.0, 20.0, 30.0, 44.0});
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t));
+        RaiseAndJudge({Thick(t),
+                       "VELMWALL",
+                       At(0, 0),
+                       At(w, 0),
+                       At(w, d),
+                       At(0, d),
+                       "Zamknij",
+                       "VELMOBJECT",
+                       "F1",
+                       "!pick " + At(w / 2, t / 2),
+                       Num(w / 6),
+                       "VELMWALL3D",
+                       "",
+                       "!dialog 109 edit 104 \"" + Num(slope) + "\" edit 105 \"" + Num(overhang) +
+                           "\" edit 106 \"300\" radio 1027 click 4",
+                       "VELMHIPROOF",
+                       At(-t / 2, -t / 2),
+                       At(w + t / 2, -t / 2),
+                       At(w + t / 2, d + t / 2),
+                       At(-t / 2, d + t / 2),
+                       "",
+                       "VELMGIRDER",
+                       "!pick " + At(w / 2, -t / 2 - overhang),
+                       ""},
+                      4);
+        ASSERT_GE(count("0=INSERT 8=GIRDER"), 1) << transcript();
+    }
+}
+
 // A room closed by a curved wall with a window in it, under a hip roof,
 // and a free curved wall under a gable roof: raised to the pitches, the
 // curved walls close too, their tops in the strips of their sides.

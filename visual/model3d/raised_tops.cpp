@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/base/module_state.h"
 #include "core/geometry/box_index.h"
@@ -135,6 +136,73 @@ std::vector<PlaneTops::Piece> PlaneTops::Pieces(const std::vector<Point3>& plan)
         }
         pieces.swap(next);
     }
+    return SplitAtVoids(std::move(pieces));
+}
+
+namespace {
+
+// Whether the plan point lies in the convex ring (on its border too).
+bool InConvex(const std::vector<Point3>& ring, const Point3& p) {
+    bool left = false, right = false;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const double d = LeftOf(p, ring[i], ring[(i + 1) % ring.size()]);
+        left = left || d > SharedTolerance;
+        right = right || d < -SharedTolerance;
+    }
+    return !(left && right);
+}
+
+}  // namespace
+
+const PlaneTops::Void* PlaneTops::VoidUnder(const Point3& centre, double z) const {
+    for (const Void& v : m_voids)
+        if (z > v.sill + SharedTolerance && z < v.head - SharedTolerance && InConvex(v.plan, centre))
+            return &v;
+    return nullptr;
+}
+
+void PlaneTops::Voids(std::vector<Void> voids) {
+    // Only an opening with a lintel has a head the top can keep over it:
+    // one as high as the floor has none, and one standing higher than the
+    // planes at a jamb (on either side) rises out of the wall whatever the
+    // top.
+    std::erase_if(voids, [this](const Void& v) {
+        return v.plan.size() != 4 || v.head >= m_elevation + m_height - SharedTolerance ||
+               std::any_of(v.plan.begin(), v.plan.end(),
+                           [&](const Point3& c) { return HeightAt(c, c) < v.head - SharedTolerance; });
+    });
+    m_voids = std::move(voids);
+}
+
+std::vector<PlaneTops::Piece> PlaneTops::SplitAtVoids(std::vector<Piece> pieces) const {
+    for (const Void& v : m_voids) {
+        std::vector<Piece> next;
+        for (const Piece& piece : pieces) {
+            std::vector<Piece> parts{piece};
+            // The jambs: the quad's edges across the wall.
+            for (const auto& [a, b] : {std::pair{v.plan[1], v.plan[2]}, std::pair{v.plan[3], v.plan[0]}}) {
+                std::vector<Piece> split;
+                for (const Piece& part : parts) {
+                    if (!RunsThrough(part, a, b)) {
+                        split.push_back(part);
+                        continue;
+                    }
+                    for (const double sign : {1.0, -1.0})
+                        if (Piece half = HalfOf(part, a, b, sign); !half.empty()) split.push_back(half);
+                }
+                parts.swap(split);
+            }
+            const bool comesDown = std::any_of(parts.begin(), parts.end(), [&](const Piece& part) {
+                const Point3 c = Centre(part);
+                return VoidUnder(c, HeightAt(c, c)) != nullptr;
+            });
+            if (parts.size() > 1 && comesDown)
+                next.insert(next.end(), parts.begin(), parts.end());
+            else
+                next.push_back(piece);
+        }
+        pieces.swap(next);
+    }
     return pieces;
 }
 
@@ -155,9 +223,13 @@ PlaneTops::Piece PlaneTops::Lifted(const Piece& piece,
             z[(i + 1) % n] = HeightAt(b, mid), set[(i + 1) % n] = true;
         }
     }
+    // Over an opening's void the top stays at the opening's head.
+    const Void* under = VoidUnder(inner, HeightAt(inner, inner));
     Piece out;
-    for (std::size_t i = 0; i < n; ++i)
-        out.push_back(WithZ(piece[i], set[i] ? z[i] : HeightAt(piece[i], inner)));
+    for (std::size_t i = 0; i < n; ++i) {
+        const double at = set[i] ? z[i] : HeightAt(piece[i], inner);
+        out.push_back(WithZ(piece[i], under ? std::max(at, under->head) : at));
+    }
     return out;
 }
 

@@ -5,6 +5,12 @@
 // different planes. What closes the wall over its sides (its cap, the top
 // of a free end) is cut at the same contours and lies on the same planes,
 // so its edges meet the sides' tops corner for corner.
+//
+// Where a plane comes down into an opening's void (a girder crossing the
+// wall over a window whose head stands higher than the girder's foot) the
+// sides hold nothing between the opening's sill and head, so the top there
+// stays at the head: it lies on the opening's head face and the steps
+// beside it rise from the head.
 #pragma once
 
 #include <array>
@@ -41,6 +47,14 @@ public:
     // upright faces between them.
     void CloseSteps(const std::string& layer);
 
+    // The openings of the walls the caps close: the plan quad of each
+    // (corners in ring order, two on each side) and its sill and head.
+    struct Void {
+        std::vector<Point3> plan;
+        double sill = 0.0, head = 0.0;
+    };
+    void Voids(std::vector<Void> voids);
+
     // The top along p-q as a side along it makes it: p, every crossing with
     // a contour (twice where the top steps there) and q, each at its height.
     std::vector<Point3> Along(const Point3& p, const Point3& q) const;
@@ -50,6 +64,11 @@ private:
     // The height of (x, y) on the piece whose inside holds `inner`.
     double HeightAt(const Point3& at, const Point3& inner) const;
     std::vector<Piece> Pieces(const std::vector<Point3>& plan) const;
+    // The pieces split at the jambs of the openings a plane comes down into.
+    std::vector<Piece> SplitAtVoids(std::vector<Piece> pieces) const;
+    // The opening whose void holds the piece's plan centre at a height
+    // between its sill and head; null when none.
+    const Void* VoidUnder(const Point3& centre, double z) const;
     // The piece's corners at their heights.
     Piece Lifted(const Piece& piece, const std::vector<std::array<Point3, 2>>& sides) const;
     void Steps(const std::string& layer, const std::vector<Piece>& lifted) const;
@@ -58,4 +77,5 @@ private:
     const SlabPlaneRec* m_planes;
     double m_elevation, m_height;
     std::vector<std::array<Point3, 2>> m_edges;  // every contour edge
+    std::vector<Void> m_voids;
 };

@@ -143,6 +143,21 @@ std::vector<FloorGap> FloorGaps(const CFACCIATE& g, double elevation) {
     return gaps;
 }
 
+// The openings of the floor's straight walls as the raised tops meet
+// them: their plan quads across the walls, sill and head.
+std::vector<PlaneTops::Void> OpeningVoids(const CFACCIATE& g) {
+    std::vector<PlaneTops::Void> voids;
+    for (const OutlineNode* o = g.outlines; o; o = o->next) {
+        if (o->kind != OutlineKind::StraightWallOpening || !o->jamb1 || !o->jamb2 || !o->cut3DExt1) continue;
+        PlaneTops::Void v{
+            {o->jamb1->pt(), o->jamb2->pt(), LastPoint(o->jamb2), LastPoint(o->jamb1)}, 1e300, -1e300};
+        for (const VertexNode* p = o->cut3DExt1; p; p = p->next)
+            v.sill = std::min(v.sill, p->z), v.head = std::max(v.head, p->z);
+        voids.push_back(std::move(v));
+    }
+    return voids;
+}
+
 // Items by the plan point that keys them, so a wall pair looks only at
 // what lies along it.
 template <class T>
@@ -476,6 +491,7 @@ void GenWallTops(const std::string& layer, double elevation, double height, cons
     for (const FloorGap& g : floorGaps)
         for (const Point3& p : {g.a2, g.b1, g.b2}) reach = std::max(reach, Distance2d(g.a1, p));
     GapGrid gaps(floorGaps, GapKey);
+    if (raised) raised->Voids(OpeningVoids(sides));
     for (const auto& piece : WallClosing(sides).FreePieces()) {
         if (HeldByPair(walls.pairs, merged, piece)) continue;
         if (raised)
