@@ -72,6 +72,20 @@ inline bool TopOrFoot(const closed_model::OpenEdge& e, const std::vector<closed_
     return !over || !under || (level && (!rightOver || !rightUnder));
 }
 
+// An upright open edge where a side's top steps (raised round a girder):
+// no wall face stands over its upper end. It belongs to the top, open
+// where the wall gets none.
+inline bool StepOfTop(const closed_model::OpenEdge& e, const std::vector<closed_model::Quad>& walls) {
+    if (std::hypot(e.b.x - e.a.x, e.b.y - e.a.y) >= 0.01) return false;
+    const Point3 m{(e.a.x + e.b.x) / 2.0, (e.a.y + e.b.y) / 2.0, 0.0};
+    const double top = std::max(e.a.z, e.b.z);
+    for (const closed_model::Quad& f : walls) {
+        double lo, hi;
+        if (SpanAt(f, m, lo, hi) && hi > top + 1e-3) return false;
+    }
+    return true;
+}
+
 // In the band between a ring's outer and inner faces, a unit either way.
 inline bool InWalls(const std::pair<std::vector<P>, std::vector<P>>& ring, const Point3& p) {
     const P at{p.x, p.y};
@@ -101,11 +115,11 @@ inline std::string OpenSolids(const Script& s, const std::vector<ZcDbObjectId>& 
         std::vector<closed_model::OpenEdge> open = closed_model::OpenEdges(faces);
         if (name == "walls")
             std::erase_if(open, [&](const closed_model::OpenEdge& e) {
-                if (!TopOrFoot(e, faces, s.storey)) return false;
-                if (!s.wallsClosed) return true;
                 const Point3 m{(e.a.x + e.b.x) / 2.0, (e.a.y + e.b.y) / 2.0, 0.0};
-                return told && std::any_of(s.tooThick.begin(), s.tooThick.end(),
-                                           [&](const auto& ring) { return InWalls(ring, m); });
+                const bool thick = told && std::any_of(s.tooThick.begin(), s.tooThick.end(),
+                                                       [&](const auto& ring) { return InWalls(ring, m); });
+                if (!TopOrFoot(e, faces, s.storey)) return thick && StepOfTop(e, faces);
+                return !s.wallsClosed || thick;
             });
         if (open.empty()) continue;
         double length = 0.0;
