@@ -162,12 +162,14 @@ const PlaneTops::Void* PlaneTops::VoidUnder(const Point3& centre, double z) cons
 }
 
 void PlaneTops::Voids(std::vector<Void> voids) {
-    // Only an opening with a lintel has a head the top can keep over it:
-    // one as high as the floor has none, and one standing higher than the
-    // planes at a jamb (on either side) rises out of the wall whatever the
-    // top.
+    // Only a window's head is kept: a door the top comes down into runs
+    // from the foot to the top, and the sides split there. Only an opening
+    // with a lintel has a head the top can keep over it: one as high as
+    // the floor has none, and one standing higher than the planes at a
+    // jamb (on either side) rises out of the wall whatever the top.
     std::erase_if(voids, [this](const Void& v) {
-        return v.plan.size() != 4 || v.head >= m_elevation + m_height - SharedTolerance ||
+        return v.plan.size() != 4 || v.sill <= m_elevation + SharedTolerance ||
+               v.head >= m_elevation + m_height - SharedTolerance ||
                std::any_of(v.plan.begin(), v.plan.end(),
                            [&](const Point3& c) { return HeightAt(c, c) < v.head - SharedTolerance; });
     });
