@@ -4,7 +4,9 @@
 // that paired) a cap at its top and a foot at the floor, the foot broken
 // where a door reaches the floor; the cap and foot of free-standing pieces
 // too short to pair; and the tops and feet of the curved walls. Under
-// covering planes the caps follow the planes the sides' tops run on.
+// covering planes the caps follow the planes the sides' tops run on. Walls
+// raised under planes but left open at top and foot get only the upright
+// faces where those caps would step, laid down and not drawn.
 //
 // Limits: two faces farther apart than the largest wall thickness
 // (DISCMURO) pair into no wall and get neither cap nor foot; the run names
@@ -433,10 +435,24 @@ void SayWallsTooThick(const DEFMURI& walls, const std::vector<const WallSegment*
 
 }  // namespace
 
-void GenWallTops(const std::string& layer, double elevation, double height, const SlabPlaneRec* planes) {
+namespace {
+
+// The cap of a piece under planes, made (`capped`) or only laid down for
+// the steps between the pieces.
+void RaisedCap(PlaneTops& raised, const std::string& layer, const std::vector<Point3>& plan, bool capped) {
+    if (capped)
+        raised.Cap(layer, plan);
+    else
+        raised.Cap(plan, {0, 2}, [](const std::vector<Point3>&) {});
+}
+
+// The floor's walls closed over and under their sides (`capped`), or,
+// under planes, only the upright steps between the caps' pieces.
+void CloseFloorWalls(const std::string& layer, double elevation, double height, const SlabPlaneRec* planes,
+                     bool capped) {
     std::optional<PlaneTops> raised =
         planes ? std::optional<PlaneTops>(std::in_place, planes, elevation, height) : std::nullopt;
-    PilasterCaps(layer, elevation);
+    if (capped) PilasterCaps(layer, elevation);
 
     DEFMURI walls;
     CFACCIATE g;
@@ -461,7 +477,8 @@ void GenWallTops(const std::string& layer, double elevation, double height, cons
     }
     walls.AddSegmentsFromFaces(&g);
     walls.PairSegments(false);
-    SayWallsTooThick(walls, JoinPiecesAcrossMouths(walls, merged), walls.wallDistance);
+    const std::vector<const WallSegment*> loose = JoinPiecesAcrossMouths(walls, merged);
+    if (capped) SayWallsTooThick(walls, loose, walls.wallDistance);
     // The floor's sides with their openings: where doors leave no foot, and
     // the free-standing pieces too short for a wall pair, closed whole.
     CFACCIATE sides;
@@ -479,16 +496,16 @@ void GenWallTops(const std::string& layer, double elevation, double height, cons
     for (const auto& piece : WallClosing(sides).FreePieces()) {
         if (HeldByPair(walls.pairs, merged, piece)) continue;
         if (raised)
-            raised->Cap(layer, {piece.begin(), piece.end()});
-        else
+            RaisedCap(*raised, layer, {piece.begin(), piece.end()}, capped);
+        else if (capped)
             Quad(layer, piece[0], piece[1], piece[2], piece[3], TopAt(sides, piece[0], elevation + height));
-        Quad(layer, piece[0], piece[1], piece[2], piece[3], elevation);
+        if (capped) Quad(layer, piece[0], piece[1], piece[2], piece[3], elevation);
     }
     // The curved walls, in the strips their sides are made in.
-    ArcWallCaps(sides, layer, ModelArcStep(), elevation, height, raised ? &*raised : nullptr);
+    if (capped) ArcWallCaps(sides, layer, ModelArcStep(), elevation, height, raised ? &*raised : nullptr);
     sides.Clear();
     if (!walls.pairs) {
-        zcutPrintf("\nNie można rozpoznać ścian w bieżącym rysunku");
+        if (capped) zcutPrintf("\nNie można rozpoznać ścian w bieżącym rysunku");
         if (raised) raised->CloseSteps(layer);
         g.Clear();
         return;
@@ -497,9 +514,26 @@ void GenWallTops(const std::string& layer, double elevation, double height, cons
     // (an opening down to the floor) leaves no wall.
     for (WallPair* p = walls.pairs; p; p = p->next) {
         if (merged.count(p) || !p->a || !p->b) continue;
-        Cap(layer, *p->a, *p->b, raised ? &*raised : nullptr);
-        Foot(layer, *p->a, *p->b, elevation, gaps, reach);
+        if (capped) {
+            Cap(layer, *p->a, *p->b, raised ? &*raised : nullptr);
+            Foot(layer, *p->a, *p->b, elevation, gaps, reach);
+        } else if (!OwnHeight(*p->a) && !OwnHeight(*p->b)) {
+            Point3 bs, be;
+            Aligned(*p->a, *p->b, bs, be);
+            RaisedCap(*raised, layer, {p->a->start, p->a->end, be, bs}, false);
+        }
     }
     if (raised) raised->CloseSteps(layer);
     g.Clear();
+}
+
+}  // namespace
+
+void GenWallTops(const std::string& layer, double elevation, double height, const SlabPlaneRec* planes) {
+    CloseFloorWalls(layer, elevation, height, planes, true);
+}
+
+void GenRaisedWallSteps(const std::string& layer, double elevation, double height,
+                        const SlabPlaneRec* planes) {
+    if (planes) CloseFloorWalls(layer, elevation, height, planes, false);
 }
