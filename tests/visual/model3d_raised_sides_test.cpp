@@ -4,7 +4,6 @@
 // where a wall stands out from under the roof), and an opening whose head
 // rises into such a step is still cut out of its side.
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,29 +15,22 @@ namespace {
 
 using closed_model::DrawnFace;
 
-std::string Num(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", v);
-    return text;
-}
-
-// A room 600 x 400 on its walls' axes, its walls `t` thick, under a hip
-// roof overhanging their outer faces by 43, with girders across its south
-// wall, and `more` drawn before the roof.
-std::vector<std::string> RoomUnderGirders(const std::vector<std::string>& more, double t = 36) {
-    const std::string thick =
-        "!dialog 145 edit 1066 \"" + Num(t) + "\" edit 1067 \"" + Num(t) + "\" click 1073";
-    std::vector<std::string> lines{thick, "VELMWALL", "0,0", "600,0", "600,400", "0,400", "Zamknij"};
+// A 36-thick room 600 x 400 under a hip roof overhanging it by 43, with
+// girders across its south wall, and `more` drawn before the roof.
+std::vector<std::string> RoomUnderGirders(const std::vector<std::string>& more) {
+    std::vector<std::string> lines{"!dialog 145 edit 1066 \"36\" edit 1067 \"36\" click 1073",
+                                   "VELMWALL",
+                                   "0,0",
+                                   "600,0",
+                                   "600,400",
+                                   "0,400",
+                                   "Zamknij"};
     lines.insert(lines.end(), more.begin(), more.end());
-    const double h = t / 2;
-    const std::string lo = Num(-h), hiX = Num(600 + h), hiY = Num(400 + h);
-    for (const std::string& line :
-         {std::string("VELMWALL3D"), std::string(""),
-          std::string("!dialog 109 edit 104 \"29\" edit 105 \"43\" edit 106 \"300\" radio 1027 click 4"),
-          std::string("VELMHIPROOF"), lo + "," + lo, hiX + "," + lo, hiX + "," + hiY, lo + "," + hiY,
-          std::string(""), std::string("VELMGIRDER"), "!pick 300," + Num(-h - 43), std::string(""),
-          std::string("VELMVARW3D"), std::string("")})
-        lines.push_back(line);
+    for (const char* line :
+         {"VELMWALL3D", "", "!dialog 109 edit 104 \"29\" edit 105 \"43\" edit 106 \"300\" radio 1027 click 4",
+          "VELMHIPROOF", "-18,-18", "618,-18", "618,418", "-18,418", "", "VELMGIRDER", "!pick 300,-61", "",
+          "VELMVARW3D", ""})
+        lines.emplace_back(line);
     return lines;
 }
 
@@ -105,16 +97,6 @@ TEST_F(RaisedSidesTest, a_door_rising_into_a_notch_of_the_raised_top_is_cut_out_
     // over it from 481.7 to 491.7.
     for (const double x : {440.0, 486.0, 510.0}) EXPECT_FALSE(Covered(x, -18, 100)) << x;
     for (const double x : {420.0, 530.0}) EXPECT_TRUE(Covered(x, -18, 100)) << x;
-}
-
-// A room whose walls are thicker than the largest wall thickness (75
-// against 60): raised, with no top or foot, the notches round the girders
-// still close across the wall.
-TEST_F(RaisedSidesTest, a_wall_too_thick_for_a_top_still_closes_across_its_raised_steps) {
-    for (const auto& line : RoomUnderGirders({}, 75)) push(line);
-    ASSERT_EQ(run({}), RTNORM) << transcript();
-    ASSERT_GE(count("0=INSERT 8=GIRDER"), 1) << transcript();
-    EXPECT_EQ(OpenBelowTheTops(), "");
 }
 
 }  // namespace

@@ -10,8 +10,7 @@
 //
 // Limits: two faces farther apart than the largest wall thickness
 // (DISCMURO) pair into no wall and get neither cap nor foot; the run names
-// them once (under planes their caps are laid down undrawn all the same,
-// so their steps close). Under planes the pilasters keep their flat tops.
+// them once. Under planes the pilasters keep their flat tops.
 #include "visual/model3d/wall_tops.h"
 
 #include <algorithm>
@@ -389,20 +388,14 @@ bool FaceBetween(const std::vector<const WallSegment*>& all, const WallSegment& 
 
 // The walls whose two faces stand farther apart than the largest wall
 // thickness: their faces, left without a partner, face each other across
-// more than `limit` with no other face between. Each pair once, with the
-// thickness.
-struct ThickWall {
-    const WallSegment* a;
-    const WallSegment* b;
-    double thickness;
-};
-std::vector<ThickWall> WallsTooThick(const DEFMURI& walls, const std::vector<const WallSegment*>& loose,
-                                     double limit) {
+// more than `limit` with no other face between. Each is named once, by its
+// thickness and the line of one face, in one message.
+void SayWallsTooThick(const DEFMURI& walls, const std::vector<const WallSegment*>& loose, double limit) {
     std::vector<const WallSegment*> all = loose;
     for (const WallPair* p = walls.pairs; p; p = p->next)
         for (const WallSegment* s : {p->a, p->b})
             if (s) all.push_back(s);
-    std::vector<ThickWall> out;
+    std::string names;
     std::vector<bool> named(loose.size(), false);
     for (std::size_t i = 0; i < loose.size(); ++i) {
         const WallSegment& s = *loose[i];
@@ -425,24 +418,13 @@ std::vector<ThickWall> WallsTooThick(const DEFMURI& walls, const std::vector<con
             if (std::min(std::max(a, b), len) - std::max(std::min(a, b), 0.0) <= SharedTolerance ||
                 FaceBetween(all, s, t, d))
                 continue;
-            out.push_back({&s, &t, d});
+            char one[200];
+            std::snprintf(one, sizeof one, "%sgrubość %.4g wzdłuż %.4f,%.4f - %.4f,%.4f",
+                          names.empty() ? "" : "; ", d, s.start.x, s.start.y, s.end.x, s.end.y);
+            names += one;
             named[i] = named[j] = true;
             break;
         }
-    }
-    return out;
-}
-
-// The walls too thick named once, by thickness and the line of one face,
-// in one message.
-void SayWallsTooThick(const std::vector<ThickWall>& thick, double limit) {
-    std::string names;
-    for (const ThickWall& w : thick) {
-        char one[200];
-        std::snprintf(one, sizeof one, "%sgrubość %.4g wzdłuż %.4f,%.4f - %.4f,%.4f",
-                      names.empty() ? "" : "; ", w.thickness, w.a->start.x, w.a->start.y, w.a->end.x,
-                      w.a->end.y);
-        names += one;
     }
     if (names.empty()) return;
     zcutPrintf(
@@ -495,18 +477,8 @@ void CloseFloorWalls(const std::string& layer, double elevation, double height, 
     }
     walls.AddSegmentsFromFaces(&g);
     walls.PairSegments(false);
-    const std::vector<ThickWall> thick =
-        WallsTooThick(walls, JoinPiecesAcrossMouths(walls, merged), walls.wallDistance);
-    if (capped) SayWallsTooThick(thick, walls.wallDistance);
-    // A wall too thick keeps its top open, but where its raised top steps
-    // it closes across like any other: its cap is laid down undrawn.
-    if (raised)
-        for (const ThickWall& w : thick) {
-            if (OwnHeight(*w.a) || OwnHeight(*w.b)) continue;
-            Point3 bs, be;
-            Aligned(*w.a, *w.b, bs, be);
-            RaisedCap(*raised, layer, {w.a->start, w.a->end, be, bs}, false);
-        }
+    const std::vector<const WallSegment*> loose = JoinPiecesAcrossMouths(walls, merged);
+    if (capped) SayWallsTooThick(walls, loose, walls.wallDistance);
     // The floor's sides with their openings: where doors leave no foot, and
     // the free-standing pieces too short for a wall pair, closed whole.
     CFACCIATE sides;
