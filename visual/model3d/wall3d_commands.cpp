@@ -152,10 +152,6 @@ void GenerateFloor(double elevation, const SlabPlaneRec* covering, bool underPla
         std::string layer = k3DWallsKey;
         EnsureLayer(layer, rs.catalogue, true, elevation, true);
         GenWallTops(layer, elevation, height, underPlanes ? covering : nullptr);
-    } else if (underPlanes) {
-        std::string layer = k3DWallsKey;
-        EnsureLayer(layer, rs.catalogue, true, elevation, true);
-        GenRaisedWallSteps(layer, elevation, height, covering);
     }
     if (LastEntity() == lastBefore) return;
     for (const auto& name : oldFaces) {

@@ -4,9 +4,7 @@
 // that paired) a cap at its top and a foot at the floor, the foot broken
 // where a door reaches the floor; the cap and foot of free-standing pieces
 // too short to pair; and the tops and feet of the curved walls. Under
-// covering planes the caps follow the planes the sides' tops run on. Walls
-// raised under planes but left open at top and foot get only the upright
-// faces where those caps would step, laid down and not drawn.
+// covering planes the caps follow the planes the sides' tops run on.
 //
 // Limits: two faces farther apart than the largest wall thickness
 // (DISCMURO) pair into no wall and get neither cap nor foot; the run names
@@ -435,24 +433,10 @@ void SayWallsTooThick(const DEFMURI& walls, const std::vector<const WallSegment*
 
 }  // namespace
 
-namespace {
-
-// The cap of a piece under planes, made (`capped`) or only laid down for
-// the steps between the pieces.
-void RaisedCap(PlaneTops& raised, const std::string& layer, const std::vector<Point3>& plan, bool capped) {
-    if (capped)
-        raised.Cap(layer, plan);
-    else
-        raised.Cap(plan, {0, 2}, [](const std::vector<Point3>&) {});
-}
-
-// The floor's walls closed over and under their sides (`capped`), or,
-// under planes, only the upright steps between the caps' pieces.
-void CloseFloorWalls(const std::string& layer, double elevation, double height, const SlabPlaneRec* planes,
-                     bool capped) {
+void GenWallTops(const std::string& layer, double elevation, double height, const SlabPlaneRec* planes) {
     std::optional<PlaneTops> raised =
         planes ? std::optional<PlaneTops>(std::in_place, planes, elevation, height) : std::nullopt;
-    if (capped) PilasterCaps(layer, elevation);
+    PilasterCaps(layer, elevation);
 
     DEFMURI walls;
     CFACCIATE g;
@@ -477,8 +461,7 @@ void CloseFloorWalls(const std::string& layer, double elevation, double height, 
     }
     walls.AddSegmentsFromFaces(&g);
     walls.PairSegments(false);
-    const std::vector<const WallSegment*> loose = JoinPiecesAcrossMouths(walls, merged);
-    if (capped) SayWallsTooThick(walls, loose, walls.wallDistance);
+    SayWallsTooThick(walls, JoinPiecesAcrossMouths(walls, merged), walls.wallDistance);
     // The floor's sides with their openings: where doors leave no foot, and
     // the free-standing pieces too short for a wall pair, closed whole.
     CFACCIATE sides;
@@ -496,16 +479,16 @@ void CloseFloorWalls(const std::string& layer, double elevation, double height, 
     for (const auto& piece : WallClosing(sides).FreePieces()) {
         if (HeldByPair(walls.pairs, merged, piece)) continue;
         if (raised)
-            RaisedCap(*raised, layer, {piece.begin(), piece.end()}, capped);
-        else if (capped)
+            raised->Cap(layer, {piece.begin(), piece.end()});
+        else
             Quad(layer, piece[0], piece[1], piece[2], piece[3], TopAt(sides, piece[0], elevation + height));
-        if (capped) Quad(layer, piece[0], piece[1], piece[2], piece[3], elevation);
+        Quad(layer, piece[0], piece[1], piece[2], piece[3], elevation);
     }
     // The curved walls, in the strips their sides are made in.
-    if (capped) ArcWallCaps(sides, layer, ModelArcStep(), elevation, height, raised ? &*raised : nullptr);
+    ArcWallCaps(sides, layer, ModelArcStep(), elevation, height, raised ? &*raised : nullptr);
     sides.Clear();
     if (!walls.pairs) {
-        if (capped) zcutPrintf("\nNie można rozpoznać ścian w bieżącym rysunku");
+        zcutPrintf("\nNie można rozpoznać ścian w bieżącym rysunku");
         if (raised) raised->CloseSteps(layer);
         g.Clear();
         return;
@@ -514,26 +497,9 @@ void CloseFloorWalls(const std::string& layer, double elevation, double height, 
     // (an opening down to the floor) leaves no wall.
     for (WallPair* p = walls.pairs; p; p = p->next) {
         if (merged.count(p) || !p->a || !p->b) continue;
-        if (capped) {
-            Cap(layer, *p->a, *p->b, raised ? &*raised : nullptr);
-            Foot(layer, *p->a, *p->b, elevation, gaps, reach);
-        } else if (!OwnHeight(*p->a) && !OwnHeight(*p->b)) {
-            Point3 bs, be;
-            Aligned(*p->a, *p->b, bs, be);
-            RaisedCap(*raised, layer, {p->a->start, p->a->end, be, bs}, false);
-        }
+        Cap(layer, *p->a, *p->b, raised ? &*raised : nullptr);
+        Foot(layer, *p->a, *p->b, elevation, gaps, reach);
     }
     if (raised) raised->CloseSteps(layer);
     g.Clear();
-}
-
-}  // namespace
-
-void GenWallTops(const std::string& layer, double elevation, double height, const SlabPlaneRec* planes) {
-    CloseFloorWalls(layer, elevation, height, planes, true);
-}
-
-void GenRaisedWallSteps(const std::string& layer, double elevation, double height,
-                        const SlabPlaneRec* planes) {
-    if (planes) CloseFloorWalls(layer, elevation, height, planes, false);
 }

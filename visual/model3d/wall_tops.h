@@ -15,10 +15,3 @@
 // named in one message.
 void GenWallTops(const std::string& layer, double elevation, double height,
                  const SlabPlaneRec* planes = nullptr);
-
-// Under `planes`, for walls left open at top and foot: only the upright
-// faces where the caps would step (between two planes within a wall, at a
-// corner where the walls' sides took different planes), so the raised
-// sides close across the wall where their tops jump.
-void GenRaisedWallSteps(const std::string& layer, double elevation, double height,
-                        const SlabPlaneRec* planes);
