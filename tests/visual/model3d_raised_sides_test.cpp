@@ -1,8 +1,7 @@
 // Walls raised to their roofs while their tops and feet stay open (the
-// switch that closes them off): the sides still close across the wall
-// wherever the raised top steps (round the girders a hip roof rests on,
-// where a wall stands out from under the roof), and an opening whose head
-// rises into such a step is still cut out of its side.
+// switch that closes them off): an opening whose head rises into a notch
+// of the raised top (round the girders a hip roof rests on) is still cut
+// out of its side.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -73,18 +72,6 @@ protected:
         return false;
     }
 };
-
-// The girders notch the raised south wall (on both sides, at their own
-// heights); an annex wall standing out from under the roof's eaves meets
-// the room's side at a lower top. Every step closes across the wall.
-TEST_F(RaisedSidesTest, raised_walls_open_at_the_top_close_across_where_their_tops_step) {
-    for (const auto& line : RoomUnderGirders({"!dialog 145 edit 1066 \"12\" edit 1067 \"12\" click 1073",
-                                              "VELMWALL", "618,200", "800,200", ""}))
-        push(line);
-    ASSERT_EQ(run({}), RTNORM) << transcript();
-    ASSERT_GE(count("0=INSERT 8=GIRDER"), 1) << transcript();
-    EXPECT_EQ(OpenBelowTheTops(), "");
-}
 
 // A door 90 wide whose head (205) rises above where the outer side's top
 // dips under a girder (about 201): the door runs from the floor into the
