@@ -1,8 +1,11 @@
 // Walls raised to their roofs while their tops and feet stay open (the
-// switch that closes them off): an opening whose head rises into a notch
-// of the raised top (round the girders a hip roof rests on) is still cut
-// out of its side.
+// switch that closes them off): the sides still close across the wall
+// wherever the raised top steps (round the girders a hip roof rests on,
+// where a wall stands out from under the roof), and an opening whose head
+// rises into such a step is still cut out of its side.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,22 +17,29 @@ namespace {
 
 using closed_model::DrawnFace;
 
-// A 36-thick room 600 x 400 under a hip roof overhanging it by 43, with
-// girders across its south wall, and `more` drawn before the roof.
-std::vector<std::string> RoomUnderGirders(const std::vector<std::string>& more) {
-    std::vector<std::string> lines{"!dialog 145 edit 1066 \"36\" edit 1067 \"36\" click 1073",
-                                   "VELMWALL",
-                                   "0,0",
-                                   "600,0",
-                                   "600,400",
-                                   "0,400",
-                                   "Zamknij"};
+std::string Num(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", v);
+    return text;
+}
+
+// A room 600 x 400 on its walls' axes, its walls `t` thick, under a hip
+// roof overhanging their outer faces by 43, with girders across its south
+// wall, and `more` drawn before the roof.
+std::vector<std::string> RoomUnderGirders(const std::vector<std::string>& more, double t = 36) {
+    const std::string thick =
+        "!dialog 145 edit 1066 \"" + Num(t) + "\" edit 1067 \"" + Num(t) + "\" click 1073";
+    std::vector<std::string> lines{thick, "VELMWALL", "0,0", "600,0", "600,400", "0,400", "Zamknij"};
     lines.insert(lines.end(), more.begin(), more.end());
-    for (const char* line :
-         {"VELMWALL3D", "", "!dialog 109 edit 104 \"29\" edit 105 \"43\" edit 106 \"300\" radio 1027 click 4",
-          "VELMHIPROOF", "-18,-18", "618,-18", "618,418", "-18,418", "", "VELMGIRDER", "!pick 300,-61", "",
-          "VELMVARW3D", ""})
-        lines.emplace_back(line);
+    const double h = t / 2;
+    const std::string lo = Num(-h), hiX = Num(600 + h), hiY = Num(400 + h);
+    for (const std::string& line :
+         {std::string("VELMWALL3D"), std::string(""),
+          std::string("!dialog 109 edit 104 \"29\" edit 105 \"43\" edit 106 \"300\" radio 1027 click 4"),
+          std::string("VELMHIPROOF"), lo + "," + lo, hiX + "," + lo, hiX + "," + hiY, lo + "," + hiY,
+          std::string(""), std::string("VELMGIRDER"), "!pick 300," + Num(-h - 43), std::string(""),
+          std::string("VELMVARW3D"), std::string("")})
+        lines.push_back(line);
     return lines;
 }
 
@@ -73,6 +83,18 @@ protected:
     }
 };
 
+// The girders notch the raised south wall (on both sides, at their own
+// heights); an annex wall standing out from under the roof's eaves meets
+// the room's side at a lower top. Every step closes across the wall.
+TEST_F(RaisedSidesTest, raised_walls_open_at_the_top_close_across_where_their_tops_step) {
+    for (const auto& line : RoomUnderGirders({"!dialog 145 edit 1066 \"12\" edit 1067 \"12\" click 1073",
+                                              "VELMWALL", "618,200", "800,200", ""}))
+        push(line);
+    ASSERT_EQ(run({}), RTNORM) << transcript();
+    ASSERT_GE(count("0=INSERT 8=GIRDER"), 1) << transcript();
+    EXPECT_EQ(OpenBelowTheTops(), "");
+}
+
 // A door 90 wide whose head (205) rises above where the outer side's top
 // dips under a girder (about 201): the door runs from the floor into the
 // notch, parting the side, and is cut out of it all the same.
@@ -84,6 +106,25 @@ TEST_F(RaisedSidesTest, a_door_rising_into_a_notch_of_the_raised_top_is_cut_out_
     // over it from 481.7 to 491.7.
     for (const double x : {440.0, 486.0, 510.0}) EXPECT_FALSE(Covered(x, -18, 100)) << x;
     for (const double x : {420.0, 530.0}) EXPECT_TRUE(Covered(x, -18, 100)) << x;
+}
+
+// A room whose walls are thicker than the largest wall thickness (75
+// against 60): raised, with no top or foot, the notches round the girders
+// still close across the wall between its inner corners (a girder lying
+// over a corner runs along the crossing wall there, and is left).
+TEST_F(RaisedSidesTest, a_wall_too_thick_for_a_top_still_closes_across_its_raised_steps) {
+    for (const auto& line : RoomUnderGirders({}, 75)) push(line);
+    ASSERT_EQ(run({}), RTNORM) << transcript();
+    ASSERT_GE(count("0=INSERT 8=GIRDER"), 1) << transcript();
+    const auto walls = Walls();
+    int across = 0;
+    for (const closed_model::OpenEdge& e : closed_model::OpenEdges(walls)) {
+        if (cmdhouse::TopOrFoot(e, walls, 300)) continue;
+        const bool run = std::min(e.a.x, e.b.x) > 37.5 + 1e-6 && std::max(e.a.x, e.b.x) < 562.5 - 1e-6;
+        EXPECT_FALSE(run) << closed_model::Describe({e});
+        across += run ? 0 : 1;
+    }
+    EXPECT_LE(across, 4);
 }
 
 }  // namespace

@@ -58,7 +58,10 @@ public:
     explicit WallClosing(const CFACCIATE& graph);
     // The reveals and end faces `face` owns, made after its side (`side` as
     // the side generators return it; nothing when it is empty). A side
-    // raised under planes (`raised`) has its end faces' tops on them.
+    // raised under planes (`raised`) has its end faces' tops on them and,
+    // while the walls' tops stay open, the risers where its top steps
+    // (round a girder, under the eaves' line) across to the other side's
+    // step facing it; with the tops closed the caps make them.
     void Close(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
                const PlaneTops* raised = nullptr) const;
     // The stretches of `face` where another wall ends on it though the face
@@ -86,6 +89,8 @@ private:
                         const std::vector<Point3>& side) const;
     void closeEnds(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
                    const PlaneTops* raised) const;
+    void closeRisers(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
+                     const PlaneTops& raised) const;
     bool joined(const WallFace* self, const Point3& p) const;
     std::int64_t cell(double v) const { return static_cast<std::int64_t>(std::floor(v / m_cell)); }
     static std::int64_t key(std::int64_t x, std::int64_t y) { return (x << 32) ^ (y & 0xffffffff); }
