@@ -127,4 +127,18 @@ TEST_F(RaisedSidesTest, a_wall_too_thick_for_a_top_still_closes_across_its_raise
     EXPECT_LE(across, 4);
 }
 
+// A window whose jamb stands in a notch of the raised top (its head,
+// 235, above the notch's floor, about 201): the window stands out of the
+// wall there, which nothing closes; the floor command says so once.
+TEST_F(RaisedSidesTest, a_window_standing_out_of_a_notch_of_the_raised_top_is_named) {
+    for (const auto& line : RoomUnderGirders({"VELMOBJECT", "F1", "!pick 300,-18", "57"})) push(line);
+    ASSERT_EQ(run({}), RTNORM) << transcript();
+    ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+    const std::string said = transcript().substr(transcript().rfind("VELMVARW3D"));
+    const std::size_t at =
+        said.find("Otwory wyższe niż ściana nad nimi nie są zamknięte ponad ścianą: otwór przy ");
+    EXPECT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(said.find("Otwory wyższe", at + 1), std::string::npos) << said;
+}
+
 }  // namespace

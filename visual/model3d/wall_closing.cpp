@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 
 #include "core/base/module_state.h"
@@ -24,6 +25,7 @@
 #include "core/geometry/geom_basic.h"
 #include "host/ads/adsent.h"
 #include "host/ads/adsowners.h"
+#include "host/ads/cmdline.h"
 #include "host/ads/rbutil.h"
 #include "host/db/dbdatabase.h"
 #include "host/db/dbents.h"
@@ -169,6 +171,21 @@ struct SidePlane {
         for (const Point3& p : side) ring.emplace_back(along(p), p.z);
     }
     double along(const Point3& p) const { return (p.x - origin.x) * dx + (p.y - origin.y) * dy; }
+
+    // The highest point of the outline over t.
+    double topAt(double t) const {
+        double top = -1e300;
+        for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+            const auto [ti, zi] = ring[i];
+            const auto [tj, zj] = ring[j];
+            if (t < std::min(ti, tj) - SharedTolerance || t > std::max(ti, tj) + SharedTolerance) continue;
+            if (std::fabs(tj - ti) <= SharedTolerance)
+                top = std::max({top, zi, zj});
+            else
+                top = std::max(top, zi + std::clamp((t - ti) / (tj - ti), 0.0, 1.0) * (zj - zi));
+        }
+        return top;
+    }
 
     // Inside the outline and farther than the tolerance from its border.
     bool strictlyInside(double t, double z) const {
@@ -503,6 +520,7 @@ void WallClosing::Close(const WallFace& face, const std::string& layer, const st
                         const PlaneTops* raised) const {
     if (side.empty()) return;
     CloseOpeningReveals(face, layer, side);
+    noteOpeningsAboveTop(face, side);
     closeStubs(face, layer, side);
     closeJunctions(face, layer, side);
     closeEnds(face, layer, side, raised);
@@ -699,6 +717,35 @@ void WallClosing::closeRisers(const WallFace& face, const std::string& layer, co
         if (aHigh - aLow > SharedTolerance) riser.push_back({a.x, a.y, aHigh});
         if (riser.size() >= 3) MakeClosingFace(layer, riser, a);
     }
+}
+
+// Each opening once, from the side its jambs start on (face A), as the
+// reveals are made.
+void WallClosing::noteOpeningsAboveTop(const WallFace& face, const std::vector<Point3>& side) const {
+    if (face.isArc()) return;
+    const SidePlane plane(face, side);
+    if (plane.ring.size() < 3) return;
+    for (const OutlineLink* l = face.outlineLinks; l; l = l->next) {
+        const OutlineNode* o = l->outline;
+        if (!StraightOpening(o) || !OnFace(face, o->jamb1->pt())) continue;
+        const VertexNode* ring = GetOutlineSideRing(face.start, face.end, o);
+        double zmax = -1e300;
+        for (const VertexNode* v = ring; v; v = v->next) zmax = std::max(zmax, v->z);
+        double top = 1e300;
+        for (const Point3& jamb : {o->jamb1->pt(), o->jamb2->pt()})
+            top = std::min(top, plane.topAt(plane.along(jamb)));
+        if (!ring || top >= zmax - SharedTolerance) continue;
+        char one[160];
+        std::snprintf(one, sizeof one, "%sotwór przy %.4f,%.4f (nadproże %.4g, ściana %.4g)",
+                      m_aboveTops.empty() ? "" : "; ", o->jamb1->x, o->jamb1->y, zmax, top);
+        m_aboveTops += one;
+    }
+}
+
+void WallClosing::SayOpeningsAboveTops() const {
+    if (m_aboveTops.empty()) return;
+    zcutPrintf("\nOtwory wyższe niż ściana nad nimi nie są zamknięte ponad ścianą: %s.", m_aboveTops.c_str());
+    m_aboveTops.clear();
 }
 
 std::vector<std::array<Point3, 4>> WallClosing::FreePieces() const {

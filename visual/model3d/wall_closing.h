@@ -73,6 +73,11 @@ public:
     // plan quad of the piece (that face's start and end, then the other
     // side's ends facing them), for the caps of pieces no wall pair holds.
     std::vector<std::array<Point3, 4>> FreePieces() const;
+    // Names, once, the openings found by Close whose head stands higher
+    // than their side's top at a jamb (a raised top dipping under a
+    // girder over a window): the object stands out of the wall there and
+    // nothing closes the wall round it.
+    void SayOpeningsAboveTops() const;
 
 private:
     // Where a jamb ends inside a crossing wall: the stretch of the
@@ -100,4 +105,6 @@ private:
     std::unordered_map<const WallFace*, std::vector<std::pair<Point3, Point3>>> m_ends;
     std::unordered_map<const WallFace*, std::vector<Stub>> m_stubs;
     std::unordered_map<const WallFace*, std::vector<std::array<Point3, 2>>> m_junctions;
+    void noteOpeningsAboveTop(const WallFace& face, const std::vector<Point3>& side) const;
+    mutable std::string m_aboveTops;
 };
