@@ -9,8 +9,16 @@
 // Curved walls: their free ends are found and closed like the straight
 // ones'; their reveals, tops and feet are arc_closing's.
 //
+// Sides raised under planes while the tops stay open: where a side's top
+// steps (a contour of the planes crosses it), a riser runs across the wall
+// to the other side's step facing it; with the tops closed the caps'
+// steps do that.
+//
 // Limits: objects at wall corners are not closed here; a free end takes
-// this side's heights for both its corners.
+// this side's heights for both its corners. A step with no step facing it
+// within the wall (a girder lying along a wall over a corner, the steps of
+// curved sides) stays open, and so does an object standing above its
+// wall's top (named by the floor commands).
 #include "visual/model3d/wall_closing.h"
 
 #include <algorithm>
