@@ -135,6 +135,7 @@ void GenerateFloor(double elevation, const SlabPlaneRec* covering, bool underPla
         const std::string layer = SideLayer(*f, rs.useWallLayer, rs.catalogue, elevation, true);
         GenerateSide(*f, g, ends, rs, layer, covering, underPlanes);
     }
+    ends.SayOpeningsAboveTops();
     if (SettingInt(SetupVar::GEN3DPIL) != 0) {
         std::string layer = k3DWallsKey;
         EnsureLayer(layer, rs.catalogue, true, elevation, true);

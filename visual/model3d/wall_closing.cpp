@@ -9,25 +9,38 @@
 // Curved walls: their free ends are found and closed like the straight
 // ones'; their reveals, tops and feet are arc_closing's.
 //
+// Sides raised under planes while the tops stay open: where a side's top
+// steps (a contour of the planes crosses it), a riser runs across the wall
+// to the other side's step facing it; with the tops closed the caps'
+// steps do that.
+//
 // Limits: objects at wall corners are not closed here; a free end takes
-// this side's heights for both its corners.
+// this side's heights for both its corners. A step with no step facing it
+// within the wall (a girder lying along a wall over a corner, the steps of
+// curved sides) stays open, and so does an object standing above its
+// wall's top (named by the floor commands).
 #include "visual/model3d/wall_closing.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 
 #include "core/base/module_state.h"
 #include "core/entity_data.h"
 #include "core/geometry/geom_basic.h"
 #include "host/ads/adsent.h"
 #include "host/ads/adsowners.h"
+#include "host/ads/cmdline.h"
 #include "host/ads/rbutil.h"
 #include "host/db/dbdatabase.h"
 #include "host/db/dbents.h"
 #include "host/db/dbinsert.h"
 #include "host/db/dbobjptr.h"
+#include "store/settings_store.h"
+#include "store/setup_slots.h"
 #include "visual/model3d/raised_tops.h"
 #include "visual/model3d/scene_walk.h"
 #include "walls/graph/cfacciate.h"
@@ -166,6 +179,21 @@ struct SidePlane {
         for (const Point3& p : side) ring.emplace_back(along(p), p.z);
     }
     double along(const Point3& p) const { return (p.x - origin.x) * dx + (p.y - origin.y) * dy; }
+
+    // The highest point of the outline over t.
+    double topAt(double t) const {
+        double top = -1e300;
+        for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+            const auto [ti, zi] = ring[i];
+            const auto [tj, zj] = ring[j];
+            if (t < std::min(ti, tj) - SharedTolerance || t > std::max(ti, tj) + SharedTolerance) continue;
+            if (std::fabs(tj - ti) <= SharedTolerance)
+                top = std::max({top, zi, zj});
+            else
+                top = std::max(top, zi + std::clamp((t - ti) / (tj - ti), 0.0, 1.0) * (zj - zi));
+        }
+        return top;
+    }
 
     // Inside the outline and farther than the tolerance from its border.
     bool strictlyInside(double t, double z) const {
@@ -500,9 +528,11 @@ void WallClosing::Close(const WallFace& face, const std::string& layer, const st
                         const PlaneTops* raised) const {
     if (side.empty()) return;
     CloseOpeningReveals(face, layer, side);
+    noteOpeningsAboveTop(face, side);
     closeStubs(face, layer, side);
     closeJunctions(face, layer, side);
     closeEnds(face, layer, side, raised);
+    if (raised && SettingInt(SetupVar::CHIUSURA_SUP) == 0) closeRisers(face, layer, side, *raised);
 }
 
 // Where an opening by an inner corner bares the crossing wall: the stretch
@@ -585,6 +615,145 @@ void WallClosing::closeEnds(const WallFace& face, const std::string& layer, cons
             MakeClosingFace(layer, {{a.x, a.y, bottom}, {b.x, b.y, bottom}, b, a}, p);
         }
     }
+}
+
+namespace {
+
+// Where a top steps: one plan point, the height coming from the face's
+// start and the height going on.
+struct TopStep {
+    Point3 at;
+    double before, after;
+};
+
+// The steps of the top a side raised under planes makes along s-e, inside
+// its run.
+std::vector<TopStep> TopSteps(const PlaneTops& raised, const Point3& s, const Point3& e) {
+    std::vector<TopStep> out;
+    const std::vector<Point3> top = raised.Along(s, e);
+    for (std::size_t i = 0; i + 1 < top.size(); ++i) {
+        const Point3& a = top[i];
+        const Point3& b = top[i + 1];
+        if (Distance2d(a, b) > SharedTolerance || std::fabs(a.z - b.z) <= SharedTolerance ||
+            Distance2d(a, s) <= SharedTolerance || Distance2d(a, e) <= SharedTolerance)
+            continue;
+        out.push_back({a, a.z, b.z});
+    }
+    return out;
+}
+
+// The lower end of an upright span of the face at `at` lifted out of the
+// void of any opening there: a riser rising from inside a window's or a
+// door's void starts at its head.
+double AboveOpenings(const WallFace& face, const Point3& at, double low, double high) {
+    const double t = Distance2d(face.start, at);
+    for (const OutlineLink* l = face.outlineLinks; l; l = l->next) {
+        if (!StraightOpening(l->outline)) continue;
+        const VertexNode* ring = GetOutlineSideRing(face.start, face.end, l->outline);
+        double from = 1e300, to = -1e300, zmin = 1e300, zmax = -1e300;
+        for (const VertexNode* v = ring; v; v = v->next) {
+            const double along = Distance2d(face.start, v->pt());
+            from = std::min(from, along), to = std::max(to, along);
+            zmin = std::min(zmin, v->z), zmax = std::max(zmax, v->z);
+        }
+        if (t < from - SharedTolerance || t > to + SharedTolerance) continue;
+        if (zmin <= low + SharedTolerance && zmax > low) low = std::min(zmax, high);
+    }
+    return low;
+}
+
+bool OutlineHolds(const std::vector<Point3>& side, const Point3& p) {
+    return std::any_of(side.begin(), side.end(), [&p](const Point3& q) { return PointsEqual(p, q, true); });
+}
+
+}  // namespace
+
+// A riser stands across the wall from a step of this side to the step of
+// the other side that faces it (the one stepping the same way nearest its
+// foot there, no farther along than across, so a contour crossing the
+// wall at 45 degrees or less); the side whose step comes first (smaller x,
+// then y) makes it, its record on this side. A step facing none (a girder
+// running along the wall over a corner) stays open.
+void WallClosing::closeRisers(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
+                              const PlaneTops& raised) const {
+    if (face.isArc()) return;
+    const double len = Distance2d(face.start, face.end);
+    if (len <= SharedTolerance) return;
+    const double ux = (face.end.x - face.start.x) / len, uy = (face.end.y - face.start.y) / len;
+    const auto along = [ux, uy](const Point3& from, const Point3& to) {
+        return (to.x - from.x) * ux + (to.y - from.y) * uy;
+    };
+    for (const TopStep& p : TopSteps(raised, face.start, face.end)) {
+        if (!OutlineHolds(side, {p.at.x, p.at.y, p.before}) || !OutlineHolds(side, {p.at.x, p.at.y, p.after}))
+            continue;
+        const bool up = p.after > p.before;
+        std::optional<TopStep> best;
+        const WallFace* bestFace = nullptr;
+        double bestOffset = m_cell, bestShift = 0.0;
+        std::vector<const WallFace*> seen;
+        for (std::int64_t dx = -1; dx <= 1; ++dx)
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                auto it = m_grid.find(key(cell(p.at.x) + dx, cell(p.at.y) + dy));
+                if (it == m_grid.end()) continue;
+                for (const WallFace* g : it->second) {
+                    if (g == &face || !Beside(face, *g) ||
+                        std::find(seen.begin(), seen.end(), g) != seen.end())
+                        continue;
+                    seen.push_back(g);
+                    Point3 foot;
+                    PerpendicularFoot(p.at, g->start, g->end, foot);
+                    const double offset = Distance2d(p.at, foot);
+                    if (offset > bestOffset + SharedTolerance) continue;
+                    const bool same = along(g->start, g->end) > 0.0;
+                    for (TopStep q : TopSteps(raised, g->start, g->end)) {
+                        if (!same) std::swap(q.before, q.after);
+                        const double shift = std::fabs(along(foot, q.at));
+                        if ((q.after > q.before) != up || shift > offset + SharedTolerance) continue;
+                        if (best && offset >= bestOffset - SharedTolerance && shift >= bestShift) continue;
+                        best = q, bestFace = g, bestOffset = offset, bestShift = shift;
+                    }
+                }
+            }
+        if (!best || !bestFace || !Before(p.at, best->at)) continue;
+        const Point3& a = p.at;
+        const Point3& b = best->at;
+        const double aHigh = std::max(p.before, p.after), bHigh = std::max(best->before, best->after);
+        const double aLow = AboveOpenings(face, a, std::min(p.before, p.after), aHigh);
+        const double bLow = AboveOpenings(*bestFace, b, std::min(best->before, best->after), bHigh);
+        std::vector<Point3> riser{{a.x, a.y, aLow}, {b.x, b.y, bLow}};
+        if (bHigh - bLow > SharedTolerance) riser.push_back({b.x, b.y, bHigh});
+        if (aHigh - aLow > SharedTolerance) riser.push_back({a.x, a.y, aHigh});
+        if (riser.size() >= 3) MakeClosingFace(layer, riser, a);
+    }
+}
+
+// Each opening once, from the side its jambs start on (face A), as the
+// reveals are made.
+void WallClosing::noteOpeningsAboveTop(const WallFace& face, const std::vector<Point3>& side) const {
+    if (face.isArc()) return;
+    const SidePlane plane(face, side);
+    if (plane.ring.size() < 3) return;
+    for (const OutlineLink* l = face.outlineLinks; l; l = l->next) {
+        const OutlineNode* o = l->outline;
+        if (!StraightOpening(o) || !OnFace(face, o->jamb1->pt())) continue;
+        const VertexNode* ring = GetOutlineSideRing(face.start, face.end, o);
+        double zmax = -1e300;
+        for (const VertexNode* v = ring; v; v = v->next) zmax = std::max(zmax, v->z);
+        double top = 1e300;
+        for (const Point3& jamb : {o->jamb1->pt(), o->jamb2->pt()})
+            top = std::min(top, plane.topAt(plane.along(jamb)));
+        if (!ring || top >= zmax - SharedTolerance) continue;
+        char one[160];
+        std::snprintf(one, sizeof one, "%sotwór przy %.4f,%.4f (nadproże %.4g, ściana %.4g)",
+                      m_aboveTops.empty() ? "" : "; ", o->jamb1->x, o->jamb1->y, zmax, top);
+        m_aboveTops += one;
+    }
+}
+
+void WallClosing::SayOpeningsAboveTops() const {
+    if (m_aboveTops.empty()) return;
+    zcutPrintf("\nOtwory wyższe niż ściana nad nimi nie są zamknięte ponad ścianą: %s.", m_aboveTops.c_str());
+    m_aboveTops.clear();
 }
 
 std::vector<std::array<Point3, 4>> WallClosing::FreePieces() const {

@@ -58,7 +58,10 @@ public:
     explicit WallClosing(const CFACCIATE& graph);
     // The reveals and end faces `face` owns, made after its side (`side` as
     // the side generators return it; nothing when it is empty). A side
-    // raised under planes (`raised`) has its end faces' tops on them.
+    // raised under planes (`raised`) has its end faces' tops on them and,
+    // while the walls' tops stay open, the risers where its top steps
+    // (round a girder, under the eaves' line) across to the other side's
+    // step facing it; with the tops closed the caps make them.
     void Close(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
                const PlaneTops* raised = nullptr) const;
     // The stretches of `face` where another wall ends on it though the face
@@ -70,6 +73,11 @@ public:
     // plan quad of the piece (that face's start and end, then the other
     // side's ends facing them), for the caps of pieces no wall pair holds.
     std::vector<std::array<Point3, 4>> FreePieces() const;
+    // Names, once, the openings found by Close whose head stands higher
+    // than their side's top at a jamb (a raised top dipping under a
+    // girder over a window): the object stands out of the wall there and
+    // nothing closes the wall round it.
+    void SayOpeningsAboveTops() const;
 
 private:
     // Where a jamb ends inside a crossing wall: the stretch of the
@@ -86,6 +94,8 @@ private:
                         const std::vector<Point3>& side) const;
     void closeEnds(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
                    const PlaneTops* raised) const;
+    void closeRisers(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
+                     const PlaneTops& raised) const;
     bool joined(const WallFace* self, const Point3& p) const;
     std::int64_t cell(double v) const { return static_cast<std::int64_t>(std::floor(v / m_cell)); }
     static std::int64_t key(std::int64_t x, std::int64_t y) { return (x << 32) ^ (y & 0xffffffff); }
@@ -95,4 +105,6 @@ private:
     std::unordered_map<const WallFace*, std::vector<std::pair<Point3, Point3>>> m_ends;
     std::unordered_map<const WallFace*, std::vector<Stub>> m_stubs;
     std::unordered_map<const WallFace*, std::vector<std::array<Point3, 2>>> m_junctions;
+    void noteOpeningsAboveTop(const WallFace& face, const std::vector<Point3>& side) const;
+    mutable std::string m_aboveTops;
 };

@@ -20,6 +20,7 @@
 #include "host/ads/adsent.h"
 #include "host/db/dbdatabase.h"
 #include "visual/model3d/face_records.h"
+#include "walls/graph/cfacciate.h"
 #include "walls/graph/outline_polygons.h"
 #include "walls/graph/wall_face.h"
 
@@ -214,6 +215,35 @@ ContourNode* LeaveOutJunctions(ContourNode* polygon, const FaceStretches& juncti
     return list;
 }
 
+// Whether taking the hole away parts the polygon into pieces, none of them
+// a hole (turning against the polygon): the opening reaches the border and
+// runs through.
+bool PartedBy(const VertexNode* polygon, const VertexNode* hole) {
+    const std::vector<OwnedList<VertexNode>> pieces = SubtractRing(polygon, hole, SharedTolerance);
+    const bool counterClockwise = RingSignedArea2(polygon) > 0.0;
+    return pieces.size() >= 2 && std::all_of(pieces.begin(), pieces.end(), [&](const auto& piece) {
+               return (RingSignedArea2(piece.get()) > 0.0) == counterClockwise;
+           });
+}
+
+// The pieces split again at every opening that parts one of them though it
+// crosses its border otherwise than through two edges: a door whose head
+// rises into a notch the top takes round a girder stands on the bottom and
+// leaves through the notch.
+ContourNode* SplitAtPartingOpenings(ContourNode* pieces, const WallFace& face) {
+    for (const OutlineLink* l = face.outlineLinks; l; l = l->next) {
+        const VertexNode* hole = GetOutlineSideRing(face.start, face.end, l->outline);
+        if (CountNodes(hole) < 3) continue;
+        for (ContourNode* polygon = pieces; polygon;) {
+            ContourNode* next = polygon->next;
+            if (CountNodes(polygon->vertices) >= 3 && PartedBy(polygon->vertices, hole))
+                CFACCIATE::SplitPolygonAtOutline(pieces, polygon, hole);
+            polygon = next;
+        }
+    }
+    return pieces;
+}
+
 // Steps shared by both generators; `top` builds the top profile from S to E
 // when the face has no slab associated above.
 template <class TopWithoutPlanes>
@@ -310,7 +340,8 @@ std::vector<Point3> GenerateSide(const WallFace& face, const std::string& layer,
         // slabs too: a plane lower than a door's lintel leaves the door
         // running from the bottom to the top, which neither a notch nor a
         // hole can take out.
-        ContourNode* pieces = CutPolygonsByOutlines(LeaveOutJunctions(polygon, junctions, toPlane), &face);
+        ContourNode* pieces = SplitAtPartingOpenings(
+            CutPolygonsByOutlines(LeaveOutJunctions(polygon, junctions, toPlane), &face), face);
         for (ContourNode* piece = pieces; piece; piece = piece->next) {
             ContourNode* rest = piece->next;
             piece->next = nullptr;

@@ -1,0 +1,144 @@
+// Walls raised to their roofs while their tops and feet stay open (the
+// switch that closes them off): the sides still close across the wall
+// wherever the raised top steps (round the girders a hip roof rests on,
+// where a wall stands out from under the roof), and an opening whose head
+// rises into such a step is still cut out of its side.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/visual/closed_model.h"
+#include "tests/visual/command_house_closed.h"
+#include "tests/visual/model3d_fixture.h"
+
+namespace {
+
+using closed_model::DrawnFace;
+
+std::string Num(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", v);
+    return text;
+}
+
+// A room 600 x 400 on its walls' axes, its walls `t` thick, under a hip
+// roof overhanging their outer faces by 43, with girders across its south
+// wall, and `more` drawn before the roof.
+std::vector<std::string> RoomUnderGirders(const std::vector<std::string>& more, double t = 36) {
+    const std::string thick =
+        "!dialog 145 edit 1066 \"" + Num(t) + "\" edit 1067 \"" + Num(t) + "\" click 1073";
+    std::vector<std::string> lines{thick, "VELMWALL", "0,0", "600,0", "600,400", "0,400", "Zamknij"};
+    lines.insert(lines.end(), more.begin(), more.end());
+    const double h = t / 2;
+    const std::string lo = Num(-h), hiX = Num(600 + h), hiY = Num(400 + h);
+    for (const std::string& line :
+         {std::string("VELMWALL3D"), std::string(""),
+          std::string("!dialog 109 edit 104 \"29\" edit 105 \"43\" edit 106 \"300\" radio 1027 click 4"),
+          std::string("VELMHIPROOF"), lo + "," + lo, hiX + "," + lo, hiX + "," + hiY, lo + "," + hiY,
+          std::string(""), std::string("VELMGIRDER"), "!pick 300," + Num(-h - 43), std::string(""),
+          std::string("VELMVARW3D"), std::string("")})
+        lines.push_back(line);
+    return lines;
+}
+
+class RaisedSidesTest : public Model3DTest {
+protected:
+    void SetUp() override {
+        Model3DTest::SetUp();
+        run({"!dialog 1016 page 0 edit 1001 \"300\" ok", "VELMFLOOROPTIONS"});
+    }
+    static std::vector<closed_model::Quad> Walls() {
+        return closed_model::Select(closed_model::DrawingFaces(modelSpace()), [](const DrawnFace& f) {
+            return f.layer.find("3DWALLS") != std::string::npos ||
+                   f.layer.find("3DOPENINGS") != std::string::npos;
+        });
+    }
+    // The open edges of the walls but those along their top and foot.
+    static std::string OpenBelowTheTops() {
+        const auto walls = Walls();
+        if (walls.empty()) return "no wall faces";
+        auto open = closed_model::OpenEdges(walls);
+        std::erase_if(open,
+                      [&](const closed_model::OpenEdge& e) { return cmdhouse::TopOrFoot(e, walls, 300); });
+        return open.empty() ? "" : closed_model::Describe(open, 8);
+    }
+    // Whether a wall face in the plane y = `y` covers (x, y, z).
+    static bool Covered(double x, double y, double z) {
+        for (const closed_model::Quad& f : Walls()) {
+            bool inPlane = true;
+            for (const Point3& c : f) inPlane = inPlane && std::fabs(c.y - y) < 1e-6;
+            if (!inPlane) continue;
+            for (const auto& [a, b, c] : {std::array{f[0], f[1], f[2]}, std::array{f[0], f[2], f[3]}}) {
+                const auto side = [&](const Point3& p, const Point3& q) {
+                    return (q.x - p.x) * (z - p.z) - (q.z - p.z) * (x - p.x);
+                };
+                const double d1 = side(a, b), d2 = side(b, c), d3 = side(c, a);
+                const bool area = std::fabs((b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x)) > 1e-9;
+                if (area && ((d1 > 0 && d2 > 0 && d3 > 0) || (d1 < 0 && d2 < 0 && d3 < 0))) return true;
+            }
+        }
+        return false;
+    }
+};
+
+// The girders notch the raised south wall (on both sides, at their own
+// heights); an annex wall standing out from under the roof's eaves meets
+// the room's side at a lower top. Every step closes across the wall.
+TEST_F(RaisedSidesTest, raised_walls_open_at_the_top_close_across_where_their_tops_step) {
+    for (const auto& line : RoomUnderGirders({"!dialog 145 edit 1066 \"12\" edit 1067 \"12\" click 1073",
+                                              "VELMWALL", "618,200", "800,200", ""}))
+        push(line);
+    ASSERT_EQ(run({}), RTNORM) << transcript();
+    ASSERT_GE(count("0=INSERT 8=GIRDER"), 1) << transcript();
+    EXPECT_EQ(OpenBelowTheTops(), "");
+}
+
+// A door 90 wide whose head (205) rises above where the outer side's top
+// dips under a girder (about 201): the door runs from the floor into the
+// notch, parting the side, and is cut out of it all the same.
+TEST_F(RaisedSidesTest, a_door_rising_into_a_notch_of_the_raised_top_is_cut_out_of_its_side) {
+    for (const auto& line : RoomUnderGirders({"VELMOBJECT", "P1", "!pick 300,-18", "100"})) push(line);
+    ASSERT_EQ(run({}), RTNORM) << transcript();
+    ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+    // The door stands 428 to 518 along the outer side (y = -18), a notch
+    // over it from 481.7 to 491.7.
+    for (const double x : {440.0, 486.0, 510.0}) EXPECT_FALSE(Covered(x, -18, 100)) << x;
+    for (const double x : {420.0, 530.0}) EXPECT_TRUE(Covered(x, -18, 100)) << x;
+}
+
+// A room whose walls are thicker than the largest wall thickness (75
+// against 60): raised, with no top or foot, the notches round the girders
+// still close across the wall between its inner corners (a girder lying
+// over a corner runs along the crossing wall there, and is left).
+TEST_F(RaisedSidesTest, a_wall_too_thick_for_a_top_still_closes_across_its_raised_steps) {
+    for (const auto& line : RoomUnderGirders({}, 75)) push(line);
+    ASSERT_EQ(run({}), RTNORM) << transcript();
+    ASSERT_GE(count("0=INSERT 8=GIRDER"), 1) << transcript();
+    const auto walls = Walls();
+    int across = 0;
+    for (const closed_model::OpenEdge& e : closed_model::OpenEdges(walls)) {
+        if (cmdhouse::TopOrFoot(e, walls, 300)) continue;
+        const bool run = std::min(e.a.x, e.b.x) > 37.5 + 1e-6 && std::max(e.a.x, e.b.x) < 562.5 - 1e-6;
+        EXPECT_FALSE(run) << closed_model::Describe({e});
+        across += run ? 0 : 1;
+    }
+    EXPECT_LE(across, 4);
+}
+
+// A window whose jamb stands in a notch of the raised top (its head,
+// 235, above the notch's floor, about 201): the window stands out of the
+// wall there, which nothing closes; the floor command says so once.
+TEST_F(RaisedSidesTest, a_window_standing_out_of_a_notch_of_the_raised_top_is_named) {
+    for (const auto& line : RoomUnderGirders({"VELMOBJECT", "F1", "!pick 300,-18", "57"})) push(line);
+    ASSERT_EQ(run({}), RTNORM) << transcript();
+    ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+    const std::string said = transcript().substr(transcript().rfind("VELMVARW3D"));
+    const std::size_t at =
+        said.find("Otwory wyższe niż ściana nad nimi nie są zamknięte ponad ścianą: otwór przy ");
+    EXPECT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(said.find("Otwory wyższe", at + 1), std::string::npos) << said;
+}
+
+}  // namespace
