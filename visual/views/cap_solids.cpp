@@ -414,7 +414,9 @@ std::vector<CapCut> SolidCuts(const CSezione& section, double t) {
             if (firstWall == items.size()) firstWall = i;
             roots.Join(firstWall, i);
         }
-    std::vector<char> flat = FlatSets(items, roots, t);
+    // Flat within rounding only: what a plane a hair off a solid's face
+    // leaves of it behind is a wedge thinner than t, and no sheet.
+    std::vector<char> flat = FlatSets(items, roots, t * 1e-3);
     const std::vector<char> lying = LyingOnOthers(items, roots, flat, t);
     const auto apart = [&](std::size_t i) {
         const std::size_t r = roots.Find(i);
@@ -422,7 +424,7 @@ std::vector<CapCut> SolidCuts(const CSezione& section, double t) {
     };
     for (const Met& m : met)
         if (m.atCut && !apart(m.i) && !apart(m.j)) roots.Join(m.i, m.j);
-    flat = FlatSets(items, roots, t);
+    flat = FlatSets(items, roots, t * 1e-3);
     const auto sheet = [&](std::size_t i) { return flat[roots.Find(i)] != 0; };
     std::vector<int> solidOf(items.size(), -1);
     int solids = 0;
