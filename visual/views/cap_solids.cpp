@@ -127,6 +127,76 @@ bool AlongOthers(const Point3& a, const Point3& b, const std::vector<Item>& item
     return reached >= Distance2d(a, b) - t;
 }
 
+// How many ends of the walls' drawn cut edges meet at p (within t), an
+// edge passing through it counting twice.
+int DrawnDegree(const Point3& p, const std::vector<const Segment*>& walls, BoxIndex& spans, double t) {
+    const double box[4] = {p.x, p.y, p.x, p.y};
+    int degree = 0;
+    for (int k : spans.Query(box)) {
+        const Segment& s = *walls[static_cast<std::size_t>(k)];
+        const int ends = (Distance2d(p, s.first) <= t) + (Distance2d(p, s.second) <= t);
+        if (ends > 0)
+            degree += ends;
+        else if (PlanDistanceToSegment(p, s.first, s.second) <= t)
+            degree += 2;
+    }
+    return degree;
+}
+
+// The modelled pieces left where the drawing's own cut of the walls is
+// closed are dropped: a chain of them whose every end lands where the
+// drawn cut runs on (an even count of its edges meets there) stands
+// beside a top the drawing holds, and where the two part (the modelled
+// top broken at a hip the drawn one follows whole) the even-odd rule
+// would leave the sliver between them bare.
+std::vector<Item> WhereDrawingOpens(std::vector<Item> pieces, const std::vector<const Segment*>& walls,
+                                    double t) {
+    if (pieces.empty() || walls.empty()) return pieces;
+    BoxIndex spans;
+    for (const Segment* s : walls) {
+        double box[4];
+        PlanBox(s->first, s->second, box);
+        spans.Add(box);
+    }
+    spans.Build(t);
+    // The pieces' ends within t are one vertex; chains are the pieces
+    // joined through their vertices.
+    const std::size_t n = pieces.size();
+    const auto end = [&pieces](std::size_t e) -> const Point3& {
+        return e % 2 == 0 ? pieces[e / 2].cuts.front().first : pieces[e / 2].cuts.front().second;
+    };
+    BoxIndex ends;
+    for (std::size_t e = 0; e < 2 * n; ++e) {
+        const double box[4] = {end(e).x, end(e).y, end(e).x, end(e).y};
+        ends.Add(box);
+    }
+    ends.Build(t);
+    Roots vertex(2 * n);
+    for (std::size_t e = 0; e < 2 * n; ++e) {
+        const double box[4] = {end(e).x, end(e).y, end(e).x, end(e).y};
+        for (int f : ends.Query(box))
+            if (Distance2d(end(e), end(static_cast<std::size_t>(f))) <= t)
+                vertex.Join(e, static_cast<std::size_t>(f));
+    }
+    Roots chain(2 * n);
+    for (std::size_t k = 0; k < n; ++k) chain.Join(2 * k, 2 * k + 1);
+    for (std::size_t e = 0; e < 2 * n; ++e) chain.Join(e, vertex.Find(e));
+    std::vector<int> degree(2 * n, 0);
+    for (std::size_t e = 0; e < 2 * n; ++e) ++degree[vertex.Find(e)];
+    // By chain: 1 while every odd end found lands inside the drawn cut.
+    std::vector<char> closed(2 * n, 2);  // 2: no odd end seen yet
+    for (std::size_t e = 0; e < 2 * n; ++e) {
+        if (vertex.Find(e) != e || degree[e] % 2 == 0) continue;
+        const int drawn = DrawnDegree(end(e), walls, spans, t);
+        char& c = closed[chain.Find(e)];
+        c = (c != 0 && drawn > 0 && drawn % 2 == 0) ? 1 : 0;
+    }
+    std::vector<Item> out;
+    for (std::size_t k = 0; k < n; ++k)
+        if (closed[chain.Find(2 * k)] != 1) out.push_back(std::move(pieces[k]));
+    return out;
+}
+
 // The modelled cut edges of the walls' tops and feet as items of the
 // walls, less what the walls' own cut edges cover there: a top the drawing
 // holds is cut once.
@@ -164,7 +234,7 @@ std::vector<Item> ModelledWallItems(const CSezione& section, const std::vector<I
         }
         if (reached < length - t) add(at(std::max(reached, 0.0)), b);
     }
-    return out;
+    return WhereDrawingOpens(std::move(out), walls, t);
 }
 
 // By the root of each flat set of items, whether its whole cut lies along
@@ -344,7 +414,9 @@ std::vector<CapCut> SolidCuts(const CSezione& section, double t) {
             if (firstWall == items.size()) firstWall = i;
             roots.Join(firstWall, i);
         }
-    std::vector<char> flat = FlatSets(items, roots, t);
+    // Flat within rounding only: what a plane a hair off a solid's face
+    // leaves of it behind is a wedge thinner than t, and no sheet.
+    std::vector<char> flat = FlatSets(items, roots, t * 1e-3);
     const std::vector<char> lying = LyingOnOthers(items, roots, flat, t);
     const auto apart = [&](std::size_t i) {
         const std::size_t r = roots.Find(i);
@@ -352,7 +424,7 @@ std::vector<CapCut> SolidCuts(const CSezione& section, double t) {
     };
     for (const Met& m : met)
         if (m.atCut && !apart(m.i) && !apart(m.j)) roots.Join(m.i, m.j);
-    flat = FlatSets(items, roots, t);
+    flat = FlatSets(items, roots, t * 1e-3);
     const auto sheet = [&](std::size_t i) { return flat[roots.Find(i)] != 0; };
     std::vector<int> solidOf(items.size(), -1);
     int solids = 0;

@@ -8,6 +8,10 @@
 // what they enclose by the even-odd rule: two of its pieces touching along
 // a face leave that face's cut twice, which encloses nothing.
 //
+// The module's own walls' tops and feet, modelled though not drawn, add
+// their cuts to the walls' where the drawing's cut of the walls ends free;
+// where it runs on (the tops drawn), they add nothing.
+//
 // A model drawn elsewhere may not close. A solid's ring is then closed only
 // across a gap its own faces bound: two free ends of its cut at one level
 // (an open foot or top, or a foot's cut ending a hair short of a side),

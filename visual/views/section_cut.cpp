@@ -10,12 +10,13 @@
 // -1, the others keep the words of the edges they lie on.
 //
 // A face is cut as if the plane stood a hair behind where it does: a corner
-// within the section's point tolerance of the plane counts as in front. A
-// face lying in the plane is so taken away, and one that reaches back from
-// it keeps its edge on the plane as a cut edge, whichever way the corners'
-// rounding went. Two solids that meet at the plane (the pitches of a roof cut
-// along its ridge, a wall whose face the plane runs along) are then cut the
-// same way, and the cut of the one behind closes round its section.
+// within the cut tolerance of the plane (a thousandth of the section's point
+// tolerance: rounding, no more) counts as in front. A face lying in the
+// plane is so taken away, and one that reaches back from it keeps its edge
+// on the plane as a cut edge, whichever way the corners' rounding went. Two
+// solids that meet at the plane (the pitches of a roof cut along its ridge,
+// a wall whose face the plane runs along) are then cut the same way, and the
+// cut of the one behind closes round its section.
 //
 // Lines are cut where they cross the plane; a line shorter than the
 // section's minimum length that crosses it is dropped.

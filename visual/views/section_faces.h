@@ -121,10 +121,13 @@ public:
     void CollectEntityFaces(ZcDbEntity* entity, Matrix4 matrix);
 
     // Whether a view depth lies behind the cutting plane z = level: more than
-    // the point tolerance beyond it. What lies on the plane counts as in
-    // front, as if the plane stood a hair behind, so that faces meeting at
-    // the plane are all cut alike.
-    double CutTolerance() const { return tolerance.equalPoint(); }
+    // a thousandth of the point tolerance beyond it. What lies on the plane
+    // counts as in front, as if the plane stood a hair behind, so that faces
+    // meeting at the plane are all cut alike; the hair no wider than the
+    // rounding of a plane laid through a face, for a face turned a hair off
+    // the plane runs inside its solid over part of its length, and a wider
+    // one would cut that part away.
+    double CutTolerance() const { return tolerance.equalPoint() * 1e-3; }
     bool BehindCut(double z, double level) const { return z - level > CutTolerance(); }
     // Cuts one face at the plane z = level and keeps what lies behind it
     // (BehindCut): one or two faces of four corners and words into the out

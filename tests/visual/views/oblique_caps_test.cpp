@@ -1,8 +1,8 @@
 // Caps of solids cut where the plane falls at a slant: a room's walls cut
 // at shallow angles and through its inside corner, a stair with a door
-// leaf far behind it, two slabs whose cuts overlap, and a wall's window
-// jamb cut at 45 degrees; each scene also at seeded planes it was not
-// written along. Each view is judged against an independent cut of each
+// leaf far behind it, two slabs whose cuts overlap, a wall's window jamb
+// cut at 45 degrees, and a girder cut a hair off its end face; each scene
+// also at seeded planes it was not written along. Each view is judged against an independent cut of each
 // solid's faces (section_judge.h): no more than 1 % of a solid's cap left
 // bare, no more than 1 % of the cap hatched outside the caps, and no more
 // than a unit of line inside a cap.
@@ -180,6 +180,15 @@ TEST_F(ObliqueCaps, a_window_jamb_cut_at_45_degrees_is_capped_as_wall_without_it
     for (const double y : {470.0, 485.0, 500.0, 565.0})
         ExpectCapped(15.0, y, 45.0 * kDeg, "jamb at y " + std::to_string(y));
     ExpectCappedAtRandom(0.0, 400.0, 30.0, 650.0, 6, 4);
+}
+
+TEST_F(ObliqueCaps, a_girder_cut_a_hair_off_its_end_face_is_capped_where_the_plane_runs_inside_it) {
+    // The plane crosses the end face 3 from its side, turned 0.006 degrees
+    // off it: inside the girder over 3 or 9 of the face, never more than a
+    // thousandth deep.
+    Box("GIRDER", 0, 0, 200, 400, 12, 220);
+    for (const double turn : {0.006, -0.006})
+        ExpectCapped(0.0, 3.0, (90.0 + turn) * kDeg, "off the end face by " + std::to_string(turn) + " deg");
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 // a room's wall holding a window and a door, cut a little off its axis so
 // the cut leaves through the crossing walls' corners; doors stacked over
 // each other on two storeys; a thin partition cut along its middle; a
-// plane a hair off a wall's inner face. Each with the walls' tops and feet
-// left open (the default) and closed, at the chosen plane and at seeded
-// ones around it. Each view is judged against an independent cut of the
+// plane a hair off a wall's inner face; a partition under a hip roof the
+// walls are raised to, cut along the hip. Each with the walls' tops and
+// feet left open (the default) or closed, at the chosen plane and at
+// seeded ones around it. Each view is judged against an independent cut of the
 // drawing's solids (section_judge.h): no more than 1 % of a solid's cap
 // bare, 1 % of the caps hatched outside them, a unit of line inside a cap.
 #include <gtest/gtest.h>
@@ -80,6 +81,20 @@ protected:
         }
     }
 
+    // The room 600 x 400 with a 12-thick partition across it at x 100,
+    // under a hip roof over its outer faces, its walls raised to the roof
+    // with their tops closed.
+    static void RoomRaisedUnderAHipRoof() {
+        Setup(true);
+        Walls(30.0, {"0,0", "600,0", "600,400", "0,400"}, true);
+        Walls(12.0, {"100,15", "100,385"}, false);
+        ASSERT_TRUE(Run({"VELMWALL3D", "",
+                         "!dialog 109 edit 104 \"65.000\" edit 105 \"58.000\" edit 106 \"300.000\" radio "
+                         "1027 click 4",
+                         "VELMHIPROOF", "-15,-15", "615,-15", "615,415", "-15,415", "", "VELMVARW3D", ""}))
+            << transcript();
+    }
+
     // The view through (x, y) at `angle` and seen back, within the limits.
     void ExpectCapped(double x, double y, double angle, const std::string& what) {
         const std::vector<judge::Solid> model = judge::DrawingSolids(Faces(), modelSpace());
@@ -152,6 +167,13 @@ TEST_F(WallCutCaps, a_plane_a_hair_off_an_inner_face_cuts_the_crossing_walls_who
                      "a hair off the west wall's inner face at " + std::to_string(y) + ", " +
                          std::to_string(turn) + " deg");
     }
+}
+
+TEST_F(WallCutCaps, walls_raised_under_a_hip_cut_a_hair_off_the_hip_keep_their_tops_whole) {
+    RoomRaisedUnderAHipRoof();
+    // Along the north-west hip, across the partition under it.
+    for (const double turn : {0.004, -0.004, 0.3})
+        ExpectCapped(100.0, 300.0, (135.0 + turn) * kDeg, "along the north-west hip " + std::to_string(turn));
 }
 
 }  // namespace
