@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -226,14 +227,25 @@ bool PartedBy(const VertexNode* polygon, const VertexNode* hole) {
            });
 }
 
-// The pieces split again at every opening that parts one of them though it
-// crosses its border otherwise than through two edges: a door whose head
-// rises into a notch the top takes round a girder stands on the bottom and
-// leaves through the notch.
+// The lowest point of a ring in the side's plane (y runs upward there).
+double Lowest(const VertexNode* ring) {
+    double low = std::numeric_limits<double>::max();
+    for (const VertexNode* v = ring; v; v = v->next) low = std::min(low, v->y);
+    return low;
+}
+
+// The pieces split again at every opening standing on the side's foot that
+// parts one of them though it crosses its border otherwise than through
+// two edges: a door whose head rises into a notch the top takes round a
+// girder stands on the bottom and leaves through the notch. A window is
+// left to the raised top, which keeps its head over the void.
 ContourNode* SplitAtPartingOpenings(ContourNode* pieces, const WallFace& face) {
+    double foot = std::numeric_limits<double>::max();
+    for (const ContourNode* polygon = pieces; polygon; polygon = polygon->next)
+        foot = std::min(foot, Lowest(polygon->vertices));
     for (const OutlineLink* l = face.outlineLinks; l; l = l->next) {
         const VertexNode* hole = GetOutlineSideRing(face.start, face.end, l->outline);
-        if (CountNodes(hole) < 3) continue;
+        if (CountNodes(hole) < 3 || Lowest(hole) > foot + SharedTolerance) continue;
         for (ContourNode* polygon = pieces; polygon;) {
             ContourNode* next = polygon->next;
             if (CountNodes(polygon->vertices) >= 3 && PartedBy(polygon->vertices, hole))
