@@ -366,8 +366,10 @@ private:
 class ViewJudge {
 public:
     // Solids as face groups (world), the frame (world to view), the depth of
-    // the cut behind the plane.
-    ViewJudge(const std::vector<Solid>& solids, const Matrix4& frame, double at = 1e-6) {
+    // the cut behind the plane: a hair above rounding, so that no corner lies
+    // on it, yet small enough that a face a thousandth of a degree off the
+    // plane is not cut visibly farther along than the plane itself cuts it.
+    ViewJudge(const std::vector<Solid>& solids, const Matrix4& frame, double at = 1e-9) {
         for (const Solid& solid : solids) {
             std::vector<Seg> cut = CutFaces(solid.faces, frame, at);
             if (solid.object) cut = WithoutSheets(cut);
