@@ -528,7 +528,9 @@ void WallClosing::Close(const WallFace& face, const std::string& layer, const st
                         const PlaneTops* raised) const {
     if (side.empty()) return;
     CloseOpeningReveals(face, layer, side);
-    noteOpeningsAboveTop(face, side);
+    // With the tops closed, a raised top keeps a window's head over its
+    // void, so only open tops leave such an opening standing out.
+    if (SettingInt(SetupVar::CHIUSURA_SUP) == 0) noteOpeningsAboveTop(face, side);
     closeStubs(face, layer, side);
     closeJunctions(face, layer, side);
     closeEnds(face, layer, side, raised);
