@@ -40,6 +40,7 @@ public:
     // corner where the two walls' sides took different planes), the
     // upright faces between them.
     void CloseSteps(const std::string& layer);
+    void CloseSteps(const FaceMaker& make);
 
     // The top along p-q as a side along it makes it: p, every crossing with
     // a contour (twice where the top steps there) and q, each at its height.
@@ -52,7 +53,7 @@ private:
     std::vector<Piece> Pieces(const std::vector<Point3>& plan) const;
     // The piece's corners at their heights.
     Piece Lifted(const Piece& piece, const std::vector<std::array<Point3, 2>>& sides) const;
-    void Steps(const std::string& layer, const std::vector<Piece>& lifted) const;
+    void Steps(const FaceMaker& make, const std::vector<Piece>& lifted) const;
     std::vector<Piece> m_lifted;
 
     const SlabPlaneRec* m_planes;

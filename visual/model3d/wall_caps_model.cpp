@@ -1,14 +1,16 @@
 // The tops and feet of the module's walls, never drawn (see
 // wall_caps_model.h). A wall pair's two sides are taken the same way; the
-// top and the foot are strips across the wall between the same fractions
-// of both sides: the top broken where either side crosses the contour of a
-// covering slab (its own top changes plane there), the foot left out
-// between the jambs of an opening reaching the floor.
+// foot is strips across the wall between the same fractions of both
+// sides, left out between the jambs of an opening reaching the floor. A
+// top under covering planes is laid by the raised tops' own cap (split
+// where the planes' contours cross the wall, each piece on its plane), so
+// the section's top is the one the switch would draw.
 #include "visual/model3d/wall_caps_model.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "core/level_layers.h"
@@ -21,6 +23,7 @@
 #include "settings/floor_cmds_run.h"
 #include "visual/model3d/arc_sides.h"
 #include "visual/model3d/face_records.h"
+#include "visual/model3d/raised_tops.h"
 #include "visual/model3d/wall_closing.h"
 #include "visual/model3d/wall_sides.h"
 #include "walls/graph/cfacciate.h"
@@ -70,27 +73,6 @@ bool MadeUnderPlanes(const WallSegment& segment) {
     for (const FaceEdge* e = face->edges; e; e = e->next)
         if (e->extraReal != 0.0) return false;
     return true;
-}
-
-// The fractions of the side where it crosses a covering contour.
-void AddCrossings(const Side& side, const SlabPlaneRec* covering, std::vector<double>& at) {
-    if (!side.underPlanes || !covering) return;
-    VertexNode* crossings = IntersectSegmentWithFaces(side.s, side.e, covering);
-    for (const VertexNode* v = crossings; v; v = v->next)
-        at.push_back(std::clamp(side.Along(v->pt()), 0.0, 1.0));
-    FreeList(crossings);
-}
-
-// The top of the side at fraction u of the piece u0..u1, as its side
-// generator put it: under the plane over the piece (the floor's top where
-// none is), or at its own top.
-double TopAt(const Side& side, double u, double u0, double u1, const SlabPlaneRec* covering,
-             double floorTop) {
-    if (!side.underPlanes || !covering) return side.topZ;
-    const SlabPlaneRec* plane = FindFaceAtPoint(side.At(u0), side.At(u1), covering);
-    if (!plane) return floorTop;
-    const Point3 p = side.At(u);
-    return -(plane->a * p.x + plane->b * p.y + plane->d) / plane->c;
 }
 
 Point3 Lifted(Point3 p, double z) {
@@ -157,6 +139,13 @@ void Strip(const Side& a, const Side& b, double u0, double u1, const double z[4]
     out.push_back({a0, b1, b0, a0});
 }
 
+// The faces a raised cap makes, kept.
+PlaneTops::FaceMaker Collect(std::vector<Face>& out) {
+    return [&out](const std::vector<Point3>& c) {
+        if (c.size() == 4) out.push_back({c[0], c[1], c[2], c[3]});
+    };
+}
+
 // The two sides of a pair, the second turned the first's way.
 std::pair<Side, Side> Sides(const WallPair& pair) {
     Side a{pair.a->start, pair.a->end, pair.a->topZ, MadeUnderPlanes(*pair.a)};
@@ -178,22 +167,23 @@ bool OneWall(const WallPair& pair) {
     return std::fabs(a.Along(b.s)) <= reach && std::fabs(a.Along(b.e) - 1.0) <= reach;
 }
 
+// The top of one wall pair: on the covering planes as the 3D command
+// makes it there (both sides raised under them), at the first side's own
+// top otherwise.
+void PairTop(const Side& a, const Side& b, PlaneTops* raised, std::vector<Face>& out) {
+    if (raised && a.underPlanes && b.underPlanes) {
+        raised->Cap({a.s, a.e, b.e, b.s}, {0, 2}, Collect(out));
+        return;
+    }
+    const double z[4] = {a.topZ, a.topZ, a.topZ, a.topZ};
+    Strip(a, b, 0.0, 1.0, z, out);
+}
+
 // The top and the foot of one wall pair.
-void PairCaps(const WallPair& pair, double level, double floorTop, const SlabPlaneRec* covering,
+void PairCaps(const WallPair& pair, double level, PlaneTops* raised,
               const std::vector<std::array<Point3, 4>>& openings, std::vector<Face>& out) {
     const auto [a, b] = Sides(pair);
-    std::vector<double> at = {0.0, 1.0};
-    AddCrossings(a, covering, at);
-    AddCrossings(b, covering, at);
-    std::sort(at.begin(), at.end());
-    for (std::size_t k = 0; k + 1 < at.size(); ++k) {
-        const double u0 = at[k], u1 = at[k + 1];
-        if (!(u1 - u0 > 1e-9)) continue;
-        const double z[4] = {
-            TopAt(a, u0, u0, u1, covering, floorTop), TopAt(a, u1, u0, u1, covering, floorTop),
-            TopAt(b, u1, u0, u1, covering, floorTop), TopAt(b, u0, u0, u1, covering, floorTop)};
-        Strip(a, b, u0, u1, z, out);
-    }
+    PairTop(a, b, raised, out);
     const double foot[4] = {level, level, level, level};
     for (const auto& [u0, u1] : FootSpans(a, b, openings))
         if (u1 - u0 > 1e-9) Strip(a, b, u0, u1, foot, out);
@@ -236,6 +226,7 @@ bool FloorCaps(double level, std::vector<Face>& out) {
 
     // A floor whose faces do not all pair into walls is left as the drawing
     // has it: tops for a part of its walls would close a cut only in part.
+    const std::vector<Face> pieces = WallClosing(sides).FreePieces();
     bool sound = true;
     for (const WallSegment* w = walls.segments; w && sound; w = w->next)
         sound = !(Distance2d(w->start, w->end) > SharedTolerance);
@@ -249,17 +240,27 @@ bool FloorCaps(double level, std::vector<Face>& out) {
     for (const WallPair* p = walls.pairs; p && !underPlanes; p = p->next)
         underPlanes = (p->a && MadeUnderPlanes(*p->a)) || (p->b && MadeUnderPlanes(*p->b));
     SlabPlaneRec* covering = underPlanes ? CollectCoveringSlabs(level, true, true, false, true) : nullptr;
+    std::optional<PlaneTops> raised;
+    if (covering) raised.emplace(covering, level, height);
+    PlaneTops* onPlanes = raised ? &*raised : nullptr;
     const std::vector<std::array<Point3, 4>> openings = FloorOpenings(sides, level);
     for (const WallPair* p = walls.pairs; p; p = p->next)
-        if (p->a && p->b) PairCaps(*p, level, level + height, covering, openings, out);
-    for (const Face& piece : WallClosing(sides).FreePieces()) {
+        if (p->a && p->b) PairCaps(*p, level, onPlanes, openings, out);
+    for (const Face& piece : pieces) {
         if (HeldByPair(walls.pairs, piece)) continue;
-        const double top = SideTopAt(sides, piece[0], level + height);
-        out.push_back(
-            {Lifted(piece[0], top), Lifted(piece[1], top), Lifted(piece[2], top), Lifted(piece[3], top)});
+        if (onPlanes) {
+            onPlanes->Cap({piece.begin(), piece.end()}, {0, 2}, Collect(out));
+        } else {
+            const double top = SideTopAt(sides, piece[0], level + height);
+            out.push_back(
+                {Lifted(piece[0], top), Lifted(piece[1], top), Lifted(piece[2], top), Lifted(piece[3], top)});
+        }
         out.push_back({Lifted(piece[0], level), Lifted(piece[1], level), Lifted(piece[2], level),
                        Lifted(piece[3], level)});
     }
+    // Where neighbouring pieces of the raised tops stand at different
+    // heights (a slab's edge over the wall), the upright faces between.
+    if (onPlanes) onPlanes->CloseSteps(Collect(out));
     FreeList(covering);
     sides.Clear();
     graph.Clear();

@@ -2,7 +2,8 @@
 // a room's wall holding a window and a door, cut a little off its axis so
 // the cut leaves through the crossing walls' corners; doors stacked over
 // each other on two storeys; a thin partition cut along its middle; a
-// plane a hair off a wall's inner face. Each with the walls' tops and feet
+// plane a hair off a wall's inner face; walls raised to a hip roof over
+// their slab, cut across. Each with the walls' tops and feet
 // left open (the default) and closed, at the chosen plane and at seeded
 // ones around it. Each view is judged against an independent cut of the
 // drawing's solids (section_judge.h): no more than 1 % of a solid's cap
@@ -71,6 +72,30 @@ protected:
     // x 400 on each, with a door at the same place in both.
     static void StackedPartitions(bool closeTops) {
         Setup(closeTops);
+        StackedPartitionsOnly();
+    }
+
+    // The room with its openings under its slab and a hip roof, its walls
+    // raised to the roof.
+    static void RoomRaisedToAHipRoof(bool closeTops) {
+        RoomWithOpenings(closeTops);
+        ASSERT_TRUE(Run({"!dialog 152 click 4", "VELMFSLAB", "0,0", "1000,0", "1000,600", "0,600", "", ""}))
+            << transcript();
+        ASSERT_TRUE(Run(
+            {"!dialog 109 edit 104 \"30.000\" edit 105 \"20.000\" edit 106 \"300.000\" radio 1027 click 4",
+             "VELMHIPROOF", "-35,-35", "1035,-35", "1035,635", "-35,635", "", "VELMSETVAR", "SQPAV", "0",
+             "VELMVARW3D", ""}))
+            << transcript();
+    }
+
+    // Planes across the raised walls, through the window and the slab.
+    void ExpectCappedAcrossUnderTheRoof() {
+        ExpectCapped(500.0, 300.0, 20.0 * kDeg, "across the room");
+        ExpectCapped(300.0, 300.0, 97.0 * kDeg, "across the window's wall");
+        ExpectCapped(900.0, 300.0, -40.0 * kDeg, "across the east wall's corner");
+    }
+
+    static void StackedPartitionsOnly() {
         for (const char* level : {"0", "300"}) {
             ASSERT_TRUE(Run({"VELMSETVAR", "SQPAV", level})) << transcript();
             Walls(30.0, {"0,0", "800,0", "800,600", "0,600"}, true);
@@ -133,6 +158,18 @@ TEST_F(WallCutCaps, doors_stacked_on_two_storeys_cut_along_their_partitions_leav
     for (const double turn : {0.2, -0.7, 2.9})
         ExpectCapped(400.0, 250.0, (90.0 + turn) * kDeg, "along the partitions");
     ExpectCappedAround({400.0, 15.0, 0.0}, {400.0, 585.0, 0.0}, 4.0, 125, 2);
+}
+
+TEST_F(WallCutCaps, walls_raised_to_a_hip_roof_are_capped_under_their_raised_tops_left_open) {
+    RoomRaisedToAHipRoof(false);
+    ExpectCappedAcrossUnderTheRoof();
+}
+
+TEST_F(WallCutCaps, walls_raised_to_a_hip_roof_are_capped_under_their_raised_tops_closed) {
+    RoomRaisedToAHipRoof(true);
+    ExpectCappedAcrossUnderTheRoof();
+    ExpectCappedAround({0.0, 0.0, 0.0}, {1000.0, 0.0, 0.0}, 12.0, 127, 3);
+    ExpectCappedAround({1000.0, 0.0, 0.0}, {1000.0, 600.0, 0.0}, 12.0, 128, 3);
 }
 
 TEST_F(WallCutCaps, a_plane_along_the_middle_of_a_thin_partition_caps_it_whole) {
