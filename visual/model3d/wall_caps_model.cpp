@@ -1,7 +1,8 @@
 // The tops and feet of the module's walls, never drawn (see
 // wall_caps_model.h). A wall pair's two sides are taken the same way; the
 // foot is strips across the wall between the same fractions of both
-// sides, left out between the jambs of an opening reaching the floor. A
+// sides, left out between the jambs of an opening reaching the floor (the
+// wall's outline less the opening where one crosses it aslant). A
 // top under covering planes is laid by the raised tops' own cap (split
 // where the planes' contours cross the wall, each piece on its plane), so
 // the section's top is the one the switch would draw.
@@ -13,6 +14,10 @@
 #include <optional>
 #include <utility>
 
+#include "core/geometry/matrix4.h"
+#include "core/geometry/ring_difference.h"
+#include "core/geometry/triangulate.h"
+#include "core/geometry/vertex_list.h"
 #include "core/level_layers.h"
 #include "core/levels.h"
 #include "host/ads/adsent.h"
@@ -98,16 +103,20 @@ std::vector<std::array<Point3, 4>> FloorOpenings(const CFACCIATE& sides, double 
     return out;
 }
 
+// Whether the opening's four jamb ends lie on the wall's two sides.
+bool OnSides(const Side& a, const Side& b, const std::array<Point3, 4>& ends) {
+    return std::all_of(ends.begin(), ends.end(), [&](const Point3& p) {
+        return PlanDistanceToSegment(p, a.s, a.e) <= SharedTolerance ||
+               PlanDistanceToSegment(p, b.s, b.e) <= SharedTolerance;
+    });
+}
+
 // The fractions of the wall a..b its foot keeps: all but what lies between
 // the jambs of an opening whose four ends lie on its two sides.
 Spans FootSpans(const Side& a, const Side& b, const std::vector<std::array<Point3, 4>>& openings) {
     Spans gaps;
     for (const auto& ends : openings) {
-        const bool onSides = std::all_of(ends.begin(), ends.end(), [&](const Point3& p) {
-            return PlanDistanceToSegment(p, a.s, a.e) <= SharedTolerance ||
-                   PlanDistanceToSegment(p, b.s, b.e) <= SharedTolerance;
-        });
-        if (!onSides) continue;
+        if (!OnSides(a, b, ends)) continue;
         double lo = 1.0, hi = 0.0;
         for (const Point3& p : ends) {
             const double u = (PlanDistanceToSegment(p, a.s, a.e) <= SharedTolerance ? a : b).Along(p);
@@ -124,6 +133,72 @@ Spans FootSpans(const Side& a, const Side& b, const std::vector<std::array<Point
     }
     if (from < 1.0) kept.push_back({from, 1.0});
     return kept;
+}
+
+// The plan box of a quad.
+std::array<double, 4> QuadBox(const std::array<Point3, 4>& q) {
+    std::array<double, 4> box;
+    PlanBox(q[0], q[1], box.data());
+    for (const Point3& p : {q[2], q[3]}) {
+        box[0] = std::min(box[0], p.x), box[1] = std::min(box[1], p.y);
+        box[2] = std::max(box[2], p.x), box[3] = std::max(box[3], p.y);
+    }
+    return box;
+}
+
+// Whether the plan boxes of two quads meet (within the tolerance).
+bool BoxesMeet(const std::array<Point3, 4>& p, const std::array<Point3, 4>& q) {
+    const std::array<double, 4> a = QuadBox(p), b = QuadBox(q);
+    const double t = SharedTolerance;
+    return a[0] <= b[2] + t && b[0] <= a[2] + t && a[1] <= b[3] + t && b[1] <= a[3] + t;
+}
+
+// The foot's plan quad less the openings crossing it aslant of its sides
+// (by a corner a door's far jamb may end inside the crossing wall, its gap
+// reaching over both walls' feet), as triangles at z. False, with nothing
+// made, when no opening takes anything of it.
+bool FootLessCrossingOpenings(const Face& foot, double z, const std::vector<std::array<Point3, 4>>& openings,
+                              std::vector<Face>& out) {
+    std::vector<OwnedList<VertexNode>> pieces;
+    VertexNode* ring = nullptr;
+    for (const Point3& p : foot) AppendVertex(&ring, {p.x, p.y, z}, 1, 0, 0);
+    pieces.emplace_back(ring);
+    bool cut = false;
+    for (const auto& ends : openings) {
+        VertexNode* hole = nullptr;
+        for (const Point3& p : {ends[0], ends[1], ends[3], ends[2]})
+            AppendVertex(&hole, {p.x, p.y, z}, 1, 0, 0);
+        const OwnedList<VertexNode> cutter(hole);
+        std::vector<OwnedList<VertexNode>> next;
+        for (OwnedList<VertexNode>& piece : pieces) {
+            std::vector<OwnedList<VertexNode>> left =
+                SubtractRing(piece.get(), cutter.get(), SharedTolerance);
+            cut = cut || left.size() != 1 || CountNodes(left.front().get()) != CountNodes(piece.get());
+            for (OwnedList<VertexNode>& l : left) next.push_back(std::move(l));
+        }
+        pieces.swap(next);
+    }
+    if (!cut) return false;
+    Matrix4 identity;
+    SetIdentity4(identity);
+    for (OwnedList<VertexNode>& piece : pieces) {
+        int reversed = 0;
+        VertexNode* outline = NormalizePolygon(1, piece.release(), &reversed);
+        int k = 0;
+        for (VertexNode* v = outline; v; v = v->next) v->z = z, v->data1 = k++, v->data2 = 0;
+        FaceRecord* faces = k >= 3 ? TriangulatePolygon(outline, k - 1, identity) : nullptr;
+        if (!faces) {
+            FreeList(outline);
+            continue;
+        }
+        for (const FaceRecord* f = faces; f; f = f->next) {
+            std::vector<Point3> c;
+            for (const VertexNode* v = f->corners; v; v = v->next) c.push_back(v->pt());
+            if (c.size() >= 3) out.push_back({c[0], c[1], c[2], c.size() > 3 ? c[3] : c[0]});
+        }
+        FreeList(faces);
+    }
+    return true;
 }
 
 // The strip of the wall between fractions u0 and u1 at the heights given
@@ -184,8 +259,18 @@ void PairCaps(const WallPair& pair, double level, PlaneTops* raised,
               const std::vector<std::array<Point3, 4>>& openings, std::vector<Face>& out) {
     const auto [a, b] = Sides(pair);
     PairTop(a, b, raised, out);
+    // The openings over the wall's plan box: one crossing it aslant of its
+    // sides takes its share of the foot off the whole outline.
+    const Face plan{a.s, a.e, b.e, b.s};
+    std::vector<std::array<Point3, 4>> near;
+    for (const auto& ends : openings)
+        if (BoxesMeet(plan, ends)) near.push_back(ends);
+    if (std::any_of(near.begin(), near.end(),
+                    [&](const std::array<Point3, 4>& ends) { return !OnSides(a, b, ends); }) &&
+        FootLessCrossingOpenings(plan, level, near, out))
+        return;
     const double foot[4] = {level, level, level, level};
-    for (const auto& [u0, u1] : FootSpans(a, b, openings))
+    for (const auto& [u0, u1] : FootSpans(a, b, near))
         if (u1 - u0 > 1e-9) Strip(a, b, u0, u1, foot, out);
 }
 

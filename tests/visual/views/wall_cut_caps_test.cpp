@@ -18,7 +18,9 @@
 #include "host/util/adscodes.h"
 #include "store/settings_store.h"
 #include "store/setup_slots.h"
+#include "tests/visual/closed_model.h"
 #include "tests/visual/views/judged_view.h"
+#include "visual/model3d/wall_caps_model.h"
 
 namespace {
 
@@ -105,6 +107,21 @@ protected:
         }
     }
 
+    // The open edges of the walls' faces with the section's tops and feet
+    // taken in: none where those close every wall.
+    static std::string OpenSectionModel() {
+        std::vector<closed_model::Quad> faces;
+        for (const closed_model::DrawnFace& f : closed_model::DrawingFaces(modelSpace()))
+            if (f.layer.find("3DWALLS") != std::string::npos ||
+                f.layer.find("3DOPENINGS") != std::string::npos)
+                faces.push_back(f.c);
+        const ModelledWallCaps caps = ModuleWallTopsAndFeet();
+        if (caps.levels.empty()) return "no tops and feet taken";
+        faces.insert(faces.end(), caps.faces.begin(), caps.faces.end());
+        const std::vector<closed_model::OpenEdge> open = closed_model::OpenEdges(faces);
+        return open.empty() ? "" : closed_model::Describe(open);
+    }
+
     // The view through (x, y) at `angle` and seen back, within the limits.
     void ExpectCapped(double x, double y, double angle, const std::string& what) {
         const std::vector<judge::Solid> model = judge::DrawingSolids(Faces(), modelSpace());
@@ -170,6 +187,15 @@ TEST_F(WallCutCaps, walls_raised_to_a_hip_roof_are_capped_under_their_raised_top
     ExpectCappedAcrossUnderTheRoof();
     ExpectCappedAround({0.0, 0.0, 0.0}, {1000.0, 0.0, 0.0}, 12.0, 127, 3);
     ExpectCappedAround({1000.0, 0.0, 0.0}, {1000.0, 600.0, 0.0}, 12.0, 128, 3);
+}
+
+TEST_F(WallCutCaps, the_section_model_closes_a_door_by_an_outer_corner_at_its_foot) {
+    Setup(false);
+    Walls(50.0, {"0,0", "1000,0", "1000,600", "0,600"}, true);
+    Opening("P1", 40.0, -25.0, 4.6);
+    Opening("P1", 960.0, 25.0, 21.4);
+    ASSERT_TRUE(Run({"VELMWALL3D", ""})) << transcript();
+    EXPECT_EQ(OpenSectionModel(), "");
 }
 
 TEST_F(WallCutCaps, a_plane_along_the_middle_of_a_thin_partition_caps_it_whole) {
