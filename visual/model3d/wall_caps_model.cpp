@@ -296,6 +296,20 @@ bool HeldByPair(const WallPair* pairs, const Face& piece) {
     return false;
 }
 
+// Whether a face left alone by the pairing is a side of a free-standing
+// piece, which is closed whole.
+bool OnFreePiece(const WallSegment& w, const std::vector<Face>& pieces) {
+    for (const Face& piece : pieces)
+        for (int k = 0; k < 4; ++k) {
+            const Point3& a = piece[static_cast<std::size_t>(k)];
+            const Point3& b = piece[static_cast<std::size_t>((k + 1) % 4)];
+            if (PlanDistanceToSegment(w.start, a, b) <= SharedTolerance &&
+                PlanDistanceToSegment(w.end, a, b) <= SharedTolerance)
+                return true;
+        }
+    return false;
+}
+
 bool FloorCaps(double level, std::vector<Face>& out) {
     const double height = GetFloorHeightAt(level);
     const int floorInt = GetFloorIntAt(level);
@@ -314,7 +328,7 @@ bool FloorCaps(double level, std::vector<Face>& out) {
     const std::vector<Face> pieces = WallClosing(sides).FreePieces();
     bool sound = true;
     for (const WallSegment* w = walls.segments; w && sound; w = w->next)
-        sound = !(Distance2d(w->start, w->end) > SharedTolerance);
+        sound = !(Distance2d(w->start, w->end) > SharedTolerance) || OnFreePiece(*w, pieces);
     for (const WallPair* p = walls.pairs; p && sound; p = p->next) sound = p->a && p->b && OneWall(*p);
     if (!sound) {
         sides.Clear();

@@ -11,12 +11,14 @@
 // the planes as the 3D command lays a raised top there, so that the top
 // follows the sides' own tops as they were raised; its foot lies at the
 // floor's elevation but where an opening reaching the floor leaves no
-// wall. Pieces too short to pair are closed whole.
+// wall. Free-standing pieces too short to pair are closed whole, their
+// sides left alone by the pairing.
 //
 // Limits: curved walls and pilasters get no top or foot here, and a floor
 // whose faces do not all pair into walls (a face the recognition leaves
-// alone, one wall's face paired with a face running on past it, a wall
-// thicker than the largest wall thickness) gets none, and neither does any other floor then, for the
+// alone that is no side of a free-standing piece, one wall's face paired
+// with a face running on past it, a wall thicker than the largest wall
+// thickness) gets none, and neither does any other floor then, for the
 // walls of all floors are one solid: the section closes what the drawing
 // leaves open as for a model from elsewhere.
 #pragma once

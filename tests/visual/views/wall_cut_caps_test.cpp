@@ -76,6 +76,13 @@ protected:
         Setup(closeTops);
         StackedPartitionsOnly();
     }
+    // The same two storeys with a short free-standing wall, 29 thick, on
+    // the ground floor beside the house: its two sides pair with nothing.
+    static void StackedPartitionsBesideAFreePiece(bool closeTops) {
+        Setup(closeTops);
+        Walls(29.0, {"1000,-200", "1020,-170"}, false);
+        StackedPartitionsOnly();
+    }
 
     // The room with its openings under its slab and a hip roof, its walls
     // raised to the roof.
@@ -187,6 +194,15 @@ TEST_F(WallCutCaps, walls_raised_to_a_hip_roof_are_capped_under_their_raised_top
     ExpectCappedAcrossUnderTheRoof();
     ExpectCappedAround({0.0, 0.0, 0.0}, {1000.0, 0.0, 0.0}, 12.0, 127, 3);
     ExpectCappedAround({1000.0, 0.0, 0.0}, {1000.0, 600.0, 0.0}, 12.0, 128, 3);
+}
+
+TEST_F(WallCutCaps, a_free_standing_wall_piece_leaves_the_stacked_doors_voids_open) {
+    StackedPartitionsBesideAFreePiece(false);
+    for (const double turn : {0.2, -0.7, 2.9})
+        ExpectCapped(400.0, 250.0, (90.0 + turn) * kDeg, "along the partitions");
+    ExpectCapped(1010.0, -185.0, 56.0 * kDeg, "along the free piece");
+    ExpectCapped(1010.0, -185.0, -34.0 * kDeg, "across the free piece");
+    EXPECT_EQ(OpenSectionModel(), "");
 }
 
 TEST_F(WallCutCaps, the_section_model_closes_a_door_by_an_outer_corner_at_its_foot) {
