@@ -1,11 +1,11 @@
 // The tops and feet of the module's walls, never drawn (see
-// wall_caps_model.h). A wall pair's two sides are taken the same way; the
-// foot is strips across the wall between the same fractions of both
-// sides, left out between the jambs of an opening reaching the floor (the
-// wall's outline less the opening where one crosses it aslant). A
-// top under covering planes is laid by the raised tops' own cap (split
-// where the planes' contours cross the wall, each piece on its plane), so
-// the section's top is the one the switch would draw.
+// wall_caps_model.h). A wall pair's foot is the wall's outline less the
+// openings reaching the floor, whichever way they cross it (by a corner a
+// door's far jamb may end inside the crossing wall, its gap reaching over
+// both walls' feet). A top under covering planes is laid by the raised
+// tops' own cap (split where the planes' contours cross the wall, each
+// piece on its plane), so the section's top is the one the switch would
+// draw.
 #include "visual/model3d/wall_caps_model.h"
 
 #include <algorithm>
@@ -38,7 +38,6 @@
 namespace {
 
 using Face = std::array<Point3, 4>;
-using Spans = std::vector<std::pair<double, double>>;
 
 // The elevations of the floors whose wall lines carry the mark, each once.
 std::vector<double> MarkedLevels() {
@@ -103,38 +102,6 @@ std::vector<std::array<Point3, 4>> FloorOpenings(const CFACCIATE& sides, double 
     return out;
 }
 
-// Whether the opening's four jamb ends lie on the wall's two sides.
-bool OnSides(const Side& a, const Side& b, const std::array<Point3, 4>& ends) {
-    return std::all_of(ends.begin(), ends.end(), [&](const Point3& p) {
-        return PlanDistanceToSegment(p, a.s, a.e) <= SharedTolerance ||
-               PlanDistanceToSegment(p, b.s, b.e) <= SharedTolerance;
-    });
-}
-
-// The fractions of the wall a..b its foot keeps: all but what lies between
-// the jambs of an opening whose four ends lie on its two sides.
-Spans FootSpans(const Side& a, const Side& b, const std::vector<std::array<Point3, 4>>& openings) {
-    Spans gaps;
-    for (const auto& ends : openings) {
-        if (!OnSides(a, b, ends)) continue;
-        double lo = 1.0, hi = 0.0;
-        for (const Point3& p : ends) {
-            const double u = (PlanDistanceToSegment(p, a.s, a.e) <= SharedTolerance ? a : b).Along(p);
-            lo = std::min(lo, u), hi = std::max(hi, u);
-        }
-        gaps.push_back({lo, hi});
-    }
-    std::sort(gaps.begin(), gaps.end());
-    Spans kept;
-    double from = 0.0;
-    for (const auto& [lo, hi] : gaps) {
-        if (lo > from) kept.push_back({from, lo});
-        from = std::max(from, hi);
-    }
-    if (from < 1.0) kept.push_back({from, 1.0});
-    return kept;
-}
-
 // The plan box of a quad.
 std::array<double, 4> QuadBox(const std::array<Point3, 4>& q) {
     std::array<double, 4> box;
@@ -153,12 +120,11 @@ bool BoxesMeet(const std::array<Point3, 4>& p, const std::array<Point3, 4>& q) {
     return a[0] <= b[2] + t && b[0] <= a[2] + t && a[1] <= b[3] + t && b[1] <= a[3] + t;
 }
 
-// The foot's plan quad less the openings crossing it aslant of its sides
-// (by a corner a door's far jamb may end inside the crossing wall, its gap
-// reaching over both walls' feet), as triangles at z. False, with nothing
-// made, when no opening takes anything of it.
-bool FootLessCrossingOpenings(const Face& foot, double z, const std::vector<std::array<Point3, 4>>& openings,
-                              std::vector<Face>& out) {
+// The foot's plan quad less the openings reaching the floor over it, as
+// triangles at z. False, with nothing made, when no opening takes anything
+// of it.
+bool FootLessOpenings(const Face& foot, double z, const std::vector<std::array<Point3, 4>>& openings,
+                      std::vector<Face>& out) {
     std::vector<OwnedList<VertexNode>> pieces;
     VertexNode* ring = nullptr;
     for (const Point3& p : foot) AppendVertex(&ring, {p.x, p.y, z}, 1, 0, 0);
@@ -230,15 +196,16 @@ std::pair<Side, Side> Sides(const WallPair& pair) {
 }
 
 // Whether the pair's sides are one wall's: each end of one lies across
-// the wall from the other's, no farther along than the wall is thick (a
-// mitred or a square end). A side paired with a face running on past the
-// wall (the outer face of two walls in line) is not.
+// the wall from the other's, no farther along than a mitre reaches (the
+// wall's thickness at a square corner, up to three times it where walls
+// meet at an acute angle; a square end none). A side paired with a face
+// running on past the wall (the outer face of two walls in line) is not.
 bool OneWall(const WallPair& pair) {
     const auto [a, b] = Sides(pair);
     if (Distance2d(a.s, a.e) <= SharedTolerance || Distance2d(b.s, b.e) <= SharedTolerance) return false;
     const double thick = std::max(PlanDistanceToLine(b.s, a.s, a.e), PlanDistanceToLine(b.e, a.s, a.e));
     const double length = Distance2d(a.s, a.e);
-    const double reach = (thick + SharedTolerance) / length;
+    const double reach = (3.0 * thick + SharedTolerance) / length;
     return std::fabs(a.Along(b.s)) <= reach && std::fabs(a.Along(b.e) - 1.0) <= reach;
 }
 
@@ -259,19 +226,16 @@ void PairCaps(const WallPair& pair, double level, PlaneTops* raised,
               const std::vector<std::array<Point3, 4>>& openings, std::vector<Face>& out) {
     const auto [a, b] = Sides(pair);
     PairTop(a, b, raised, out);
-    // The openings over the wall's plan box: one crossing it aslant of its
-    // sides takes its share of the foot off the whole outline.
+    // The foot is the wall's outline less the openings reaching the floor
+    // over it, whichever way they cross it.
     const Face plan{a.s, a.e, b.e, b.s};
     std::vector<std::array<Point3, 4>> near;
     for (const auto& ends : openings)
         if (BoxesMeet(plan, ends)) near.push_back(ends);
-    if (std::any_of(near.begin(), near.end(),
-                    [&](const std::array<Point3, 4>& ends) { return !OnSides(a, b, ends); }) &&
-        FootLessCrossingOpenings(plan, level, near, out))
-        return;
-    const double foot[4] = {level, level, level, level};
-    for (const auto& [u0, u1] : FootSpans(a, b, near))
-        if (u1 - u0 > 1e-9) Strip(a, b, u0, u1, foot, out);
+    if (!FootLessOpenings(plan, level, near, out)) {
+        const double foot[4] = {level, level, level, level};
+        Strip(a, b, 0.0, 1.0, foot, out);
+    }
 }
 
 // The top of the wall line whose edge passes through p (the floor's top

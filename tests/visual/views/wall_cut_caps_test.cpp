@@ -214,6 +214,19 @@ TEST_F(WallCutCaps, the_section_model_closes_a_door_by_an_outer_corner_at_its_fo
     EXPECT_EQ(OpenSectionModel(), "");
 }
 
+TEST_F(WallCutCaps, the_section_model_closes_a_room_round_its_door_and_window) {
+    RoomWithOpenings(false);
+    EXPECT_EQ(OpenSectionModel(), "");
+}
+
+TEST_F(WallCutCaps, the_section_model_closes_walls_meeting_at_an_acute_angle) {
+    Setup(false);
+    Walls(36.0, {"0,0", "1000,0", "500,600"}, true);
+    ASSERT_TRUE(Run({"VELMWALL3D", ""})) << transcript();
+    EXPECT_EQ(OpenSectionModel(), "");
+    ExpectCapped(500.0, 0.0, 0.7 * kDeg, "along the long wall");
+}
+
 TEST_F(WallCutCaps, a_plane_along_the_middle_of_a_thin_partition_caps_it_whole) {
     StackedPartitions(false);
     ExpectCapped(400.0, 300.0, 90.0 * kDeg, "along the middle of the partitions");
