@@ -1,13 +1,16 @@
 // Walls drawn with the module's own commands and cut along their length:
 // a room's wall holding a window and a door, cut a little off its axis so
 // the cut leaves through the crossing walls' corners; doors stacked over
-// each other on two storeys; a thin partition cut along its middle; a
-// plane a hair off a wall's inner face; walls raised to a hip roof over
-// their slab, cut across. Each with the walls' tops and feet
-// left open (the default) and closed, at the chosen plane and at seeded
-// ones around it. Each view is judged against an independent cut of the
-// drawing's solids (section_judge.h): no more than 1 % of a solid's cap
-// bare, 1 % of the caps hatched outside them, a unit of line inside a cap.
+// each other on two storeys, also beside a free-standing wall piece; a
+// thin partition cut along its middle; a plane a hair off a wall's inner
+// face; walls raised to a hip roof over their slab, cut across. Each with
+// the walls' tops and feet left open (the default) and closed, at the
+// chosen plane and at seeded ones around it. Each view is judged against
+// an independent cut of the drawing's solids (section_judge.h): no more
+// than 1 % of a solid's cap bare, 1 % of the caps hatched outside them, a
+// unit of line inside a cap. The section's own model of the walls (their
+// faces with the tops and feet it takes in) is closed round doors, by
+// corners and at acute angles.
 #include <gtest/gtest.h>
 
 #include <cmath>
