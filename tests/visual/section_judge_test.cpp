@@ -936,13 +936,13 @@ TEST_F(TurnedHouse, a_turned_house_cut_along_its_long_axis_shows_no_shadow_in_it
         }
 }
 
-// The command houses with the architects' shapes that CI judges (a room
-// and its annex raised to a hip roof, a partition under the hip; a curved
-// room raised to a hip roof; an L with doors by its corners; a landing
-// stair through overlapping slabs beside a thick annex). The seeds from
-// 2000 on are kept for hand runs, and so is 1101 (a partition ending free
-// under its twin upstairs: the door's void above is hatched).
-constexpr std::uint64_t kArchitectsSeeds[] = {1102, 1105, 1106, 1108};
+// The command houses with the architects' shapes that CI judges (a
+// partition ending free under its twin upstairs beside a free-standing wall
+// piece; a room and its annex raised to a hip roof, a partition under the
+// hip; a curved room raised to a hip roof; an L with doors by its corners;
+// a landing stair through overlapping slabs beside a thick annex). The
+// seeds from 2000 on are kept for hand runs.
+constexpr std::uint64_t kArchitectsSeeds[] = {1101, 1102, 1105, 1106, 1108};
 
 // Houses drawn at random with the module's own commands (command_house.h):
 // the walls, openings, pilasters, columns, stairs, slabs and roofs as the

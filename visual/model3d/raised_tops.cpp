@@ -255,7 +255,11 @@ void PlaneTops::Cap(const std::vector<Point3>& plan, const std::vector<std::size
 }
 
 void PlaneTops::CloseSteps(const std::string& layer) {
-    Steps(layer, m_lifted);
+    CloseSteps([&layer](const std::vector<Point3>& c) { Face(layer, c[0], c[1], c[2], c[3]); });
+}
+
+void PlaneTops::CloseSteps(const FaceMaker& make) {
+    Steps(make, m_lifted);
     m_lifted.clear();
 }
 
@@ -274,7 +278,7 @@ double BorderHeight(const Point3& a, const Point3& b, const Point3& p) {
 
 // Where two pieces share a stretch of edge and stand there at different
 // heights, the upright faces between them.
-void PlaneTops::Steps(const std::string& layer, const std::vector<Piece>& lifted) const {
+void PlaneTops::Steps(const FaceMaker& make, const std::vector<Piece>& lifted) const {
     const double tol = SharedTolerance;
     BoxIndex boxes;
     for (const Piece& piece : lifted) {
@@ -321,16 +325,14 @@ void PlaneTops::Steps(const std::string& layer, const std::vector<Piece>& lifted
                         // The two cross over the stretch: a triangle each side of the crossing.
                         const double t = ds / (ds - de);
                         const Point3 x{s.x + t * (e.x - s.x), s.y + t * (e.y - s.y), us + t * (ue - us)};
-                        Face(layer, WithZ(s, us), x, WithZ(s, vs), WithZ(s, us));
-                        Face(layer, x, WithZ(e, ue), WithZ(e, ve), x);
+                        make({WithZ(s, us), x, WithZ(s, vs), WithZ(s, us)});
+                        make({x, WithZ(e, ue), WithZ(e, ve), x});
                         continue;
                     }
-                    if (std::fabs(ds) > tol)
-                        Face(layer, WithZ(s, us), WithZ(e, ue), WithZ(s, vs), WithZ(s, us));
+                    if (std::fabs(ds) > tol) make({WithZ(s, us), WithZ(e, ue), WithZ(s, vs), WithZ(s, us)});
                     if (std::fabs(de) > tol)
-                        Face(layer, WithZ(e, ue), WithZ(e, ve),
-                             std::fabs(ds) > tol ? WithZ(s, vs) : WithZ(s, us),
-                             std::fabs(ds) > tol ? WithZ(s, vs) : WithZ(s, us));
+                        make({WithZ(e, ue), WithZ(e, ve), std::fabs(ds) > tol ? WithZ(s, vs) : WithZ(s, us),
+                              std::fabs(ds) > tol ? WithZ(s, vs) : WithZ(s, us)});
                 }
             }
         }

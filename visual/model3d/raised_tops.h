@@ -46,6 +46,7 @@ public:
     // corner where the two walls' sides took different planes), the
     // upright faces between them.
     void CloseSteps(const std::string& layer);
+    void CloseSteps(const FaceMaker& make);
 
     // The openings of the walls the caps close: the plan quad of each
     // (corners in ring order, two on each side) and its sill and head.
@@ -71,7 +72,7 @@ private:
     const Void* VoidUnder(const Point3& centre, double z) const;
     // The piece's corners at their heights.
     Piece Lifted(const Piece& piece, const std::vector<std::array<Point3, 2>>& sides) const;
-    void Steps(const std::string& layer, const std::vector<Piece>& lifted) const;
+    void Steps(const FaceMaker& make, const std::vector<Piece>& lifted) const;
     std::vector<Piece> m_lifted;
 
     const SlabPlaneRec* m_planes;

@@ -1,16 +1,23 @@
 // The tops and feet of the module's walls, never drawn (see
-// wall_caps_model.h). A wall pair's two sides are taken the same way; the
-// top and the foot are strips across the wall between the same fractions
-// of both sides: the top broken where either side crosses the contour of a
-// covering slab (its own top changes plane there), the foot left out
-// between the jambs of an opening reaching the floor.
+// wall_caps_model.h). A wall pair's foot is the wall's outline less the
+// openings reaching the floor, whichever way they cross it (by a corner a
+// door's far jamb may end inside the crossing wall, its gap reaching over
+// both walls' feet). A top under covering planes is laid by the raised
+// tops' own cap (split where the planes' contours cross the wall, each
+// piece on its plane), so the section's top is the one the switch would
+// draw.
 #include "visual/model3d/wall_caps_model.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
+#include "core/geometry/matrix4.h"
+#include "core/geometry/ring_difference.h"
+#include "core/geometry/triangulate.h"
+#include "core/geometry/vertex_list.h"
 #include "core/level_layers.h"
 #include "core/levels.h"
 #include "host/ads/adsent.h"
@@ -21,6 +28,7 @@
 #include "settings/floor_cmds_run.h"
 #include "visual/model3d/arc_sides.h"
 #include "visual/model3d/face_records.h"
+#include "visual/model3d/raised_tops.h"
 #include "visual/model3d/wall_closing.h"
 #include "visual/model3d/wall_sides.h"
 #include "walls/graph/cfacciate.h"
@@ -30,7 +38,6 @@
 namespace {
 
 using Face = std::array<Point3, 4>;
-using Spans = std::vector<std::pair<double, double>>;
 
 // The elevations of the floors whose wall lines carry the mark, each once.
 std::vector<double> MarkedLevels() {
@@ -72,27 +79,6 @@ bool MadeUnderPlanes(const WallSegment& segment) {
     return true;
 }
 
-// The fractions of the side where it crosses a covering contour.
-void AddCrossings(const Side& side, const SlabPlaneRec* covering, std::vector<double>& at) {
-    if (!side.underPlanes || !covering) return;
-    VertexNode* crossings = IntersectSegmentWithFaces(side.s, side.e, covering);
-    for (const VertexNode* v = crossings; v; v = v->next)
-        at.push_back(std::clamp(side.Along(v->pt()), 0.0, 1.0));
-    FreeList(crossings);
-}
-
-// The top of the side at fraction u of the piece u0..u1, as its side
-// generator put it: under the plane over the piece (the floor's top where
-// none is), or at its own top.
-double TopAt(const Side& side, double u, double u0, double u1, const SlabPlaneRec* covering,
-             double floorTop) {
-    if (!side.underPlanes || !covering) return side.topZ;
-    const SlabPlaneRec* plane = FindFaceAtPoint(side.At(u0), side.At(u1), covering);
-    if (!plane) return floorTop;
-    const Point3 p = side.At(u);
-    return -(plane->a * p.x + plane->b * p.y + plane->d) / plane->c;
-}
-
 Point3 Lifted(Point3 p, double z) {
     p.z = z;
     return p;
@@ -116,32 +102,69 @@ std::vector<std::array<Point3, 4>> FloorOpenings(const CFACCIATE& sides, double 
     return out;
 }
 
-// The fractions of the wall a..b its foot keeps: all but what lies between
-// the jambs of an opening whose four ends lie on its two sides.
-Spans FootSpans(const Side& a, const Side& b, const std::vector<std::array<Point3, 4>>& openings) {
-    Spans gaps;
+// The plan box of a quad.
+std::array<double, 4> QuadBox(const std::array<Point3, 4>& q) {
+    std::array<double, 4> box;
+    PlanBox(q[0], q[1], box.data());
+    for (const Point3& p : {q[2], q[3]}) {
+        box[0] = std::min(box[0], p.x), box[1] = std::min(box[1], p.y);
+        box[2] = std::max(box[2], p.x), box[3] = std::max(box[3], p.y);
+    }
+    return box;
+}
+
+// Whether the plan boxes of two quads meet (within the tolerance).
+bool BoxesMeet(const std::array<Point3, 4>& p, const std::array<Point3, 4>& q) {
+    const std::array<double, 4> a = QuadBox(p), b = QuadBox(q);
+    const double t = SharedTolerance;
+    return a[0] <= b[2] + t && b[0] <= a[2] + t && a[1] <= b[3] + t && b[1] <= a[3] + t;
+}
+
+// The foot's plan quad less the openings reaching the floor over it, as
+// triangles at z. False, with nothing made, when no opening takes anything
+// of it.
+bool FootLessOpenings(const Face& foot, double z, const std::vector<std::array<Point3, 4>>& openings,
+                      std::vector<Face>& out) {
+    std::vector<OwnedList<VertexNode>> pieces;
+    VertexNode* ring = nullptr;
+    for (const Point3& p : foot) AppendVertex(&ring, {p.x, p.y, z}, 1, 0, 0);
+    pieces.emplace_back(ring);
+    bool cut = false;
     for (const auto& ends : openings) {
-        const bool onSides = std::all_of(ends.begin(), ends.end(), [&](const Point3& p) {
-            return PlanDistanceToSegment(p, a.s, a.e) <= SharedTolerance ||
-                   PlanDistanceToSegment(p, b.s, b.e) <= SharedTolerance;
-        });
-        if (!onSides) continue;
-        double lo = 1.0, hi = 0.0;
-        for (const Point3& p : ends) {
-            const double u = (PlanDistanceToSegment(p, a.s, a.e) <= SharedTolerance ? a : b).Along(p);
-            lo = std::min(lo, u), hi = std::max(hi, u);
+        VertexNode* hole = nullptr;
+        for (const Point3& p : {ends[0], ends[1], ends[3], ends[2]})
+            AppendVertex(&hole, {p.x, p.y, z}, 1, 0, 0);
+        const OwnedList<VertexNode> cutter(hole);
+        std::vector<OwnedList<VertexNode>> next;
+        for (OwnedList<VertexNode>& piece : pieces) {
+            std::vector<OwnedList<VertexNode>> left =
+                SubtractRing(piece.get(), cutter.get(), SharedTolerance);
+            cut = cut || left.size() != 1 || CountNodes(left.front().get()) != CountNodes(piece.get());
+            for (OwnedList<VertexNode>& l : left) next.push_back(std::move(l));
         }
-        gaps.push_back({lo, hi});
+        pieces.swap(next);
     }
-    std::sort(gaps.begin(), gaps.end());
-    Spans kept;
-    double from = 0.0;
-    for (const auto& [lo, hi] : gaps) {
-        if (lo > from) kept.push_back({from, lo});
-        from = std::max(from, hi);
+    if (!cut) return false;
+    Matrix4 identity;
+    SetIdentity4(identity);
+    for (OwnedList<VertexNode>& piece : pieces) {
+        int reversed = 0;
+        VertexNode* outline = NormalizePolygon(1, piece.release(), &reversed);
+        int k = 0;
+        for (VertexNode* v = outline; v; v = v->next) v->z = z, v->data1 = k++, v->data2 = 0;
+        FaceRecord* faces = k >= 3 ? TriangulatePolygon(outline, k - 1, identity) : nullptr;
+        if (!faces) {
+            FreeList(outline);
+            continue;
+        }
+        for (const FaceRecord* f = faces; f; f = f->next) {
+            std::vector<Point3> c;
+            for (const VertexNode* v = f->corners; v; v = v->next) c.push_back(v->pt());
+            if (c.size() >= 3) out.push_back({c[0], c[1], c[2], c.size() > 3 ? c[3] : c[0]});
+        }
+        FreeList(faces);
     }
-    if (from < 1.0) kept.push_back({from, 1.0});
-    return kept;
+    return true;
 }
 
 // The strip of the wall between fractions u0 and u1 at the heights given
@@ -157,6 +180,13 @@ void Strip(const Side& a, const Side& b, double u0, double u1, const double z[4]
     out.push_back({a0, b1, b0, a0});
 }
 
+// The faces a raised cap makes, kept.
+PlaneTops::FaceMaker Collect(std::vector<Face>& out) {
+    return [&out](const std::vector<Point3>& c) {
+        if (c.size() == 4) out.push_back({c[0], c[1], c[2], c[3]});
+    };
+}
+
 // The two sides of a pair, the second turned the first's way.
 std::pair<Side, Side> Sides(const WallPair& pair) {
     Side a{pair.a->start, pair.a->end, pair.a->topZ, MadeUnderPlanes(*pair.a)};
@@ -166,37 +196,46 @@ std::pair<Side, Side> Sides(const WallPair& pair) {
 }
 
 // Whether the pair's sides are one wall's: each end of one lies across
-// the wall from the other's, no farther along than the wall is thick (a
-// mitred or a square end). A side paired with a face running on past the
-// wall (the outer face of two walls in line) is not.
+// the wall from the other's, no farther along than a mitre reaches (the
+// wall's thickness at a square corner, up to three times it where walls
+// meet at an acute angle; a square end none). A side paired with a face
+// running on past the wall (the outer face of two walls in line) is not.
 bool OneWall(const WallPair& pair) {
     const auto [a, b] = Sides(pair);
     if (Distance2d(a.s, a.e) <= SharedTolerance || Distance2d(b.s, b.e) <= SharedTolerance) return false;
     const double thick = std::max(PlanDistanceToLine(b.s, a.s, a.e), PlanDistanceToLine(b.e, a.s, a.e));
     const double length = Distance2d(a.s, a.e);
-    const double reach = (thick + SharedTolerance) / length;
+    const double reach = (3.0 * thick + SharedTolerance) / length;
     return std::fabs(a.Along(b.s)) <= reach && std::fabs(a.Along(b.e) - 1.0) <= reach;
 }
 
+// The top of one wall pair: on the covering planes as the 3D command
+// makes it there (both sides raised under them), at the first side's own
+// top otherwise.
+void PairTop(const Side& a, const Side& b, PlaneTops* raised, std::vector<Face>& out) {
+    if (raised && a.underPlanes && b.underPlanes) {
+        raised->Cap({a.s, a.e, b.e, b.s}, {0, 2}, Collect(out));
+        return;
+    }
+    const double z[4] = {a.topZ, a.topZ, a.topZ, a.topZ};
+    Strip(a, b, 0.0, 1.0, z, out);
+}
+
 // The top and the foot of one wall pair.
-void PairCaps(const WallPair& pair, double level, double floorTop, const SlabPlaneRec* covering,
+void PairCaps(const WallPair& pair, double level, PlaneTops* raised,
               const std::vector<std::array<Point3, 4>>& openings, std::vector<Face>& out) {
     const auto [a, b] = Sides(pair);
-    std::vector<double> at = {0.0, 1.0};
-    AddCrossings(a, covering, at);
-    AddCrossings(b, covering, at);
-    std::sort(at.begin(), at.end());
-    for (std::size_t k = 0; k + 1 < at.size(); ++k) {
-        const double u0 = at[k], u1 = at[k + 1];
-        if (!(u1 - u0 > 1e-9)) continue;
-        const double z[4] = {
-            TopAt(a, u0, u0, u1, covering, floorTop), TopAt(a, u1, u0, u1, covering, floorTop),
-            TopAt(b, u1, u0, u1, covering, floorTop), TopAt(b, u0, u0, u1, covering, floorTop)};
-        Strip(a, b, u0, u1, z, out);
+    PairTop(a, b, raised, out);
+    // The foot is the wall's outline less the openings reaching the floor
+    // over it, whichever way they cross it.
+    const Face plan{a.s, a.e, b.e, b.s};
+    std::vector<std::array<Point3, 4>> near;
+    for (const auto& ends : openings)
+        if (BoxesMeet(plan, ends)) near.push_back(ends);
+    if (!FootLessOpenings(plan, level, near, out)) {
+        const double foot[4] = {level, level, level, level};
+        Strip(a, b, 0.0, 1.0, foot, out);
     }
-    const double foot[4] = {level, level, level, level};
-    for (const auto& [u0, u1] : FootSpans(a, b, openings))
-        if (u1 - u0 > 1e-9) Strip(a, b, u0, u1, foot, out);
 }
 
 // The top of the wall line whose edge passes through p (the floor's top
@@ -221,6 +260,20 @@ bool HeldByPair(const WallPair* pairs, const Face& piece) {
     return false;
 }
 
+// Whether a face left alone by the pairing is a side of a free-standing
+// piece, which is closed whole.
+bool OnFreePiece(const WallSegment& w, const std::vector<Face>& pieces) {
+    for (const Face& piece : pieces)
+        for (int k = 0; k < 4; ++k) {
+            const Point3& a = piece[static_cast<std::size_t>(k)];
+            const Point3& b = piece[static_cast<std::size_t>((k + 1) % 4)];
+            if (PlanDistanceToSegment(w.start, a, b) <= SharedTolerance &&
+                PlanDistanceToSegment(w.end, a, b) <= SharedTolerance)
+                return true;
+        }
+    return false;
+}
+
 bool FloorCaps(double level, std::vector<Face>& out) {
     const double height = GetFloorHeightAt(level);
     const int floorInt = GetFloorIntAt(level);
@@ -236,9 +289,10 @@ bool FloorCaps(double level, std::vector<Face>& out) {
 
     // A floor whose faces do not all pair into walls is left as the drawing
     // has it: tops for a part of its walls would close a cut only in part.
+    const std::vector<Face> pieces = WallClosing(sides).FreePieces();
     bool sound = true;
     for (const WallSegment* w = walls.segments; w && sound; w = w->next)
-        sound = !(Distance2d(w->start, w->end) > SharedTolerance);
+        sound = !(Distance2d(w->start, w->end) > SharedTolerance) || OnFreePiece(*w, pieces);
     for (const WallPair* p = walls.pairs; p && sound; p = p->next) sound = p->a && p->b && OneWall(*p);
     if (!sound) {
         sides.Clear();
@@ -249,17 +303,27 @@ bool FloorCaps(double level, std::vector<Face>& out) {
     for (const WallPair* p = walls.pairs; p && !underPlanes; p = p->next)
         underPlanes = (p->a && MadeUnderPlanes(*p->a)) || (p->b && MadeUnderPlanes(*p->b));
     SlabPlaneRec* covering = underPlanes ? CollectCoveringSlabs(level, true, true, false, true) : nullptr;
+    std::optional<PlaneTops> raised;
+    if (covering) raised.emplace(covering, level, height);
+    PlaneTops* onPlanes = raised ? &*raised : nullptr;
     const std::vector<std::array<Point3, 4>> openings = FloorOpenings(sides, level);
     for (const WallPair* p = walls.pairs; p; p = p->next)
-        if (p->a && p->b) PairCaps(*p, level, level + height, covering, openings, out);
-    for (const Face& piece : WallClosing(sides).FreePieces()) {
+        if (p->a && p->b) PairCaps(*p, level, onPlanes, openings, out);
+    for (const Face& piece : pieces) {
         if (HeldByPair(walls.pairs, piece)) continue;
-        const double top = SideTopAt(sides, piece[0], level + height);
-        out.push_back(
-            {Lifted(piece[0], top), Lifted(piece[1], top), Lifted(piece[2], top), Lifted(piece[3], top)});
+        if (onPlanes) {
+            onPlanes->Cap({piece.begin(), piece.end()}, {0, 2}, Collect(out));
+        } else {
+            const double top = SideTopAt(sides, piece[0], level + height);
+            out.push_back(
+                {Lifted(piece[0], top), Lifted(piece[1], top), Lifted(piece[2], top), Lifted(piece[3], top)});
+        }
         out.push_back({Lifted(piece[0], level), Lifted(piece[1], level), Lifted(piece[2], level),
                        Lifted(piece[3], level)});
     }
+    // Where neighbouring pieces of the raised tops stand at different
+    // heights (a slab's edge over the wall), the upright faces between.
+    if (onPlanes) onPlanes->CloseSteps(Collect(out));
     FreeList(covering);
     sides.Clear();
     graph.Clear();

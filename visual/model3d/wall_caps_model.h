@@ -7,18 +7,20 @@
 // carry the automatic-3D mark. Each floor's wall lines are paired into
 // walls as the tops the 3D command makes are (the wall recognition of the
 // floor); a wall's top runs from one side's top to the other's, at the
-// wall line's own top, or, for a side made under the covering slabs, under
-// the plane over each piece of it, so that the top follows the side's own
-// top as it was raised; its foot lies at the floor's elevation but where
-// an opening reaching the floor leaves no wall. Pieces too short to pair
-// are closed whole.
+// wall line's own top, or, for sides made under the covering slabs, on
+// the planes as the 3D command lays a raised top there, so that the top
+// follows the sides' own tops as they were raised; its foot lies at the
+// floor's elevation but where an opening reaching the floor leaves no
+// wall. Free-standing pieces too short to pair are closed whole, their
+// sides left alone by the pairing.
 //
 // Limits: curved walls and pilasters get no top or foot here, and a floor
 // whose faces do not all pair into walls (a face the recognition leaves
-// alone, one wall's face paired with a face running on past it, a wall
-// thicker than the largest wall thickness) gets none, and neither does any
-// other floor then, for the walls of all floors are one solid: the section
-// closes what the drawing leaves open as for a model from elsewhere.
+// alone that is no side of a free-standing piece, one wall's face paired
+// with a face running on past it, a wall thicker than the largest wall
+// thickness) gets none, and neither does any other floor then, for the
+// walls of all floors are one solid: the section closes what the drawing
+// leaves open as for a model from elsewhere.
 #pragma once
 
 #include <array>

@@ -1,13 +1,17 @@
 // Walls drawn with the module's own commands and cut along their length:
 // a room's wall holding a window and a door, cut a little off its axis so
 // the cut leaves through the crossing walls' corners; doors stacked over
-// each other on two storeys; a thin partition cut along its middle; a
-// plane a hair off a wall's inner face; a partition under a hip roof the
-// walls are raised to, cut along the hip. Each with the walls' tops and
-// feet left open (the default) or closed, at the chosen plane and at
-// seeded ones around it. Each view is judged against an independent cut of the
-// drawing's solids (section_judge.h): no more than 1 % of a solid's cap
-// bare, 1 % of the caps hatched outside them, a unit of line inside a cap.
+// each other on two storeys, also beside a free-standing wall piece; a
+// thin partition cut along its middle; a plane a hair off a wall's inner
+// face; walls raised to a hip roof over their slab, cut across; a
+// partition under a hip roof the walls are raised to, cut along the hip.
+// Each with the walls' tops and feet left open (the default) and closed,
+// at the chosen plane and at seeded ones around it. Each view is judged against
+// an independent cut of the drawing's solids (section_judge.h): no more
+// than 1 % of a solid's cap bare, 1 % of the caps hatched outside them, a
+// unit of line inside a cap. The section's own model of the walls (their
+// faces with the tops and feet it takes in) is closed round doors, by
+// corners and at acute angles.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,7 +22,9 @@
 #include "host/util/adscodes.h"
 #include "store/settings_store.h"
 #include "store/setup_slots.h"
+#include "tests/visual/closed_model.h"
 #include "tests/visual/views/judged_view.h"
+#include "visual/model3d/wall_caps_model.h"
 
 namespace {
 
@@ -72,6 +78,37 @@ protected:
     // x 400 on each, with a door at the same place in both.
     static void StackedPartitions(bool closeTops) {
         Setup(closeTops);
+        StackedPartitionsOnly();
+    }
+    // The same two storeys with a short free-standing wall, 29 thick, on
+    // the ground floor beside the house: its two sides pair with nothing.
+    static void StackedPartitionsBesideAFreePiece(bool closeTops) {
+        Setup(closeTops);
+        Walls(29.0, {"1000,-200", "1020,-170"}, false);
+        StackedPartitionsOnly();
+    }
+
+    // The room with its openings under its slab and a hip roof, its walls
+    // raised to the roof.
+    static void RoomRaisedToAHipRoof(bool closeTops) {
+        RoomWithOpenings(closeTops);
+        ASSERT_TRUE(Run({"!dialog 152 click 4", "VELMFSLAB", "0,0", "1000,0", "1000,600", "0,600", "", ""}))
+            << transcript();
+        ASSERT_TRUE(Run(
+            {"!dialog 109 edit 104 \"30.000\" edit 105 \"20.000\" edit 106 \"300.000\" radio 1027 click 4",
+             "VELMHIPROOF", "-35,-35", "1035,-35", "1035,635", "-35,635", "", "VELMSETVAR", "SQPAV", "0",
+             "VELMVARW3D", ""}))
+            << transcript();
+    }
+
+    // Planes across the raised walls, through the window and the slab.
+    void ExpectCappedAcrossUnderTheRoof() {
+        ExpectCapped(500.0, 300.0, 20.0 * kDeg, "across the room");
+        ExpectCapped(300.0, 300.0, 97.0 * kDeg, "across the window's wall");
+        ExpectCapped(900.0, 300.0, -40.0 * kDeg, "across the east wall's corner");
+    }
+
+    static void StackedPartitionsOnly() {
         for (const char* level : {"0", "300"}) {
             ASSERT_TRUE(Run({"VELMSETVAR", "SQPAV", level})) << transcript();
             Walls(30.0, {"0,0", "800,0", "800,600", "0,600"}, true);
@@ -79,6 +116,21 @@ protected:
             Opening("P1", 394.0, 250.0, 190.0);
             ASSERT_TRUE(Run({"VELMWALL3D", ""})) << transcript();
         }
+    }
+
+    // The open edges of the walls' faces with the section's tops and feet
+    // taken in: none where those close every wall.
+    static std::string OpenSectionModel() {
+        std::vector<closed_model::Quad> faces;
+        for (const closed_model::DrawnFace& f : closed_model::DrawingFaces(modelSpace()))
+            if (f.layer.find("3DWALLS") != std::string::npos ||
+                f.layer.find("3DOPENINGS") != std::string::npos)
+                faces.push_back(f.c);
+        const ModelledWallCaps caps = ModuleWallTopsAndFeet();
+        if (caps.levels.empty()) return "no tops and feet taken";
+        faces.insert(faces.end(), caps.faces.begin(), caps.faces.end());
+        const std::vector<closed_model::OpenEdge> open = closed_model::OpenEdges(faces);
+        return open.empty() ? "" : closed_model::Describe(open);
     }
 
     // The room 600 x 400 with a 12-thick partition across it at x 100,
@@ -148,6 +200,49 @@ TEST_F(WallCutCaps, doors_stacked_on_two_storeys_cut_along_their_partitions_leav
     for (const double turn : {0.2, -0.7, 2.9})
         ExpectCapped(400.0, 250.0, (90.0 + turn) * kDeg, "along the partitions");
     ExpectCappedAround({400.0, 15.0, 0.0}, {400.0, 585.0, 0.0}, 4.0, 125, 2);
+}
+
+TEST_F(WallCutCaps, walls_raised_to_a_hip_roof_are_capped_under_their_raised_tops_left_open) {
+    RoomRaisedToAHipRoof(false);
+    ExpectCappedAcrossUnderTheRoof();
+}
+
+TEST_F(WallCutCaps, walls_raised_to_a_hip_roof_are_capped_under_their_raised_tops_closed) {
+    RoomRaisedToAHipRoof(true);
+    ExpectCappedAcrossUnderTheRoof();
+    ExpectCappedAround({0.0, 0.0, 0.0}, {1000.0, 0.0, 0.0}, 12.0, 127, 3);
+    ExpectCappedAround({1000.0, 0.0, 0.0}, {1000.0, 600.0, 0.0}, 12.0, 128, 3);
+}
+
+TEST_F(WallCutCaps, a_free_standing_wall_piece_leaves_the_stacked_doors_voids_open) {
+    StackedPartitionsBesideAFreePiece(false);
+    for (const double turn : {0.2, -0.7, 2.9})
+        ExpectCapped(400.0, 250.0, (90.0 + turn) * kDeg, "along the partitions");
+    ExpectCapped(1010.0, -185.0, 56.0 * kDeg, "along the free piece");
+    ExpectCapped(1010.0, -185.0, -34.0 * kDeg, "across the free piece");
+    EXPECT_EQ(OpenSectionModel(), "");
+}
+
+TEST_F(WallCutCaps, the_section_model_closes_a_door_by_an_outer_corner_at_its_foot) {
+    Setup(false);
+    Walls(50.0, {"0,0", "1000,0", "1000,600", "0,600"}, true);
+    Opening("P1", 40.0, -25.0, 4.6);
+    Opening("P1", 960.0, 25.0, 21.4);
+    ASSERT_TRUE(Run({"VELMWALL3D", ""})) << transcript();
+    EXPECT_EQ(OpenSectionModel(), "");
+}
+
+TEST_F(WallCutCaps, the_section_model_closes_a_room_round_its_door_and_window) {
+    RoomWithOpenings(false);
+    EXPECT_EQ(OpenSectionModel(), "");
+}
+
+TEST_F(WallCutCaps, the_section_model_closes_walls_meeting_at_an_acute_angle) {
+    Setup(false);
+    Walls(36.0, {"0,0", "1000,0", "500,600"}, true);
+    ASSERT_TRUE(Run({"VELMWALL3D", ""})) << transcript();
+    EXPECT_EQ(OpenSectionModel(), "");
+    ExpectCapped(500.0, 0.0, 0.7 * kDeg, "along the long wall");
 }
 
 TEST_F(WallCutCaps, a_plane_along_the_middle_of_a_thin_partition_caps_it_whole) {
