@@ -36,6 +36,7 @@
 #include "tests/visual/face_planes.h"
 #include "tests/visual/random_house.h"
 #include "tests/visual/section_edge_judge.h"
+#include "tests/visual/section_model.h"
 #include "tests/visual/views/view_oracle.h"
 #include "visual/model3d/scene_walk.h"
 #include "visual/views/view_commands.h"
@@ -980,7 +981,18 @@ protected:
         const cmdhouse::Script s = cmdhouse::RandomHouse(seed, architects);
         Draw(s);
         if (HasFatalFailure()) return {};
-        const std::vector<judge::Solid> model = Solids();
+        // While the walls stand open at top and foot, the section cuts them
+        // with the tops and feet it takes in: so does the judge, once they
+        // are found to close the walls.
+        std::vector<Face3D> faces = Faces();
+        std::string takenIn;
+        if (!s.wallsClosed) {
+            takenIn = section_model::Open(modelSpace());
+            const std::vector<Face3D> caps = section_model::TakenIn();
+            if (takenIn.empty()) faces.insert(faces.end(), caps.begin(), caps.end());
+            if (caps.empty()) takenIn.clear();
+        }
+        const std::vector<judge::Solid> model = judge::DrawingSolids(faces, modelSpace());
         std::vector<Plane> planes =
             Planes(model, s.box[0], s.box[1], s.box[2], s.box[3], seed, each, architects);
         house::House marked;
@@ -1000,6 +1012,7 @@ protected:
         // The too thick walls named by the 3D command.
         const bool told = transcript().find("DISCMURO") != std::string::npos;
         sweep.open = cmdhouse::OpenSolids(s, modelSpace(), told);
+        if (!takenIn.empty()) sweep.open += "  open with the section's tops and feet: " + takenIn + "\n";
         sweep.report = s.summary + "\n" + sweep.open + sweep.report;
         return sweep;
     }

@@ -23,6 +23,7 @@
 #include "store/settings_store.h"
 #include "store/setup_slots.h"
 #include "tests/visual/closed_model.h"
+#include "tests/visual/section_model.h"
 #include "tests/visual/views/judged_view.h"
 #include "visual/model3d/wall_caps_model.h"
 
@@ -120,18 +121,7 @@ protected:
 
     // The open edges of the walls' faces with the section's tops and feet
     // taken in: none where those close every wall.
-    static std::string OpenSectionModel() {
-        std::vector<closed_model::Quad> faces;
-        for (const closed_model::DrawnFace& f : closed_model::DrawingFaces(modelSpace()))
-            if (f.layer.find("3DWALLS") != std::string::npos ||
-                f.layer.find("3DOPENINGS") != std::string::npos)
-                faces.push_back(f.c);
-        const ModelledWallCaps caps = ModuleWallTopsAndFeet();
-        if (caps.levels.empty()) return "no tops and feet taken";
-        faces.insert(faces.end(), caps.faces.begin(), caps.faces.end());
-        const std::vector<closed_model::OpenEdge> open = closed_model::OpenEdges(faces);
-        return open.empty() ? "" : closed_model::Describe(open);
-    }
+    static std::string OpenSectionModel() { return section_model::Open(modelSpace()); }
 
     // The room 600 x 400 with a 12-thick partition across it at x 100,
     // under a hip roof over its outer faces, its walls raised to the roof
