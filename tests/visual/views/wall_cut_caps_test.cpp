@@ -22,10 +22,8 @@
 #include "host/util/adscodes.h"
 #include "store/settings_store.h"
 #include "store/setup_slots.h"
-#include "tests/visual/closed_model.h"
 #include "tests/visual/section_model.h"
 #include "tests/visual/views/judged_view.h"
-#include "visual/model3d/wall_caps_model.h"
 
 namespace {
 
