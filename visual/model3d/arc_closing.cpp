@@ -135,7 +135,7 @@ const WallFace* ArcWallPartner(const CFACCIATE& graph, const WallFace& face) {
 }
 
 void CloseArcOpenings(const WallFace& face, const WallFace& partner, const std::string& layer, double step,
-                      double bottom, double top) {
+                      double bottom, double top, bool raised) {
     if (face.arc.radius >= partner.arc.radius) return;
     const Side in = SideOf(face, step, 0.0);
     if (in.angles.empty()) return;
@@ -151,7 +151,9 @@ void CloseArcOpenings(const WallFace& face, const WallFace& partner, const std::
         Span(*o, in.angles.front(), from, to);
         OpeningRange(*o, zmin, zmax);
         // An opening over or under the wall leaves it whole.
-        zmin = std::max(zmin, bottom), zmax = std::min(zmax, top);
+        if (zmin >= top - SharedTolerance) continue;
+        zmin = std::max(zmin, bottom);
+        if (!raised) zmax = std::min(zmax, top);
         if (zmax - zmin <= SharedTolerance || to - from <= GeomEpsilon) continue;
         for (const double at : {from, to}) {
             if (at <= in.angles.front() + GeomEpsilon || at >= in.angles.back() - GeomEpsilon) continue;
@@ -162,7 +164,7 @@ void CloseArcOpenings(const WallFace& face, const WallFace& partner, const std::
         }
         const double a = std::max(from, in.angles.front()), b = std::min(to, in.angles.back());
         for (const double z : {zmin, zmax}) {
-            if (z <= bottom + SharedTolerance || z >= top - SharedTolerance) continue;
+            if (z <= bottom + SharedTolerance || (!raised && z >= top - SharedTolerance)) continue;
             Band(layer, in.Between(a, b, z), out.Between(a, b, z), in.At(a, zmin));
         }
     }
@@ -172,7 +174,7 @@ void CloseArcSide(const WallClosing& ends, const CFACCIATE& graph, const WallFac
                   const std::string& layer, double step, double bottom, double top, const PlaneTops* raised) {
     if (top - bottom <= SharedTolerance) return;
     if (const WallFace* partner = ArcWallPartner(graph, face))
-        CloseArcOpenings(face, *partner, layer, step, bottom, raised ? kFloatMax : top);
+        CloseArcOpenings(face, *partner, layer, step, bottom, top, raised != nullptr);
     const Point3 a = face.firstPoint(), b = face.lastPoint();
     ends.Close(face, layer, {{a.x, a.y, bottom}, {a.x, a.y, top}, {b.x, b.y, bottom}, {b.x, b.y, top}},
                raised);

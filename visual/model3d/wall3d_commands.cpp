@@ -317,6 +317,10 @@ void Gen3DWallsUnderSlabs(double elevation) {
         zcutPrintf("%s", kNoCovering);
         return;
     }
+    // The storey over the floor covers its walls as its slab would.
+    SlabPlaneRec* last = covering;
+    while (last->next) last = last->next;
+    last->next = StoreyAbovePlanes(elevation, GetFloorHeightAt(elevation));
     GenerateFloor(elevation, covering, true);
     FreeList(covering);
 }
