@@ -52,13 +52,15 @@ inline bool SpanAt(const closed_model::Quad& f, const Point3& p, double& lo, dou
 // An open edge that runs along the top or the foot of the walls: not
 // upright, with no wall face over it (or under it) at all, or none right
 // over (under) it at a storey's level, `storey` apart (a lintel's top
-// under the doorway of the storey above). A sill left open under a
-// window's void is neither.
+// under the doorway of the storey above), or a flat top with nothing over
+// it up to the next storey's walls (a wall stopping under its slab). A sill
+// left open under a window's void is neither.
 inline bool TopOrFoot(const closed_model::OpenEdge& e, const std::vector<closed_model::Quad>& walls,
                       double storey) {
     if (std::hypot(e.b.x - e.a.x, e.b.y - e.a.y) < 0.01) return false;
     const Point3 m{(e.a.x + e.b.x) / 2.0, (e.a.y + e.b.y) / 2.0, (e.a.z + e.b.z) / 2.0};
     bool over = false, under = false, rightOver = false, rightUnder = false;
+    double firstOver = 1e300;
     for (const closed_model::Quad& f : walls) {
         double lo, hi;
         if (!SpanAt(f, m, lo, hi)) continue;
@@ -66,10 +68,13 @@ inline bool TopOrFoot(const closed_model::OpenEdge& e, const std::vector<closed_
         under = under || lo < m.z - 1e-3;
         rightOver = rightOver || (hi > m.z + 1e-3 && lo < m.z + 1e-3);
         rightUnder = rightUnder || (lo < m.z - 1e-3 && hi > m.z - 1e-3);
+        if (lo > m.z + 1e-3) firstOver = std::min(firstOver, lo);
     }
-    const bool level =
-        std::fabs(e.a.z - e.b.z) < 1e-6 && std::fabs(m.z - storey * std::round(m.z / storey)) < 1e-3;
-    return !over || !under || (level && (!rightOver || !rightUnder));
+    const auto atStorey = [&](double z) { return std::fabs(z - storey * std::round(z / storey)) < 1e-3; };
+    const bool flat = std::fabs(e.a.z - e.b.z) < 1e-6;
+    const bool level = flat && atStorey(m.z);
+    const bool underStorey = flat && rightUnder && !rightOver && atStorey(firstOver);
+    return !over || !under || underStorey || (level && (!rightOver || !rightUnder));
 }
 
 // An upright open edge where a side's top steps (raised round a girder):

@@ -141,4 +141,34 @@ TEST_F(RaisedSidesTest, a_window_standing_out_of_a_notch_of_the_raised_top_is_na
     EXPECT_EQ(said.find("Otwory wyższe", at + 1), std::string::npos) << said;
 }
 
+// A room closed by a curved wall under a hip roof that covers only part of
+// the curve: where the eaves cross it the curved wall's top steps from the
+// roof to its own height, on each side at its own angle, and each step is
+// closed across the wall.
+TEST_F(RaisedSidesTest, a_curved_wall_stepping_out_from_under_the_eaves_closes_across_its_steps) {
+    for (const char* line : {"VELMWALLD",
+                             "1000,0",
+                             "1400,0",
+                             "1400,300",
+                             "Łuk",
+                             "400",
+                             "100",
+                             "180",
+                             "Zamknij",
+                             "VELMWALL3D",
+                             "",
+                             "!dialog 109 edit 104 \"35\" edit 105 \"0\" edit 106 \"300\" radio 1027 click 4",
+                             "VELMHIPROOF",
+                             "900,-100",
+                             "1500,-100",
+                             "1500,330",
+                             "900,330",
+                             "",
+                             "VELMVARW3D",
+                             ""})
+        push(line);
+    ASSERT_EQ(run({}), RTNORM) << transcript();
+    EXPECT_EQ(OpenBelowTheTops(), "");
+}
+
 }  // namespace

@@ -15,6 +15,8 @@
 
 #include "core/base/module_state.h"
 #include "core/geometry/geom_basic.h"
+#include "store/settings_store.h"
+#include "store/setup_slots.h"
 #include "visual/model3d/arc_sides.h"
 #include "visual/model3d/raised_tops.h"
 #include "visual/model3d/wall_closing.h"
@@ -112,6 +114,77 @@ bool Overlap(const Side& a, const Side& b) {
            b.angles.front() < a.angles.back() - GeomEpsilon;
 }
 
+// Where a raised side's top steps, along its chords: the angle in the
+// side's frame, the point, and the heights before and after it.
+struct ArcStep {
+    double angle;
+    Point3 at;
+    double before, after;
+};
+
+std::vector<ArcStep> ArcSteps(const Side& side, const PlaneTops& raised) {
+    // The top over the whole side, chord after chord: a step may fall
+    // inside a chord or at a station between two.
+    std::vector<std::pair<double, Point3>> top;
+    const Point3 c = side.face->arc.centre;
+    for (std::size_t k = 0; k + 1 < side.angles.size(); ++k) {
+        const Point3 p = side.At(side.angles[k], 0.0);
+        for (const Point3& t : raised.Along(p, side.At(side.angles[k + 1], 0.0)))
+            top.push_back({side.angles[k] + AngleDiffCcw(AngleTo(c, p), AngleTo(c, t)), t});
+    }
+    std::vector<ArcStep> out;
+    for (std::size_t i = 1; i + 2 < top.size(); ++i) {
+        const Point3 &a = top[i].second, &b = top[i + 1].second;
+        if (Distance2d(a, b) > SharedTolerance || std::fabs(a.z - b.z) <= SharedTolerance) continue;
+        out.push_back({top[i].first, a, a.z, b.z});
+    }
+    return out;
+}
+
+// The risers of a curved wall raised under planes while its tops stay
+// open: each step of the inner side closed across to the outer side's step
+// facing it (the same way up, the nearest within a few thicknesses). A
+// step the other side does not make there (its top runs on at the height
+// the step reaches, a pitch's eaves) is closed by a triangle to that side.
+void CloseArcRisers(const WallFace& face, const WallFace& partner, const std::string& layer, double step,
+                    const PlaneTops& raised) {
+    const Side in = SideOf(face, step, 0.0);
+    if (in.angles.empty()) return;
+    const Side out = SideOf(partner, step, in.angles.front());
+    if (out.angles.empty()) return;
+    const std::vector<ArcStep> inner = ArcSteps(in, raised), outer = ArcSteps(out, raised);
+    // An outline crossing the wall aslant, as eaves along a curve's
+    // chords do, steps the two sides some thicknesses apart.
+    const double reach = (4.0 * (partner.arc.radius - face.arc.radius) + SharedTolerance) / face.arc.radius;
+    const auto riser = [&](const ArcStep& a, const ArcStep* b, const Side& other) {
+        const double aLow = std::min(a.before, a.after), aHigh = std::max(a.before, a.after);
+        std::vector<Point3> c{{a.at.x, a.at.y, aLow}};
+        if (b) {
+            c.push_back({b->at.x, b->at.y, std::min(b->before, b->after)});
+            c.push_back({b->at.x, b->at.y, std::max(b->before, b->after)});
+        } else {
+            c.push_back(other.OnChord(a.angle, (aLow + aHigh) / 2.0));
+        }
+        c.push_back({a.at.x, a.at.y, aHigh});
+        MakeClosingFace(layer, c, c.front());
+    };
+    std::vector<bool> used(outer.size(), false);
+    for (const ArcStep& a : inner) {
+        std::size_t best = outer.size();
+        for (std::size_t k = 0; k < outer.size(); ++k) {
+            const ArcStep& b = outer[k];
+            if ((b.after > b.before) != (a.after > a.before) || std::fabs(b.angle - a.angle) > reach)
+                continue;
+            if (best == outer.size() || std::fabs(b.angle - a.angle) < std::fabs(outer[best].angle - a.angle))
+                best = k;
+        }
+        if (best < outer.size()) used[best] = true;
+        riser(a, best < outer.size() ? &outer[best] : nullptr, out);
+    }
+    for (std::size_t k = 0; k < outer.size(); ++k)
+        if (!used[k]) riser(outer[k], nullptr, in);
+}
+
 }  // namespace
 
 void ArcSideHeights(const WallFace& face, double elevation, double height, double& bottom, double& top) {
@@ -135,7 +208,7 @@ const WallFace* ArcWallPartner(const CFACCIATE& graph, const WallFace& face) {
 }
 
 void CloseArcOpenings(const WallFace& face, const WallFace& partner, const std::string& layer, double step,
-                      double bottom, double top) {
+                      double bottom, double top, bool raised) {
     if (face.arc.radius >= partner.arc.radius) return;
     const Side in = SideOf(face, step, 0.0);
     if (in.angles.empty()) return;
@@ -151,7 +224,9 @@ void CloseArcOpenings(const WallFace& face, const WallFace& partner, const std::
         Span(*o, in.angles.front(), from, to);
         OpeningRange(*o, zmin, zmax);
         // An opening over or under the wall leaves it whole.
-        zmin = std::max(zmin, bottom), zmax = std::min(zmax, top);
+        if (zmin >= top - SharedTolerance) continue;
+        zmin = std::max(zmin, bottom);
+        if (!raised) zmax = std::min(zmax, top);
         if (zmax - zmin <= SharedTolerance || to - from <= GeomEpsilon) continue;
         for (const double at : {from, to}) {
             if (at <= in.angles.front() + GeomEpsilon || at >= in.angles.back() - GeomEpsilon) continue;
@@ -162,7 +237,7 @@ void CloseArcOpenings(const WallFace& face, const WallFace& partner, const std::
         }
         const double a = std::max(from, in.angles.front()), b = std::min(to, in.angles.back());
         for (const double z : {zmin, zmax}) {
-            if (z <= bottom + SharedTolerance || z >= top - SharedTolerance) continue;
+            if (z <= bottom + SharedTolerance || (!raised && z >= top - SharedTolerance)) continue;
             Band(layer, in.Between(a, b, z), out.Between(a, b, z), in.At(a, zmin));
         }
     }
@@ -171,8 +246,11 @@ void CloseArcOpenings(const WallFace& face, const WallFace& partner, const std::
 void CloseArcSide(const WallClosing& ends, const CFACCIATE& graph, const WallFace& face,
                   const std::string& layer, double step, double bottom, double top, const PlaneTops* raised) {
     if (top - bottom <= SharedTolerance) return;
-    if (const WallFace* partner = ArcWallPartner(graph, face))
-        CloseArcOpenings(face, *partner, layer, step, bottom, raised ? kFloatMax : top);
+    if (const WallFace* partner = ArcWallPartner(graph, face)) {
+        CloseArcOpenings(face, *partner, layer, step, bottom, top, raised != nullptr);
+        if (raised && SettingInt(SetupVar::CHIUSURA_SUP) == 0 && face.arc.radius < partner->arc.radius)
+            CloseArcRisers(face, *partner, layer, step, *raised);
+    }
     const Point3 a = face.firstPoint(), b = face.lastPoint();
     ends.Close(face, layer, {{a.x, a.y, bottom}, {a.x, a.y, top}, {b.x, b.y, bottom}, {b.x, b.y, top}},
                raised);

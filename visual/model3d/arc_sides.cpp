@@ -355,6 +355,10 @@ int GenArcWallSide(const WallFace& face, const std::string& layer, int slabMode,
         const OutlineNode* opening = nullptr;
         for (const OutlineLink* l = face.outlineLinks; l && !opening; l = l->next) {
             if (!l->outline || l->outline->kind != OutlineKind::ArcWallOpening) continue;
+            // The same window on the storey over it stands in the same
+            // span: a side cuts its own storey's.
+            double zmin, zmax;
+            if (!RangeInWall(*l->outline, elevation, elevation + height, zmin, zmax)) continue;
             double from, to;
             OpeningSpan(s, *l->outline, from, to);
             if (InSpan(at, from, to) || InSpan(std::max(prev, s.start), from, to)) opening = l->outline;

@@ -263,6 +263,13 @@ void GenerateInMode(const WallFace& face, const CFACCIATE& graph, const WallClos
     const std::string layer = SideLayer(face, useWallLayer, catalogue, elevation, false);
     SlabPlaneRec* covering =
         face.auto3DType == 2 ? CollectCoveringSlabs(elevation, true, true, false, true) : nullptr;
+    if (covering) {
+        // Made again, a raised side stops under the storey over it as the
+        // floor's run made it.
+        SlabPlaneRec* last = covering;
+        while (last->next) last = last->next;
+        last->next = StoreyAbovePlanes(elevation, graph.floorHeight);
+    }
     if (face.isArc()) {
         if (GenArcWallSide(face, layer, face.auto3DType - 1, step, curvedFlag, elevation, graph.floorHeight,
                            covering)) {
@@ -317,6 +324,10 @@ void Gen3DWallsUnderSlabs(double elevation) {
         zcutPrintf("%s", kNoCovering);
         return;
     }
+    // The storey over the floor covers its walls as its slab would.
+    SlabPlaneRec* last = covering;
+    while (last->next) last = last->next;
+    last->next = StoreyAbovePlanes(elevation, GetFloorHeightAt(elevation));
     GenerateFloor(elevation, covering, true);
     FreeList(covering);
 }

@@ -519,3 +519,89 @@ void GenWallTops(const std::string& layer, double elevation, double height, cons
     if (raised) raised->CloseSteps(layer);
     g.Clear();
 }
+
+namespace {
+
+// A flat record at z over the plan ring (its z set to the elevation the
+// covering planes' contours lie at), put at the head of the list.
+void PushFlat(SlabPlaneRec*& list, const std::vector<Point3>& ring, double z, double elevation) {
+    auto* r = new SlabPlaneRec;
+    r->c = 1.0, r->d = -z;
+    for (auto it = ring.rbegin(); it != ring.rend(); ++it) {
+        auto* v = new VertexNode;
+        v->setPt({it->x, it->y, elevation});
+        v->edgeFlag = 1;
+        v->next = r->contour;
+        r->contour = v;
+    }
+    r->next = list;
+    list = r;
+}
+
+// The unit along a-b, zero when they meet.
+Point3 UnitTo(const Point3& a, const Point3& b) {
+    const double d = Distance2d(a, b);
+    return d < GeomEpsilon ? Point3{} : Point3{(b.x - a.x) / d, (b.y - a.y) / d, 0.0};
+}
+
+// The plan quad of a wall pair pushed out by `by` along its edges.
+std::vector<Point3> Widened(const std::array<Point3, 4>& q, double by) {
+    std::vector<Point3> out;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Point3 u = UnitTo(q[(i + 1) % 4], q[i]), w = UnitTo(q[(i + 3) % 4], q[i]);
+        out.push_back({q[i].x + by * (u.x + w.x), q[i].y + by * (u.y + w.y), 0.0});
+    }
+    return out;
+}
+
+// The band between a curved wall's two radii over its sweep, `by` wider
+// all round, its arcs cut in chords that stray less than half of `by`.
+std::vector<Point3> ArcBand(const WallFace& in, const WallFace& out, double by) {
+    const double rIn = std::max(in.arc.radius - by, 0.0), rOut = out.arc.radius + by;
+    double sweep = AngleDiffCcw(in.arc.startAngle, in.arc.endAngle);
+    if (sweep <= 0.0) sweep = TwoPi();
+    const double pad = by / std::max(in.arc.radius, by);
+    const double from = in.arc.startAngle - pad, span = std::min(sweep + 2.0 * pad, TwoPi());
+    const double chord = 2.0 * std::acos(std::max(1.0 - 0.5 * by / rOut, -1.0));
+    const int n = std::max(2, static_cast<int>(std::ceil(span / std::max(chord, 1e-3))));
+    std::vector<Point3> ring;
+    for (int k = 0; k <= n; ++k) ring.push_back(PolarPoint(in.arc.centre, from + span * k / n, rOut));
+    for (int k = n; k >= 0; --k) ring.push_back(PolarPoint(in.arc.centre, from + span * k / n, rIn));
+    return ring;
+}
+
+}  // namespace
+
+SlabPlaneRec* StoreyAbovePlanes(double elevation, double height) {
+    const double level = elevation + height;
+    constexpr double kWider = 1.0;
+    SlabPlaneRec* list = nullptr;
+    DEFMURI walls;
+    CFACCIATE g;
+    g.level = level;
+    g.floorHeight = GetFloorHeightAt(level);
+    g.floorInt = GetFloorIntAt(level);
+    g.Build(true, false, &walls, true);
+    walls.AddSegmentsFromFaces(&g);
+    walls.PairSegments(false);
+    for (WallPair* p = walls.pairs; p; p = p->next) {
+        if (!p->a || !p->b) continue;
+        Point3 bs, be;
+        Aligned(*p->a, *p->b, bs, be);
+        PushFlat(list, Widened({p->a->start, p->a->end, be, bs}, kWider), level, elevation);
+    }
+    g.Clear();
+    CFACCIATE sides;
+    sides.level = level;
+    sides.floorHeight = GetFloorHeightAt(level);
+    sides.floorInt = GetFloorIntAt(level);
+    sides.Build(false, true, nullptr, false);
+    for (const WallFace* f = sides.faces; f; f = f->next) {
+        if (!f->isArc()) continue;
+        const WallFace* partner = ArcWallPartner(sides, *f);
+        if (!partner || f->arc.radius >= partner->arc.radius) continue;
+        PushFlat(list, ArcBand(*f, *partner, kWider), level, elevation);
+    }
+    sides.Clear();
+    return list;
+}

@@ -15,3 +15,11 @@
 // named in one message.
 void GenWallTops(const std::string& layer, double elevation, double height,
                  const SlabPlaneRec* planes = nullptr);
+
+// The walls of the storey standing at elevation + height, as planes
+// covering the floor at elevation: one flat record at that level per wall
+// of it (straight or curved), its plan a unit wider all round. A wall
+// raised under planes stops under the storey over it, as under its slab,
+// instead of running up through that storey's own walls to the roof.
+// Null when no wall stands there.
+SlabPlaneRec* StoreyAbovePlanes(double elevation, double height);
