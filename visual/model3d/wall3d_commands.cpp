@@ -261,15 +261,10 @@ void GenerateInMode(const WallFace& face, const CFACCIATE& graph, const WallClos
                     int curvedFlag, bool useWallLayer, const AAR_LAYERC& catalogue) {
     const double elevation = graph.level;
     const std::string layer = SideLayer(face, useWallLayer, catalogue, elevation, false);
+    // Made again, a raised side stops under the storey over it as the
+    // floor's run made it.
     SlabPlaneRec* covering =
-        face.auto3DType == 2 ? CollectCoveringSlabs(elevation, true, true, false, true) : nullptr;
-    if (covering) {
-        // Made again, a raised side stops under the storey over it as the
-        // floor's run made it.
-        SlabPlaneRec* last = covering;
-        while (last->next) last = last->next;
-        last->next = StoreyAbovePlanes(elevation, graph.floorHeight);
-    }
+        face.auto3DType == 2 ? CoveringSlabsAndStoreyAbove(elevation, graph.floorHeight) : nullptr;
     if (face.isArc()) {
         if (GenArcWallSide(face, layer, face.auto3DType - 1, step, curvedFlag, elevation, graph.floorHeight,
                            covering)) {
@@ -319,15 +314,12 @@ void Gen3DFacesOfWallLineUnderPlanes(const ads_name entity, double elevation, co
 }
 
 void Gen3DWallsUnderSlabs(double elevation) {
-    SlabPlaneRec* covering = CollectCoveringSlabs(elevation, true, true, false, true);
+    // The storey over the floor covers its walls as its slab would.
+    SlabPlaneRec* covering = CoveringSlabsAndStoreyAbove(elevation, GetFloorHeightAt(elevation));
     if (!covering) {
         zcutPrintf("%s", kNoCovering);
         return;
     }
-    // The storey over the floor covers its walls as its slab would.
-    SlabPlaneRec* last = covering;
-    while (last->next) last = last->next;
-    last->next = StoreyAbovePlanes(elevation, GetFloorHeightAt(elevation));
     GenerateFloor(elevation, covering, true);
     FreeList(covering);
 }
@@ -336,7 +328,7 @@ void PickWallLinesUnderPlanes(const SlabPlaneRec* planes) {
     PickLoop([&](const ads_name e, double level) {
         SlabPlaneRec* own = nullptr;
         if (!planes) {
-            own = CollectCoveringSlabs(level, true, true, false, true);
+            own = CoveringSlabsAndStoreyAbove(level, GetFloorHeightAt(level));
             if (!own) {
                 zcutPrintf("%s", kNoCovering);
                 return false;

@@ -31,6 +31,7 @@
 #include "visual/model3d/raised_tops.h"
 #include "visual/model3d/wall_closing.h"
 #include "visual/model3d/wall_sides.h"
+#include "visual/model3d/wall_tops.h"
 #include "walls/graph/cfacciate.h"
 #include "walls/graph/outline_kind.h"
 #include "walls/recognition/defmuri.h"
@@ -302,7 +303,9 @@ bool FloorCaps(double level, std::vector<Face>& out) {
     bool underPlanes = false;
     for (const WallPair* p = walls.pairs; p && !underPlanes; p = p->next)
         underPlanes = (p->a && MadeUnderPlanes(*p->a)) || (p->b && MadeUnderPlanes(*p->b));
-    SlabPlaneRec* covering = underPlanes ? CollectCoveringSlabs(level, true, true, false, true) : nullptr;
+    // The planes the 3D command raised the walls under, the storey over
+    // them included.
+    SlabPlaneRec* covering = underPlanes ? CoveringSlabsAndStoreyAbove(level, height) : nullptr;
     std::optional<PlaneTops> raised;
     if (covering) raised.emplace(covering, level, height);
     PlaneTops* onPlanes = raised ? &*raised : nullptr;

@@ -33,6 +33,7 @@
 #include "host/ads/cmdline.h"
 #include "host/ads/rbutil.h"
 #include "host/ads/ssget.h"
+#include "roofs/slab_queries.h"
 #include "settings/floor_cmds_run.h"
 #include "store/settings_store.h"
 #include "visual/model3d/arc_closing.h"
@@ -604,4 +605,13 @@ SlabPlaneRec* StoreyAbovePlanes(double elevation, double height) {
     }
     sides.Clear();
     return list;
+}
+
+SlabPlaneRec* CoveringSlabsAndStoreyAbove(double elevation, double height) {
+    SlabPlaneRec* covering = CollectCoveringSlabs(elevation, true, true, false, true);
+    if (!covering) return nullptr;
+    SlabPlaneRec* last = covering;
+    while (last->next) last = last->next;
+    last->next = StoreyAbovePlanes(elevation, height);
+    return covering;
 }

@@ -23,3 +23,7 @@ void GenWallTops(const std::string& layer, double elevation, double height,
 // instead of running up through that storey's own walls to the roof.
 // Null when no wall stands there.
 SlabPlaneRec* StoreyAbovePlanes(double elevation, double height);
+
+// What a floor's walls are raised under: its covering slabs, then the
+// storey over it; null when no slab covers the floor.
+SlabPlaneRec* CoveringSlabsAndStoreyAbove(double elevation, double height);
