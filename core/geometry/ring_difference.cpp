@@ -1042,3 +1042,27 @@ std::vector<OwnedList<VertexNode>> SubtractRing(const VertexNode* subject, const
     for (auto& [key, ring] : rings) result.push_back(std::move(ring));
     return result;
 }
+
+std::vector<OwnedList<VertexNode>> QuadLessQuads(const std::array<Point3, 4>& quad, double z,
+                                                 const std::vector<std::array<Point3, 4>>& holes) {
+    std::vector<OwnedList<VertexNode>> pieces;
+    VertexNode* ring = nullptr;
+    for (const Point3& p : quad) AppendVertex(&ring, {p.x, p.y, z}, 1, 0, 0);
+    pieces.emplace_back(ring);
+    bool cut = false;
+    for (const std::array<Point3, 4>& h : holes) {
+        VertexNode* hole = nullptr;
+        for (const Point3& p : h) AppendVertex(&hole, {p.x, p.y, z}, 1, 0, 0);
+        const OwnedList<VertexNode> cutter(hole);
+        std::vector<OwnedList<VertexNode>> next;
+        for (OwnedList<VertexNode>& piece : pieces) {
+            std::vector<OwnedList<VertexNode>> left =
+                SubtractRing(piece.get(), cutter.get(), SharedTolerance);
+            cut = cut || left.size() != 1 || CountNodes(left.front().get()) != CountNodes(piece.get());
+            for (OwnedList<VertexNode>& l : left) next.push_back(std::move(l));
+        }
+        pieces.swap(next);
+    }
+    if (!cut) pieces.clear();
+    return pieces;
+}

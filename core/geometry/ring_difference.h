@@ -200,3 +200,9 @@ bool PointsNear2d(const Point3& p, const Point3& q, double tolerance);
 // gives nothing; a cutter of fewer gives the subject.
 std::vector<OwnedList<VertexNode>> SubtractRing(const VertexNode* subject, const VertexNode* cutter,
                                                 double tol);
+
+// The flat plan quad at z less each of the holes (plan quads, corners in
+// ring order), as SubtractRing leaves it with SharedTolerance; empty when
+// no hole takes anything of the quad.
+std::vector<OwnedList<VertexNode>> QuadLessQuads(const std::array<Point3, 4>& quad, double z,
+                                                 const std::vector<std::array<Point3, 4>>& holes);

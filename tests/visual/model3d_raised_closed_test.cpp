@@ -391,23 +391,31 @@ TEST_F(RaisedClosedTest, a_curve_approximation_below_the_bound_still_makes_every
 
 }  // namespace
 
-// Two storeys of a room closed by a curved wall, its window repeated
-// above, under one hip roof and no slab over the curve: raised floor by
-// floor, the ground walls stop under the storey over them and cut their
-// own window, so both windows keep their reveals and the walls close.
-TEST_F(RaisedClosedTest, ground_walls_raised_under_a_storey_above_stop_at_its_walls) {
+// Two storeys of a room closed by a curved wall under one hip roof and no
+// slab over the curve, each storey holding the object at the pick; the
+// floor `first` is raised under the roof, then the other is made current.
+static std::vector<std::string> TwoStoreysUnderAHipRoof(const char* object, const char* pick,
+                                                        const char* width, const char* first,
+                                                        const char* then) {
     std::vector<std::string> lines;
     for (const char* level : {"0", "300"})
         for (const char* line :
              {"VELMSETVAR", "SQPAV", level, "VELMWALLD", "1000,0", "1400,0", "1400,300", "Łuk", "400", "100",
-              "180", "Zamknij", "VELMOBJECT", "F1C", "!pick 1317.5,353.52", "50", "", "VELMWALL3D", ""})
+              "180", "Zamknij", "VELMOBJECT", object, pick, width, "", "VELMWALL3D", ""})
             lines.push_back(line);
     for (const char* line :
          {"!dialog 109 edit 104 \"40\" edit 105 \"40\" edit 106 \"600\" radio 1027 click 4", "VELMHIPROOF",
-          "900,-100", "1500,-100", "1500,500", "900,500", "", "VELMSETVAR", "SQPAV", "0", "VELMVARW3D", "",
-          "VELMSETVAR", "SQPAV", "300"})
+          "900,-100", "1500,-100", "1500,500", "900,500", "", "VELMSETVAR", "SQPAV", first, "VELMVARW3D", "",
+          "VELMSETVAR", "SQPAV", then})
         lines.push_back(line);
-    RaiseAndJudge(lines, 4);
+    return lines;
+}
+
+// The two storeys, the curved wall's window repeated above: raised floor
+// by floor, the ground walls stop under the storey over them and cut their
+// own window, so both windows keep their reveals and the walls close.
+TEST_F(RaisedClosedTest, ground_walls_raised_under_a_storey_above_stop_at_its_walls) {
+    RaiseAndJudge(TwoStoreysUnderAHipRoof("F1C", "!pick 1317.5,353.52", "50", "0", "300"), 4);
 }
 
 // The same two storeys, each with a window in the straight south wall:
@@ -415,18 +423,7 @@ TEST_F(RaisedClosedTest, ground_walls_raised_under_a_storey_above_stop_at_its_wa
 // makes that wall again under the roof, and it still stops under the
 // storey above.
 TEST_F(RaisedClosedTest, a_ground_wall_made_again_under_a_storey_above_stops_at_its_walls) {
-    std::vector<std::string> lines;
-    for (const char* level : {"0", "300"})
-        for (const char* line :
-             {"VELMSETVAR", "SQPAV", level, "VELMWALLD", "1000,0", "1400,0", "1400,300", "Łuk", "400", "100",
-              "180", "Zamknij", "VELMOBJECT", "F1", "!pick 1100,15", "100", "", "VELMWALL3D", ""})
-            lines.push_back(line);
-    for (const char* line :
-         {"!dialog 109 edit 104 \"40\" edit 105 \"40\" edit 106 \"600\" radio 1027 click 4", "VELMHIPROOF",
-          "900,-100", "1500,-100", "1500,500", "900,500", "", "VELMSETVAR", "SQPAV", "300", "VELMVARW3D", "",
-          "VELMSETVAR", "SQPAV", "0"})
-        lines.push_back(line);
-    RaiseAndJudge(lines, 4);
+    RaiseAndJudge(TwoStoreysUnderAHipRoof("F1", "!pick 1100,15", "100", "300", "0"), 4);
     for (const char* line : {"VELMOBJECT", "F1", "!pick 1300,15", "60"}) push(line);
     ASSERT_EQ(run({}), RTNORM) << transcript();
     EXPECT_EQ(OpenWalls(), "");

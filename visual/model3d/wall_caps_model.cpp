@@ -126,26 +126,10 @@ bool BoxesMeet(const std::array<Point3, 4>& p, const std::array<Point3, 4>& q) {
 // of it.
 bool FootLessOpenings(const Face& foot, double z, const std::vector<std::array<Point3, 4>>& openings,
                       std::vector<Face>& out) {
-    std::vector<OwnedList<VertexNode>> pieces;
-    VertexNode* ring = nullptr;
-    for (const Point3& p : foot) AppendVertex(&ring, {p.x, p.y, z}, 1, 0, 0);
-    pieces.emplace_back(ring);
-    bool cut = false;
-    for (const auto& ends : openings) {
-        VertexNode* hole = nullptr;
-        for (const Point3& p : {ends[0], ends[1], ends[3], ends[2]})
-            AppendVertex(&hole, {p.x, p.y, z}, 1, 0, 0);
-        const OwnedList<VertexNode> cutter(hole);
-        std::vector<OwnedList<VertexNode>> next;
-        for (OwnedList<VertexNode>& piece : pieces) {
-            std::vector<OwnedList<VertexNode>> left =
-                SubtractRing(piece.get(), cutter.get(), SharedTolerance);
-            cut = cut || left.size() != 1 || CountNodes(left.front().get()) != CountNodes(piece.get());
-            for (OwnedList<VertexNode>& l : left) next.push_back(std::move(l));
-        }
-        pieces.swap(next);
-    }
-    if (!cut) return false;
+    std::vector<std::array<Point3, 4>> holes;
+    for (const auto& ends : openings) holes.push_back({ends[0], ends[1], ends[3], ends[2]});
+    std::vector<OwnedList<VertexNode>> pieces = QuadLessQuads(foot, z, holes);
+    if (pieces.empty()) return false;
     Matrix4 identity;
     SetIdentity4(identity);
     for (OwnedList<VertexNode>& piece : pieces) {

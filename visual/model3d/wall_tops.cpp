@@ -206,25 +206,10 @@ bool OnPlan(const Point3& p, const Point3& s, const Point3& e) {
 // (nothing made) when no gap takes anything of the foot.
 bool FootLessCrossingGaps(const std::string& layer, const std::array<Point3, 4>& foot, double z,
                           const std::vector<FloorGap>& gaps) {
-    std::vector<OwnedList<VertexNode>> pieces;
-    VertexNode* ring = nullptr;
-    for (const Point3& p : foot) AppendVertex(&ring, {p.x, p.y, z}, 1, 0, 0);
-    pieces.emplace_back(ring);
-    bool cut = false;
-    for (const FloorGap& g : gaps) {
-        VertexNode* hole = nullptr;
-        for (const Point3& p : {g.a1, g.a2, g.b2, g.b1}) AppendVertex(&hole, {p.x, p.y, z}, 1, 0, 0);
-        const OwnedList<VertexNode> cutter(hole);
-        std::vector<OwnedList<VertexNode>> next;
-        for (OwnedList<VertexNode>& piece : pieces) {
-            std::vector<OwnedList<VertexNode>> left =
-                SubtractRing(piece.get(), cutter.get(), SharedTolerance);
-            cut = cut || left.size() != 1 || CountNodes(left.front().get()) != CountNodes(piece.get());
-            for (OwnedList<VertexNode>& l : left) next.push_back(std::move(l));
-        }
-        pieces.swap(next);
-    }
-    if (!cut) return false;
+    std::vector<std::array<Point3, 4>> holes;
+    for (const FloorGap& g : gaps) holes.push_back({g.a1, g.a2, g.b2, g.b1});
+    std::vector<OwnedList<VertexNode>> pieces = QuadLessQuads(foot, z, holes);
+    if (pieces.empty()) return false;
     Matrix4 identity;
     SetIdentity4(identity);
     for (OwnedList<VertexNode>& piece : pieces) {
