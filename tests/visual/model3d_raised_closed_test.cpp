@@ -16,25 +16,16 @@
 #include "store/setup_slots.h"
 #include "tests/visual/closed_model.h"
 #include "tests/visual/model3d_fixture.h"
+#include "tests/visual/typed_answers.h"
 #include "visual/model3d/arc_sides.h"
 
 namespace {
 
 using closed_model::DrawnFace;
 
-std::string Num(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", v);
-    return text;
-}
-
-std::string At(double x, double y) {
-    return Num(x) + "," + Num(y);
-}
-
-std::string Thick(double t) {
-    return "!dialog 145 edit 1066 \"" + Num(t) + "\" edit 1067 \"" + Num(t) + "\" click 1073";
-}
+using typed::At;
+using typed::Num;
+using typed::Thick;
 
 class RaisedClosedTest : public Model3DTest {
 protected:

@@ -12,24 +12,20 @@
 #include "tests/visual/closed_model.h"
 #include "tests/visual/command_house_closed.h"
 #include "tests/visual/model3d_fixture.h"
+#include "tests/visual/typed_answers.h"
 
 namespace {
 
 using closed_model::DrawnFace;
 
-std::string Num(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", v);
-    return text;
-}
+using typed::Num;
+using typed::Thick;
 
 // A room 600 x 400 on its walls' axes, its walls `t` thick, under a hip
 // roof overhanging their outer faces by 43, with girders across its south
 // wall, and `more` drawn before the roof.
 std::vector<std::string> RoomUnderGirders(const std::vector<std::string>& more, double t = 36) {
-    const std::string thick =
-        "!dialog 145 edit 1066 \"" + Num(t) + "\" edit 1067 \"" + Num(t) + "\" click 1073";
-    std::vector<std::string> lines{thick, "VELMWALL", "0,0", "600,0", "600,400", "0,400", "Zamknij"};
+    std::vector<std::string> lines{Thick(t), "VELMWALL", "0,0", "600,0", "600,400", "0,400", "Zamknij"};
     lines.insert(lines.end(), more.begin(), more.end());
     const double h = t / 2;
     const std::string lo = Num(-h), hiX = Num(600 + h), hiY = Num(400 + h);
