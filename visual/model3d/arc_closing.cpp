@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -73,19 +74,26 @@ Side SideOf(const WallFace& face, double step, double frameStart) {
     return s;
 }
 
+// Where a closing face goes: its corners and the point its record stands
+// on (what a side made again alone finds it by).
+using ClosingSink = std::function<void(const std::vector<Point3>&, const Point3&)>;
+
+ClosingSink Drawn(const std::string& layer) {
+    return [&layer](const std::vector<Point3>& c, const Point3& foot) { MakeClosingFace(layer, c, foot); };
+}
+
 // The band between two rows of corners at one height, both rising in
 // angle; its ends are the edges first-first and last-last.
 // Under planes (`raised`) each triangle lies on them as the strips' tops
 // do, its edge along a side's chord taking that strip's plane.
-void Band(const std::string& layer, const std::vector<std::pair<double, Point3>>& a,
+void Band(const ClosingSink& sink, const std::vector<std::pair<double, Point3>>& a,
           const std::vector<std::pair<double, Point3>>& b, const Point3& foot, PlaneTops* raised = nullptr) {
     const auto make = [&](const std::vector<Point3>& c, std::size_t side) {
         if (!raised) {
-            MakeClosingFace(layer, c, foot);
+            sink(c, foot);
             return;
         }
-        raised->Cap(c, {side},
-                    [&](const std::vector<Point3>& lifted) { MakeClosingFace(layer, lifted, foot); });
+        raised->Cap(c, {side}, [&](const std::vector<Point3>& lifted) { sink(lifted, foot); });
     };
     std::size_t i = 0, j = 0;
     while (i + 1 < a.size() || j + 1 < b.size()) {
@@ -146,7 +154,7 @@ std::vector<ArcStep> ArcSteps(const Side& side, const PlaneTops& raised) {
 // facing it (the same way up, the nearest within a few thicknesses). A
 // step the other side does not make there (its top runs on at the height
 // the step reaches, a pitch's eaves) is closed by a triangle to that side.
-void CloseArcRisers(const WallFace& face, const WallFace& partner, const std::string& layer, double step,
+void CloseArcRisers(const WallFace& face, const WallFace& partner, const ClosingSink& sink, double step,
                     const PlaneTops& raised) {
     const Side in = SideOf(face, step, 0.0);
     if (in.angles.empty()) return;
@@ -166,7 +174,7 @@ void CloseArcRisers(const WallFace& face, const WallFace& partner, const std::st
             c.push_back(other.OnChord(a.angle, (aLow + aHigh) / 2.0));
         }
         c.push_back({a.at.x, a.at.y, aHigh});
-        MakeClosingFace(layer, c, c.front());
+        sink(c, c.front());
     };
     std::vector<bool> used(outer.size(), false);
     for (const ArcStep& a : inner) {
@@ -238,7 +246,7 @@ void CloseArcOpenings(const WallFace& face, const WallFace& partner, const std::
         const double a = std::max(from, in.angles.front()), b = std::min(to, in.angles.back());
         for (const double z : {zmin, zmax}) {
             if (z <= bottom + SharedTolerance || (!raised && z >= top - SharedTolerance)) continue;
-            Band(layer, in.Between(a, b, z), out.Between(a, b, z), in.At(a, zmin));
+            Band(Drawn(layer), in.Between(a, b, z), out.Between(a, b, z), in.At(a, zmin));
         }
     }
 }
@@ -249,64 +257,111 @@ void CloseArcSide(const WallClosing& ends, const CFACCIATE& graph, const WallFac
     if (const WallFace* partner = ArcWallPartner(graph, face)) {
         CloseArcOpenings(face, *partner, layer, step, bottom, top, raised != nullptr);
         if (raised && SettingInt(SetupVar::CHIUSURA_SUP) == 0 && face.arc.radius < partner->arc.radius)
-            CloseArcRisers(face, *partner, layer, step, *raised);
+            CloseArcRisers(face, *partner, Drawn(layer), step, *raised);
     }
     const Point3 a = face.firstPoint(), b = face.lastPoint();
     ends.Close(face, layer, {{a.x, a.y, bottom}, {a.x, a.y, top}, {b.x, b.y, bottom}, {b.x, b.y, top}},
                raised);
 }
 
-void ArcWallCaps(const CFACCIATE& graph, const std::string& layer, double step, double elevation,
-                 double height, PlaneTops* raised) {
+namespace {
+
+// The curved walls of the graph, each by its inner side and its outer one.
+std::vector<std::pair<const WallFace*, const WallFace*>> ArcWalls(const CFACCIATE& graph) {
+    std::vector<std::pair<const WallFace*, const WallFace*>> walls;
     for (const WallFace* f = graph.faces; f; f = f->next) {
         if (!f->isArc()) continue;
         const WallFace* partner = ArcWallPartner(graph, *f);
-        if (!partner || f->arc.radius >= partner->arc.radius) continue;
-        const Side in = SideOf(*f, step, 0.0);
-        if (in.angles.empty()) continue;
-        const Side out = SideOf(*partner, step, in.angles.front());
-        if (out.angles.empty()) continue;
-        double bottom, top;
-        ArcSideHeights(*f, elevation, height, bottom, top);
-        // The spans of the openings that leave no foot, and of those that
-        // reach the top.
-        std::vector<std::pair<double, double>> feet, heads;
-        for (const OutlineLink* l = f->outlineLinks; l; l = l->next) {
-            const OutlineNode* o = l->outline;
-            if (!o || o->kind != OutlineKind::ArcWallOpening) continue;
-            double from, to, zmin, zmax;
-            Span(*o, in.angles.front(), from, to);
-            OpeningRange(*o, zmin, zmax);
-            if (zmin >= top - SharedTolerance || zmax <= bottom + SharedTolerance) continue;
-            if (zmin <= bottom + SharedTolerance) feet.push_back({from, to});
-            if (zmax >= top - SharedTolerance) heads.push_back({from, to});
+        if (partner && f->arc.radius < partner->arc.radius) walls.push_back({f, partner});
+    }
+    return walls;
+}
+
+// The top and the foot of the curved wall between `face` (its inner side)
+// and `partner`, each face handed to `sink`.
+void ArcWallCapsOf(const WallFace& face, const WallFace& partner, double step, double elevation, double height,
+                   PlaneTops* raised, const ClosingSink& sink) {
+    const Side in = SideOf(face, step, 0.0);
+    if (in.angles.empty()) return;
+    const Side out = SideOf(partner, step, in.angles.front());
+    if (out.angles.empty()) return;
+    double bottom, top;
+    ArcSideHeights(face, elevation, height, bottom, top);
+    // The spans of the openings that leave no foot, and of those that
+    // reach the top.
+    std::vector<std::pair<double, double>> feet, heads;
+    for (const OutlineLink* l = face.outlineLinks; l; l = l->next) {
+        const OutlineNode* o = l->outline;
+        if (!o || o->kind != OutlineKind::ArcWallOpening) continue;
+        double from, to, zmin, zmax;
+        Span(*o, in.angles.front(), from, to);
+        OpeningRange(*o, zmin, zmax);
+        if (zmin >= top - SharedTolerance || zmax <= bottom + SharedTolerance) continue;
+        if (zmin <= bottom + SharedTolerance) feet.push_back({from, to});
+        if (zmax >= top - SharedTolerance) heads.push_back({from, to});
+    }
+    // The wall's own ends are where each side stops; a gap's ends
+    // where the radius crosses the outer side.
+    auto band = [&](double z, double a, double b, PlaneTops* on) {
+        const double oa = a <= in.angles.front() + GeomEpsilon ? out.angles.front() : a;
+        const double ob = b >= in.angles.back() - GeomEpsilon ? out.angles.back() : b;
+        // Its record stands inside the wall, between the sides: a side
+        // made again alone takes the faces standing on it, not the cap.
+        Point3 foot = PolarPoint(face.arc.centre, (a + b) / 2.0, (face.arc.radius + partner.arc.radius) / 2.0);
+        foot.z = z;
+        Band(sink, in.Between(a, b, z), out.Between(oa, ob, z), foot, on);
+    };
+    // A cap at z along the side, broken at the gaps.
+    auto cap = [&](double z, std::vector<std::pair<double, double>>& gaps, PlaneTops* on) {
+        std::sort(gaps.begin(), gaps.end());
+        double from = in.angles.front();
+        for (const auto& [a, b] : gaps) {
+            if (a > from + GeomEpsilon) band(z, from, a, on);
+            from = std::max(from, b);
         }
-        // The wall's own ends are where each side stops; a gap's ends
-        // where the radius crosses the outer side.
-        auto band = [&](double z, double a, double b, PlaneTops* on) {
-            const double oa = a <= in.angles.front() + GeomEpsilon ? out.angles.front() : a;
-            const double ob = b >= in.angles.back() - GeomEpsilon ? out.angles.back() : b;
-            // Its record stands inside the wall, between the sides: a side
-            // made again alone takes the faces standing on it, not the cap.
-            Point3 foot =
-                PolarPoint(f->arc.centre, (a + b) / 2.0, (f->arc.radius + partner->arc.radius) / 2.0);
-            foot.z = z;
-            Band(layer, in.Between(a, b, z), out.Between(oa, ob, z), foot, on);
-        };
-        // A cap at z along the side, broken at the gaps.
-        auto cap = [&](double z, std::vector<std::pair<double, double>>& gaps, PlaneTops* on) {
-            std::sort(gaps.begin(), gaps.end());
-            double from = in.angles.front();
-            for (const auto& [a, b] : gaps) {
-                if (a > from + GeomEpsilon) band(z, from, a, on);
-                from = std::max(from, b);
-            }
-            if (in.angles.back() > from + GeomEpsilon) band(z, from, in.angles.back(), on);
-        };
-        // Under planes the top runs over the openings (their heads stay
-        // below it).
-        std::vector<std::pair<double, double>> none;
-        cap(top, raised ? none : heads, raised);
-        cap(bottom, feet, nullptr);
+        if (in.angles.back() > from + GeomEpsilon) band(z, from, in.angles.back(), on);
+    };
+    // Under planes the top runs over the openings (their heads stay
+    // below it).
+    std::vector<std::pair<double, double>> none;
+    cap(top, raised ? none : heads, raised);
+    cap(bottom, feet, nullptr);
+}
+
+}  // namespace
+
+void ArcWallCaps(const CFACCIATE& graph, const std::string& layer, double step, double elevation,
+                 double height, PlaneTops* raised) {
+    for (const auto& [in, out] : ArcWalls(graph))
+        ArcWallCapsOf(*in, *out, step, elevation, height, raised, Drawn(layer));
+}
+
+bool ArcSideUnderPlanes(const WallFace& face) {
+    if (!face.isArc() || face.auto3DType != 2) return false;
+    for (const FaceEdge* e = face.arcEdges; e; e = e->next)
+        if (e->extraReal != 0.0) return false;
+    return true;
+}
+
+void ArcWallCaps(const CFACCIATE& graph, double step, double elevation, double height, PlaneTops* raised,
+                 const PlaneTops::FaceMaker& make) {
+    // A triangle goes as a quad repeating its first corner, as the raised
+    // tops hand theirs.
+    const ClosingSink sink = [&make](const std::vector<Point3>& c, const Point3&) {
+        if (c.size() == 3)
+            make({c[0], c[1], c[2], c[0]});
+        else if (c.size() == 4)
+            make(c);
+    };
+    for (const auto& [in, out] : ArcWalls(graph)) {
+        PlaneTops* on = raised && ArcSideUnderPlanes(*in) && ArcSideUnderPlanes(*out) ? raised : nullptr;
+        ArcWallCapsOf(*in, *out, step, elevation, height, on, sink);
+        // With the tops open the sides' steps carry risers running
+        // straight across the wall, while the caps step along the planes'
+        // contours (CloseSteps), which may bend inside the wall (a slab's
+        // edge crossing it aslant). The risers handed again cancel the
+        // drawn ones edge for edge, and the caps close the wall as drawn
+        // tops would.
+        if (on && SettingInt(SetupVar::CHIUSURA_SUP) == 0) CloseArcRisers(*in, *out, sink, step, *on);
     }
 }

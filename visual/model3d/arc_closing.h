@@ -10,8 +10,9 @@
 
 #include <string>
 
+#include "visual/model3d/raised_tops.h"
+
 class CFACCIATE;
-class PlaneTops;
 class WallClosing;
 struct WallFace;
 
@@ -44,6 +45,17 @@ void CloseArcSide(const WallClosing& ends, const CFACCIATE& graph, const WallFac
 // over those reaching the top).
 void ArcWallCaps(const CFACCIATE& graph, const std::string& layer, double step, double elevation,
                  double height, PlaneTops* raised = nullptr);
+// The same faces handed to `make` instead of drawn (each of four corners,
+// a triangle repeating its first), for a model that closes the walls
+// without drawing their tops. A top lies on `raised` only where both sides
+// of its wall were raised under the planes (ArcSideUnderPlanes), at the
+// side's height otherwise.
+void ArcWallCaps(const CFACCIATE& graph, double step, double elevation, double height, PlaneTops* raised,
+                 const PlaneTops::FaceMaker& make);
+
+// Whether the 3D command made a curved side under the covering planes: its
+// mark says so and no edge of it keeps a height of its own.
+bool ArcSideUnderPlanes(const WallFace& face);
 
 // The heights of a curved side: the first of its edges', else the floor's.
 void ArcSideHeights(const WallFace& face, double elevation, double height, double& bottom, double& top);

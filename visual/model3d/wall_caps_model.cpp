@@ -26,6 +26,7 @@
 #include "host/ads/ssget.h"
 #include "roofs/slab_queries.h"
 #include "settings/floor_cmds_run.h"
+#include "visual/model3d/arc_closing.h"
 #include "visual/model3d/arc_sides.h"
 #include "visual/model3d/face_records.h"
 #include "visual/model3d/raised_tops.h"
@@ -287,6 +288,7 @@ bool FloorCaps(double level, std::vector<Face>& out) {
     bool underPlanes = false;
     for (const WallPair* p = walls.pairs; p && !underPlanes; p = p->next)
         underPlanes = (p->a && MadeUnderPlanes(*p->a)) || (p->b && MadeUnderPlanes(*p->b));
+    for (const WallFace* f = sides.faces; f && !underPlanes; f = f->next) underPlanes = ArcSideUnderPlanes(*f);
     // The planes the 3D command raised the walls under, the storey over
     // them included.
     SlabPlaneRec* covering = underPlanes ? CoveringSlabsAndStoreyAbove(level, height) : nullptr;
@@ -308,6 +310,8 @@ bool FloorCaps(double level, std::vector<Face>& out) {
         out.push_back({Lifted(piece[0], level), Lifted(piece[1], level), Lifted(piece[2], level),
                        Lifted(piece[3], level)});
     }
+    // The curved walls, in the strips their sides are made in.
+    ArcWallCaps(sides, ModelArcStep(), level, height, onPlanes, Collect(out));
     // Where neighbouring pieces of the raised tops stand at different
     // heights (a slab's edge over the wall), the upright faces between.
     if (onPlanes) onPlanes->CloseSteps(Collect(out));
