@@ -279,8 +279,8 @@ std::vector<std::pair<const WallFace*, const WallFace*>> ArcWalls(const CFACCIAT
 
 // The top and the foot of the curved wall between `face` (its inner side)
 // and `partner`, each face handed to `sink`.
-void ArcWallCapsOf(const WallFace& face, const WallFace& partner, double step, double elevation, double height,
-                   PlaneTops* raised, const ClosingSink& sink) {
+void ArcWallCapsOf(const WallFace& face, const WallFace& partner, double step, double elevation,
+                   double height, PlaneTops* raised, const ClosingSink& sink) {
     const Side in = SideOf(face, step, 0.0);
     if (in.angles.empty()) return;
     const Side out = SideOf(partner, step, in.angles.front());
@@ -307,7 +307,8 @@ void ArcWallCapsOf(const WallFace& face, const WallFace& partner, double step, d
         const double ob = b >= in.angles.back() - GeomEpsilon ? out.angles.back() : b;
         // Its record stands inside the wall, between the sides: a side
         // made again alone takes the faces standing on it, not the cap.
-        Point3 foot = PolarPoint(face.arc.centre, (a + b) / 2.0, (face.arc.radius + partner.arc.radius) / 2.0);
+        Point3 foot =
+            PolarPoint(face.arc.centre, (a + b) / 2.0, (face.arc.radius + partner.arc.radius) / 2.0);
         foot.z = z;
         Band(sink, in.Between(a, b, z), out.Between(oa, ob, z), foot, on);
     };

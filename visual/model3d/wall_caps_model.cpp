@@ -288,7 +288,8 @@ bool FloorCaps(double level, std::vector<Face>& out) {
     bool underPlanes = false;
     for (const WallPair* p = walls.pairs; p && !underPlanes; p = p->next)
         underPlanes = (p->a && MadeUnderPlanes(*p->a)) || (p->b && MadeUnderPlanes(*p->b));
-    for (const WallFace* f = sides.faces; f && !underPlanes; f = f->next) underPlanes = ArcSideUnderPlanes(*f);
+    for (const WallFace* f = sides.faces; f && !underPlanes; f = f->next)
+        underPlanes = ArcSideUnderPlanes(*f);
     // The planes the 3D command raised the walls under, the storey over
     // them included.
     SlabPlaneRec* covering = underPlanes ? CoveringSlabsAndStoreyAbove(level, height) : nullptr;

@@ -12,15 +12,19 @@
 // follows the sides' own tops as they were raised; its foot lies at the
 // floor's elevation but where an opening reaching the floor leaves no
 // wall. Free-standing pieces too short to pair are closed whole, their
-// sides left alone by the pairing.
+// sides left alone by the pairing. A curved wall gets the top and foot its
+// drawn tops would have, in the strips its sides are made in, on the planes
+// where both its sides were raised under them.
 //
-// Limits: curved walls and pilasters get no top or foot here, and a floor
-// whose faces do not all pair into walls (a face the recognition leaves
-// alone that is no side of a free-standing piece, one wall's face paired
-// with a face running on past it, a wall thicker than the largest wall
-// thickness) gets none, and neither does any other floor then, for the
-// walls of all floors are one solid: the section closes what the drawing
-// leaves open as for a model from elsewhere.
+// Limits: pilasters get no top or foot here, and a floor whose faces do
+// not all pair into walls (a face the recognition leaves alone that is no
+// side of a free-standing piece, one wall's face paired with a face running
+// on past it, a wall thicker than the largest wall thickness) gets none,
+// and neither does any other floor then, for the walls of all floors are
+// one solid: the section closes what the drawing leaves open as for a
+// model from elsewhere. Where a straight wall's raised top steps, the
+// riser drawn with the tops open and the caps' own step stand on one
+// another and leave the model open there.
 #pragma once
 
 #include <array>

@@ -107,6 +107,27 @@ protected:
         ExpectCapped(900.0, 300.0, -40.0 * kDeg, "across the east wall's corner");
     }
 
+    // The room 800 x 500 whose north wall is a curve rising 150 out of it
+    // (centre 400,41.667, radius 608.333), 30 thick, a window in the
+    // curve's middle, its walls in 3D; raised, under a slab over its
+    // straight walls (the curve leaving it aslant by its ends) and a hip
+    // roof over the whole.
+    static void RoomClosedByACurvedWall(bool raised) {
+        Setup(false);
+        Walls(30.0, {"0,0", "800,0", "800,500", "Łuk", "800.000", "150.000", "180.000"}, true);
+        ASSERT_TRUE(Run({"VELMOBJECT", "F1C", "!pick " + judged::At(400.0, 635.0), "90.000", ""}))
+            << transcript();
+        ASSERT_TRUE(Run({"VELMWALL3D", ""})) << transcript();
+        if (!raised) return;
+        ASSERT_TRUE(
+            Run({"!dialog 152 click 4", "VELMFSLAB", "-15,-15", "815,-15", "815,515", "-15,515", "", ""}))
+            << transcript();
+        ASSERT_TRUE(Run(
+            {"!dialog 109 edit 104 \"30.000\" edit 105 \"20.000\" edit 106 \"300.000\" radio 1027 click 4",
+             "VELMHIPROOF", "-60,-60", "860,-60", "860,720", "-60,720", "", "VELMVARW3D", ""}))
+            << transcript();
+    }
+
     static void StackedPartitionsOnly() {
         for (const char* level : {"0", "300"}) {
             ASSERT_TRUE(Run({"VELMSETVAR", "SQPAV", level})) << transcript();
@@ -257,6 +278,20 @@ TEST_F(WallCutCaps, walls_raised_under_a_hip_cut_a_hair_off_the_hip_keep_their_t
     // Along the north-west hip, across the partition under it.
     for (const double turn : {0.004, -0.004, 0.3})
         ExpectCapped(100.0, 300.0, (135.0 + turn) * kDeg, "along the north-west hip " + std::to_string(turn));
+}
+
+TEST_F(WallCutCaps, the_section_model_closes_a_room_closed_by_a_curved_wall_with_a_window) {
+    RoomClosedByACurvedWall(false);
+    EXPECT_EQ(OpenSectionModel(), "");
+    ExpectCapped(400.0, 300.0, 93.0 * kDeg, "across the curve through its window");
+    ExpectCapped(0.0, 250.0, 88.5 * kDeg, "along the west wall into the curve's end");
+}
+
+TEST_F(WallCutCaps, the_section_model_closes_a_curved_wall_raised_out_of_its_slab_to_a_hip_roof) {
+    RoomClosedByACurvedWall(true);
+    EXPECT_EQ(OpenSectionModel(), "");
+    ExpectCapped(400.0, 300.0, 93.0 * kDeg, "across the curve through its window");
+    ExpectCapped(780.0, 300.0, 80.0 * kDeg, "across the curve's east end out of the slab");
 }
 
 }  // namespace
