@@ -194,6 +194,47 @@ TEST_F(RaisedClosedTest, walls_raised_round_girders_over_a_window_stay_closed) {
     }
 }
 
+// A door (its head at 205) under the same girders, one crossing it clear of
+// its jambs, in a wall thick enough for the girder's foot to slope across
+// it from under the head on the outer side to above it on the inner one:
+// raised, the top over the door's void stays at its head on both sides, and
+// the steps beside the girder rise from there, closed.
+TEST_F(RaisedClosedTest, walls_raised_round_a_girder_over_a_door_stay_closed) {
+    for (int house = 0; house < 3; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
+        const double slope = std::round(Uniform(24, 30)), overhang = std::round(Uniform(20, 40));
+        const double t = Pick({40.0, 44.0, 50.0, 54.0});
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t));
+        ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w, d), At(0, d), "Zamknij",
+                       "!dialog 109 edit 104 \"" + Num(slope) + "\" edit 105 \"" + Num(overhang) +
+                           "\" edit 106 \"300\" radio 1027 click 4",
+                       "VELMHIPROOF", At(-t / 2, -t / 2), At(w + t / 2, -t / 2), At(w + t / 2, d + t / 2),
+                       At(-t / 2, d + t / 2), "", "VELMGIRDER", "!pick " + At(w / 2, -t / 2 - overhang), ""}),
+                  RTNORM)
+            << transcript();
+        // The girder crossing the south wall nearest its middle: its two
+        // upright sides, 10 apart across the wall.
+        std::vector<double> sides;
+        for (const DrawnFace& f : closed_model::DrawingFaces(modelSpace())) {
+            const auto [lo, hi] = std::minmax({f.c[0].y, f.c[1].y, f.c[2].y, f.c[3].y});
+            const bool upright = std::all_of(
+                f.c.begin(), f.c.end(), [&](const Point3& c) { return std::fabs(c.x - f.c[0].x) < 1e-6; });
+            if (upright && lo < -t / 2 && hi > t / 2 && f.c[0].x > t && f.c[0].x < w - t)
+                sides.push_back(f.c[0].x);
+        }
+        double girder = -1.0;
+        for (const double x : sides)
+            if (std::any_of(sides.begin(), sides.end(),
+                            [x](double y) { return std::fabs(y - x - 10) < 1e-3; }) &&
+                (girder < 0 || std::fabs(x - w / 2) < std::fabs(girder - w / 2)))
+                girder = x;
+        ASSERT_GT(girder, 0.0) << transcript();
+        // The 90-wide door from 40 before the girder.
+        RaiseAndJudge({"VELMOBJECT", "P1", "!pick " + At(girder, t / 2), Num(girder - 40 - t / 2)}, 4);
+    }
+}
+
 // A room closed by a curved wall with a window in it, under a hip roof,
 // and a free curved wall under a gable roof: raised to the pitches, the
 // curved walls close too, their tops in the strips of their sides.

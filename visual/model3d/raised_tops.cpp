@@ -14,6 +14,8 @@
 #include "host/ads/adsent.h"
 #include "host/ads/adsowners.h"
 #include "host/ads/rbutil.h"
+#include "walls/graph/outline_kind.h"
+#include "walls/graph/wall_face.h"
 
 namespace {
 
@@ -154,26 +156,46 @@ bool InConvex(const std::vector<Point3>& ring, const Point3& p) {
 
 }  // namespace
 
-const PlaneTops::Void* PlaneTops::VoidUnder(const Point3& centre, double z) const {
+const PlaneTops::Void* PlaneTops::VoidUnder(const Piece& piece) const {
+    const Point3 centre = Centre(piece);
+    // The lowest corner, not the centre: a girder's foot sloping across a
+    // thick wall may dip under the head on one side only, and that side's
+    // top must not come down into the void.
+    double z = 1e300;
+    for (const Point3& c : piece) z = std::min(z, HeightAt(c, centre));
     for (const Void& v : m_voids)
         if (z > v.sill + SharedTolerance && z < v.head - SharedTolerance && InConvex(v.plan, centre))
             return &v;
     return nullptr;
 }
 
+bool PlaneTops::KeepsHead(const Void& v) const {
+    // Only an opening with a lintel has a head the top can keep over it:
+    // one as high as the floor has none, and one standing higher than the
+    // planes at a jamb (on either side) rises out of the wall whatever the
+    // top. A door's head is kept as a window's: its sides part at it (it
+    // stands on their foot), and the top between them stays on its head.
+    return v.plan.size() == 4 && v.head < m_elevation + m_height - SharedTolerance &&
+           std::none_of(v.plan.begin(), v.plan.end(),
+                        [&](const Point3& c) { return HeightAt(c, c) < v.head - SharedTolerance; });
+}
+
 void PlaneTops::Voids(std::vector<Void> voids) {
-    // Only a window's head is kept: a door the top comes down into runs
-    // from the foot to the top, and the sides split there. Only an opening
-    // with a lintel has a head the top can keep over it: one as high as
-    // the floor has none, and one standing higher than the planes at a
-    // jamb (on either side) rises out of the wall whatever the top.
-    std::erase_if(voids, [this](const Void& v) {
-        return v.plan.size() != 4 || v.sill <= m_elevation + SharedTolerance ||
-               v.head >= m_elevation + m_height - SharedTolerance ||
-               std::any_of(v.plan.begin(), v.plan.end(),
-                           [&](const Point3& c) { return HeightAt(c, c) < v.head - SharedTolerance; });
-    });
+    std::erase_if(voids, [this](const Void& v) { return !KeepsHead(v); });
     m_voids = std::move(voids);
+}
+
+std::optional<PlaneTops::Void> OpeningVoid(const OutlineNode& o) {
+    if (o.kind != OutlineKind::StraightWallOpening || !o.jamb1 || !o.jamb2 || !o.cut3DExt1)
+        return std::nullopt;
+    const auto last = [](const VertexNode* p) {
+        while (p->next) p = p->next;
+        return p->pt();
+    };
+    PlaneTops::Void v{{o.jamb1->pt(), o.jamb2->pt(), last(o.jamb2), last(o.jamb1)}, 1e300, -1e300};
+    for (const VertexNode* p = o.cut3DExt1; p; p = p->next)
+        v.sill = std::min(v.sill, p->z), v.head = std::max(v.head, p->z);
+    return v;
 }
 
 std::vector<PlaneTops::Piece> PlaneTops::SplitAtVoids(std::vector<Piece> pieces) const {
@@ -194,10 +216,8 @@ std::vector<PlaneTops::Piece> PlaneTops::SplitAtVoids(std::vector<Piece> pieces)
                 }
                 parts.swap(split);
             }
-            const bool comesDown = std::any_of(parts.begin(), parts.end(), [&](const Piece& part) {
-                const Point3 c = Centre(part);
-                return VoidUnder(c, HeightAt(c, c)) != nullptr;
-            });
+            const bool comesDown = std::any_of(parts.begin(), parts.end(),
+                                               [&](const Piece& part) { return VoidUnder(part) != nullptr; });
             if (parts.size() > 1 && comesDown)
                 next.insert(next.end(), parts.begin(), parts.end());
             else
@@ -226,7 +246,7 @@ PlaneTops::Piece PlaneTops::Lifted(const Piece& piece,
         }
     }
     // Over an opening's void the top stays at the opening's head.
-    const Void* under = VoidUnder(inner, HeightAt(inner, inner));
+    const Void* under = VoidUnder(piece);
     Piece out;
     for (std::size_t i = 0; i < n; ++i) {
         const double at = set[i] ? z[i] : HeightAt(piece[i], inner);

@@ -7,14 +7,17 @@
 // so its edges meet the sides' tops corner for corner.
 //
 // Where a plane comes down into an opening's void (a girder crossing the
-// wall over a window whose head stands higher than the girder's foot) the
-// sides hold nothing between the opening's sill and head, so the top there
-// stays at the head: it lies on the opening's head face and the steps
-// beside it rise from the head.
+// wall over a window or a door whose head stands higher than the girder's
+// foot) the sides hold nothing between the opening's sill and head, so the
+// top there stays at the head: it lies on the opening's head face and the
+// steps beside it rise from the head. A piece whose corners reach under the
+// head on one side only (a girder's foot sloping across a thick wall) is
+// lifted too.
 #pragma once
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +58,11 @@ public:
         double sill = 0.0, head = 0.0;
     };
     void Voids(std::vector<Void> voids);
+    // Whether the top keeps the opening's head over its void: it has a
+    // lintel under the wall's own top, and no plane comes lower than its
+    // head over a jamb (there the opening stands out of the wall whatever
+    // the top).
+    bool KeepsHead(const Void& v) const;
 
     // The top along p-q as a side along it makes it: p, every crossing with
     // a contour (twice where the top steps there) and q, each at its height.
@@ -67,9 +75,10 @@ private:
     std::vector<Piece> Pieces(const std::vector<Point3>& plan) const;
     // The pieces split at the jambs of the openings a plane comes down into.
     std::vector<Piece> SplitAtVoids(std::vector<Piece> pieces) const;
-    // The opening whose void holds the piece's plan centre at a height
-    // between its sill and head; null when none.
-    const Void* VoidUnder(const Point3& centre, double z) const;
+    // The opening whose void holds the piece's plan centre while the
+    // piece's lowest corner stands between its sill and head; null when
+    // none.
+    const Void* VoidUnder(const Piece& piece) const;
     // The piece's corners at their heights.
     Piece Lifted(const Piece& piece, const std::vector<std::array<Point3, 2>>& sides) const;
     void Steps(const FaceMaker& make, const std::vector<Piece>& lifted) const;
@@ -80,3 +89,9 @@ private:
     std::vector<std::array<Point3, 2>> m_edges;  // every contour edge
     std::vector<Void> m_voids;
 };
+
+struct OutlineNode;
+// The opening's plan quad across its wall (from its jambs' ends on the two
+// sides) with its sill and head; none for what is not a straight wall
+// opening.
+std::optional<PlaneTops::Void> OpeningVoid(const OutlineNode& o);

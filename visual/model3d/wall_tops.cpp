@@ -148,14 +148,8 @@ std::vector<FloorGap> FloorGaps(const CFACCIATE& g, double elevation) {
 // them: their plan quads across the walls, sill and head.
 std::vector<PlaneTops::Void> OpeningVoids(const CFACCIATE& g) {
     std::vector<PlaneTops::Void> voids;
-    for (const OutlineNode* o = g.outlines; o; o = o->next) {
-        if (o->kind != OutlineKind::StraightWallOpening || !o->jamb1 || !o->jamb2 || !o->cut3DExt1) continue;
-        PlaneTops::Void v{
-            {o->jamb1->pt(), o->jamb2->pt(), LastPoint(o->jamb2), LastPoint(o->jamb1)}, 1e300, -1e300};
-        for (const VertexNode* p = o->cut3DExt1; p; p = p->next)
-            v.sill = std::min(v.sill, p->z), v.head = std::max(v.head, p->z);
-        voids.push_back(std::move(v));
-    }
+    for (const OutlineNode* o = g.outlines; o; o = o->next)
+        if (std::optional<PlaneTops::Void> v = OpeningVoid(*o)) voids.push_back(std::move(*v));
     return voids;
 }
 
