@@ -14,6 +14,8 @@
 #include <optional>
 #include <utility>
 
+#include "core/entity_readers.h"
+#include "core/geometry/box_index.h"
 #include "core/geometry/matrix4.h"
 #include "core/geometry/ring_difference.h"
 #include "core/geometry/triangulate.h"
@@ -40,6 +42,10 @@
 namespace {
 
 using Face = std::array<Point3, 4>;
+
+// The thickest wall paired for the section, in quarters of the largest
+// wall thickness the recognition pairs.
+constexpr int kThickestQuarters = 12;
 
 // The elevations of the floors whose wall lines carry the mark, each once.
 std::vector<double> MarkedLevels() {
@@ -260,6 +266,116 @@ bool OnFreePiece(const WallSegment& w, const std::vector<Face>& pieces) {
     return false;
 }
 
+// Whether a face of the floor is left unpaired that is no side of a
+// free-standing piece.
+bool LeftAlone(const DEFMURI& walls, const std::vector<Face>& pieces) {
+    for (const WallSegment* w = walls.segments; w; w = w->next)
+        if (Distance2d(w->start, w->end) > SharedTolerance && !OnFreePiece(*w, pieces)) return true;
+    return false;
+}
+
+// The recognition leaves the faces of a wall thicker than the largest wall
+// thickness alone, as the drawn tops do; the section's model still needs
+// that wall's top and foot. Its faces are paired among the faces left,
+// at thicknesses growing a quarter of the largest at a time, so that no
+// wall paired already is moved and the nearest facing face is taken first.
+bool PairThickWalls(DEFMURI& walls, const std::vector<Face>& pieces) {
+    const double largest = walls.wallDistance;
+    if (!(largest > 0.0)) return true;
+    const WallPair* before = walls.pairs;
+    for (int quarters = 5; quarters <= kThickestQuarters && LeftAlone(walls, pieces); ++quarters) {
+        walls.wallDistance = largest * quarters / 4.0;
+        walls.PairSegments(false);
+    }
+    walls.wallDistance = largest;
+    for (const WallPair* p = walls.pairs; p && p != before; p = p->next)
+        if ((p->a && MadeUnderPlanes(*p->a)) || (p->b && MadeUnderPlanes(*p->b))) return false;
+    return true;
+}
+
+// The upright closing faces the 3D commands drew (the risers across a
+// raised side's steps while the tops stay off, the walls' free ends), each
+// as its plan segment and its outline in that plane (along, height): a
+// step of the raised tops standing where one stands already would cover
+// that face twice.
+class DrawnUprights {
+public:
+    DrawnUprights() {
+        const host::ResbufList filter(zcutBuildList(-3, 1001, kClosingFaceApp, 0));
+        host::SelectionSet set;
+        if (zcedSSGet("X", nullptr, nullptr, filter.get(), set.put()) != RTNORM) return;
+        ads_name name;
+        for (std::int32_t i = 0; set.name(i, name); ++i) {
+            Point3 c[4];
+            if (Get3dFaceData(name, c) == 1) Add(c);
+        }
+        m_boxes.Build(SharedTolerance);
+    }
+
+    // Whether the face lies wholly on one of the drawn uprights.
+    bool Hold(const Face& face) const {
+        double box[4];
+        PlanBox(face[0], face[1], box);
+        for (const Point3& p : {face[2], face[3]})
+            box[0] = std::min(box[0], p.x), box[1] = std::min(box[1], p.y), box[2] = std::max(box[2], p.x),
+            box[3] = std::max(box[3], p.y);
+        for (const int k : m_boxes.Query(box))
+            if (std::all_of(face.begin(), face.end(),
+                            [&](const Point3& p) { return m_faces[static_cast<std::size_t>(k)].Holds(p); }))
+                return true;
+        return false;
+    }
+
+private:
+    struct Upright {
+        Point3 a, b;
+        std::vector<std::pair<double, double>> outline;  // convex, along a-b and up
+
+        bool Holds(const Point3& p) const {
+            if (PlanDistanceToLine(p, a, b) > SharedTolerance) return false;
+            const double len = Distance2d(a, b);
+            const double t = ((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y)) / len;
+            double turn = 0.0;
+            for (std::size_t k = 0; k < outline.size(); ++k) {
+                const auto [t0, z0] = outline[k];
+                const auto [t1, z1] = outline[(k + 1) % outline.size()];
+                const double edge = std::hypot(t1 - t0, z1 - z0);
+                if (edge <= SharedTolerance) continue;
+                const double side = ((t1 - t0) * (p.z - z0) - (z1 - z0) * (t - t0)) / edge;
+                if (std::fabs(side) <= SharedTolerance) continue;
+                if (turn == 0.0)
+                    turn = side;
+                else if (turn * side < 0.0)
+                    return false;
+            }
+            return true;
+        }
+    };
+
+    void Add(const Point3 c[4]) {
+        // Its plan segment: the two corners farthest apart in plan; every
+        // corner on it, or the face is no upright.
+        Upright u{c[0], c[0], {}};
+        for (int i = 0; i < 4; ++i)
+            for (int j = i + 1; j < 4; ++j)
+                if (Distance2d(c[i], c[j]) > Distance2d(u.a, u.b)) u.a = c[i], u.b = c[j];
+        const double len = Distance2d(u.a, u.b);
+        if (len <= SharedTolerance) return;
+        for (int i = 0; i < 4; ++i) {
+            if (PlanDistanceToLine(c[i], u.a, u.b) > SharedTolerance) return;
+            u.outline.push_back(
+                {((c[i].x - u.a.x) * (u.b.x - u.a.x) + (c[i].y - u.a.y) * (u.b.y - u.a.y)) / len, c[i].z});
+        }
+        double box[4];
+        PlanBox(u.a, u.b, box);
+        m_boxes.Add(box);
+        m_faces.push_back(std::move(u));
+    }
+
+    std::vector<Upright> m_faces;
+    mutable BoxIndex m_boxes;
+};
+
 bool FloorCaps(double level, std::vector<Face>& out) {
     const double height = GetFloorHeightAt(level);
     const int floorInt = GetFloorIntAt(level);
@@ -276,9 +392,7 @@ bool FloorCaps(double level, std::vector<Face>& out) {
     // A floor whose faces do not all pair into walls is left as the drawing
     // has it: tops for a part of its walls would close a cut only in part.
     const std::vector<Face> pieces = WallClosing(sides).FreePieces();
-    bool sound = true;
-    for (const WallSegment* w = walls.segments; w && sound; w = w->next)
-        sound = !(Distance2d(w->start, w->end) > SharedTolerance) || OnFreePiece(*w, pieces);
+    bool sound = PairThickWalls(walls, pieces) && !LeftAlone(walls, pieces);
     for (const WallPair* p = walls.pairs; p && sound; p = p->next) sound = p->a && p->b && OneWall(*p);
     if (!sound) {
         sides.Clear();
@@ -314,8 +428,16 @@ bool FloorCaps(double level, std::vector<Face>& out) {
     // The curved walls, in the strips their sides are made in.
     ArcWallCaps(sides, ModelArcStep(), level, height, onPlanes, Collect(out));
     // Where neighbouring pieces of the raised tops stand at different
-    // heights (a slab's edge over the wall), the upright faces between.
-    if (onPlanes) onPlanes->CloseSteps(Collect(out));
+    // heights (a slab's edge over the wall), the upright faces between, but
+    // those the drawing's risers already close.
+    if (onPlanes) {
+        std::vector<Face> steps;
+        onPlanes->CloseSteps(Collect(steps));
+        const DrawnUprights drawn;
+        for (const Face& step : steps) {
+            if (!drawn.Hold(step)) out.push_back(step);
+        }
+    }
     FreeList(covering);
     sides.Clear();
     graph.Clear();

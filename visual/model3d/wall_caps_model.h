@@ -16,15 +16,17 @@
 // drawn tops would have, in the strips its sides are made in, on the planes
 // where both its sides were raised under them.
 //
+// A wall thicker than the largest wall thickness, which the recognition
+// leaves alone, is paired here among the faces left; a step of the raised
+// tops that the drawing's own riser closes already is not made again.
+//
 // Limits: pilasters get no top or foot here, and a floor whose faces do
-// not all pair into walls (a face the recognition leaves alone that is no
-// side of a free-standing piece, one wall's face paired with a face running
-// on past it, a wall thicker than the largest wall thickness) gets none,
-// and neither does any other floor then, for the walls of all floors are
-// one solid: the section closes what the drawing leaves open as for a
-// model from elsewhere. Where a straight wall's raised top steps, the
-// riser drawn with the tops open and the caps' own step stand on one
-// another and leave the model open there.
+// not all pair into walls (a face left alone that is no side of a
+// free-standing piece, one wall's face paired with a face running on past
+// it, a wall thicker than the largest wall thickness raised under planes)
+// gets none, and neither does any other floor then, for the walls of all
+// floors are one solid: the section closes what the drawing leaves open as
+// for a model from elsewhere.
 #pragma once
 
 #include <array>

@@ -294,4 +294,33 @@ TEST_F(WallCutCaps, the_section_model_closes_a_curved_wall_raised_out_of_its_sla
     ExpectCapped(780.0, 300.0, 80.0 * kDeg, "across the curve's east end out of the slab");
 }
 
+TEST_F(WallCutCaps, the_section_model_closes_a_room_of_walls_thicker_than_the_largest_wall_thickness) {
+    Setup(false);
+    Walls(75.0, {"0,0", "1000,0", "1000,600", "0,600"}, true);
+    Walls(19.0, {"500,37.5", "500,562.5"}, false);
+    Opening("F1", 300.0, 37.5, 240.0);
+    Opening("P1", 700.0, 37.5, 240.0);
+    ASSERT_TRUE(Run({"VELMWALL3D", ""})) << transcript();
+    EXPECT_EQ(OpenSectionModel(), "");
+    ExpectCapped(300.0, 300.0, 91.0 * kDeg, "across the window's wall");
+    ExpectCappedAround({0.0, 0.0, 0.0}, {1000.0, 0.0, 0.0}, 30.0, 75, 3);
+}
+
+TEST_F(WallCutCaps, the_section_model_closes_walls_raised_round_girders_with_their_tops_open) {
+    // The room under a hip roof alone, its girders coming down into the
+    // walls raised under the pitches: the drawing closes each step with a
+    // riser, which the section's tops must meet rather than repeat.
+    Setup(false);
+    Walls(20.0, {"0,0", "887,0", "887,590", "0,590"}, true);
+    ASSERT_TRUE(
+        Run({"VELMWALL3D", "",
+             "!dialog 109 edit 104 \"26.000\" edit 105 \"23.000\" edit 106 \"300.000\" radio 1027 click 4",
+             "VELMHIPROOF", "-10,-10", "897,-10", "897,600", "-10,600", "", "VELMGIRDER", "!pick 443.5,-33",
+             "", "VELMVARW3D", ""}))
+        << transcript();
+    EXPECT_EQ(OpenSectionModel(), "");
+    ExpectCapped(443.5, 300.0, 89.0 * kDeg, "across the girders");
+    ExpectCappedAround({0.0, 0.0, 0.0}, {887.0, 0.0, 0.0}, 10.0, 887, 2);
+}
+
 }  // namespace
