@@ -97,12 +97,13 @@ private:
     // piece's lowest corner stands between its sill and head; null when
     // none.
     const Void* VoidUnder(const Piece& piece) const;
-    // At the corner `i` of the void's plan: the top there (on the plane
-    // over the stretch between contour crossings that holds it, as Along
-    // finds it), and how far along its side away from the opening the top
-    // is held at the head: to the next crossing, when the top at the corner
-    // stands between the sill and the head and rises at the crossing to
-    // the head at least; 0 otherwise.
+    // At the corner `i` of the void's plan: the top there (the lower of the
+    // plane over the stretch between contour crossings that holds it, as
+    // Along finds it, and the plane found over the corner itself), and how
+    // far along its side away from the opening the top is held at the head:
+    // to the next crossing, when the stretch's top stands between the sill
+    // and the head and rises at the crossing to the head at least; 0
+    // otherwise.
     struct Jamb {
         double top = 0.0, held = 0.0;
     };
