@@ -59,6 +59,28 @@ protected:
         for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
         return n;
     }
+    // The girders crossing the south wall of a room `w` wide with walls `t`
+    // thick (away from its corners): the x of each one's lower upright
+    // side, its other side 10 farther.
+    static std::vector<double> GirdersAcrossTheSouthWall(double w, double t) {
+        std::vector<double> sides;
+        for (const DrawnFace& f : closed_model::DrawingFaces(modelSpace())) {
+            const auto [lo, hi] = std::minmax({f.c[0].y, f.c[1].y, f.c[2].y, f.c[3].y});
+            const bool upright = std::all_of(
+                f.c.begin(), f.c.end(), [&](const Point3& c) { return std::fabs(c.x - f.c[0].x) < 1e-6; });
+            if (upright && lo < -t / 2 && hi > t / 2 && f.c[0].x > t && f.c[0].x < w - t)
+                sides.push_back(f.c[0].x);
+        }
+        std::vector<double> girders;
+        for (const double x : sides)
+            if (std::any_of(sides.begin(), sides.end(),
+                            [x](double y) { return std::fabs(y - x - 10) < 1e-3; }) &&
+                std::none_of(girders.begin(), girders.end(),
+                             [x](double g) { return std::fabs(g - x) < 1e-3; }))
+                girders.push_back(x);
+        std::sort(girders.begin(), girders.end());
+        return girders;
+    }
     std::mt19937 rng{20261212};
     double Uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); }
     template <class T>
@@ -213,25 +235,71 @@ TEST_F(RaisedClosedTest, walls_raised_round_a_girder_over_a_door_stay_closed) {
                        At(-t / 2, d + t / 2), "", "VELMGIRDER", "!pick " + At(w / 2, -t / 2 - overhang), ""}),
                   RTNORM)
             << transcript();
-        // The girder crossing the south wall nearest its middle: its two
-        // upright sides, 10 apart across the wall.
-        std::vector<double> sides;
-        for (const DrawnFace& f : closed_model::DrawingFaces(modelSpace())) {
-            const auto [lo, hi] = std::minmax({f.c[0].y, f.c[1].y, f.c[2].y, f.c[3].y});
-            const bool upright = std::all_of(
-                f.c.begin(), f.c.end(), [&](const Point3& c) { return std::fabs(c.x - f.c[0].x) < 1e-6; });
-            if (upright && lo < -t / 2 && hi > t / 2 && f.c[0].x > t && f.c[0].x < w - t)
-                sides.push_back(f.c[0].x);
-        }
+        // The girder crossing the south wall nearest its middle.
         double girder = -1.0;
-        for (const double x : sides)
-            if (std::any_of(sides.begin(), sides.end(),
-                            [x](double y) { return std::fabs(y - x - 10) < 1e-3; }) &&
-                (girder < 0 || std::fabs(x - w / 2) < std::fabs(girder - w / 2)))
-                girder = x;
+        for (const double x : GirdersAcrossTheSouthWall(w, t))
+            if (girder < 0 || std::fabs(x - w / 2) < std::fabs(girder - w / 2)) girder = x;
         ASSERT_GT(girder, 0.0) << transcript();
         // The 90-wide door from 40 before the girder.
         RaiseAndJudge({"VELMOBJECT", "P1", "!pick " + At(girder, t / 2), Num(girder - 40 - t / 2)}, 4);
+    }
+}
+
+// A 90-wide window put with a jamb under a girder crossing the wall (the
+// girder's foot lower than the window's head; its neighbour 90 on may hold
+// the other jamb): raised, the top beside each such jamb stays at the head
+// up to the girder's far side, where it rises to the pitch, so the wall
+// holds the jamb; the sides are cut round the void, none of their faces
+// lying in it, and the walls close.
+TEST_F(RaisedClosedTest, a_window_with_a_jamb_under_a_girder_is_held_up_to_its_head) {
+    for (int house = 0; house < 4; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
+        const double slope = std::round(Uniform(25, 40)), overhang = std::round(Uniform(20, 45));
+        const double t = Pick({12.0, 20.0, 30.0, 44.0});
+        ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w, d), At(0, d), "Zamknij",
+                       "!dialog 109 edit 104 \"" + Num(slope) + "\" edit 105 \"" + Num(overhang) +
+                           "\" edit 106 \"300\" radio 1027 click 4",
+                       "VELMHIPROOF", At(-t / 2, -t / 2), At(w + t / 2, -t / 2), At(w + t / 2, d + t / 2),
+                       At(-t / 2, d + t / 2), "", "VELMGIRDER", "!pick " + At(w / 2, -t / 2 - overhang), ""}),
+                  RTNORM)
+            << transcript();
+        // A jamb within a girder, the window on either side of it and
+        // wholly within the wall's inner side; its other jamb within a
+        // girder too or clear of the girders by 4 (nearer, the planes'
+        // contours reach past where the sides step).
+        const std::vector<double> girders = GirdersAcrossTheSouthWall(w, t);
+        const auto clear = [&](double x) {
+            return std::all_of(girders.begin(), girders.end(), [x](double g) {
+                return (x > g + 0.5 && x < g + 9.5) || x < g - 4 || x > g + 14;
+            });
+        };
+        std::vector<double> starts;
+        for (const double g : girders)
+            for (const double from : {g + 3, g + 7, g + 3 - 90, g + 7 - 90})
+                if (from > t / 2 + 20 && from + 90 < w - t / 2 - 20 && clear(from) && clear(from + 90))
+                    starts.push_back(from);
+        ASSERT_FALSE(starts.empty()) << transcript();
+        const double from = starts[std::uniform_int_distribution<std::size_t>(0, starts.size() - 1)(rng)];
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t) + " " +
+                     Num(from));
+        // Its distance from the corner of the inner side nearer the pick.
+        const bool left = from + 45 < w / 2;
+        RaiseAndJudge({"VELMOBJECT", "F1", "!pick " + At(from + 45, t / 2),
+                       Num(left ? from - t / 2 : w - t / 2 - from - 90)},
+                      4);
+        // The window's void (sill 85, head 235): no face of a side lies in it.
+        for (const DrawnFace& f : closed_model::DrawingFaces(modelSpace())) {
+            if (f.layer.find("3DWALLS") == std::string::npos) continue;
+            Point3 c{};
+            for (const Point3& p : f.c) c = {c.x + p.x / 4, c.y + p.y / 4, c.z + p.z / 4};
+            const bool onSide = std::all_of(f.c.begin(), f.c.end(), [&](const Point3& p) {
+                return std::fabs(std::fabs(p.y) - t / 2) < 1e-6 && std::fabs(p.y - f.c[0].y) < 1e-6;
+            });
+            EXPECT_FALSE(onSide && c.x > from + 1e-3 && c.x < from + 90 - 1e-3 && c.z > 85 + 1e-3 &&
+                         c.z < 235 - 1e-3)
+                << f.layer << " at " << Num(c.x) << "," << Num(c.y) << "," << Num(c.z);
+        }
     }
 }
 

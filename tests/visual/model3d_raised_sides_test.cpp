@@ -22,16 +22,17 @@ using typed::Num;
 using typed::Thick;
 
 // A room 600 x 400 on its walls' axes, its walls `t` thick, under a hip
-// roof overhanging their outer faces by 43, with girders across its south
-// wall, and `more` drawn before the roof.
-std::vector<std::string> RoomUnderGirders(const std::vector<std::string>& more, double t = 36) {
+// roof overhanging their outer faces by 43 (its height `roof`), with
+// girders across its south wall, and `more` drawn before the roof.
+std::vector<std::string> RoomUnderGirders(const std::vector<std::string>& more, double t = 36,
+                                          const std::string& roof = "300") {
     std::vector<std::string> lines{Thick(t), "VELMWALL", "0,0", "600,0", "600,400", "0,400", "Zamknij"};
     lines.insert(lines.end(), more.begin(), more.end());
     const double h = t / 2;
     const std::string lo = Num(-h), hiX = Num(600 + h), hiY = Num(400 + h);
     for (const std::string& line :
          {std::string("VELMWALL3D"), std::string(""),
-          std::string("!dialog 109 edit 104 \"29\" edit 105 \"43\" edit 106 \"300\" radio 1027 click 4"),
+          "!dialog 109 edit 104 \"29\" edit 105 \"43\" edit 106 \"" + roof + "\" radio 1027 click 4",
           std::string("VELMHIPROOF"), lo + "," + lo, hiX + "," + lo, hiX + "," + hiY, lo + "," + hiY,
           std::string(""), std::string("VELMGIRDER"), "!pick 300," + Num(-h - 43), std::string(""),
           std::string("VELMVARW3D"), std::string("")})
@@ -123,18 +124,31 @@ TEST_F(RaisedSidesTest, a_wall_too_thick_for_a_top_still_closes_across_its_raise
     EXPECT_LE(across, 4);
 }
 
-// A window whose jamb stands in a notch of the raised top (its head,
-// 235, above the notch's floor, about 201): the window stands out of the
-// wall there, which nothing closes; the floor command says so once.
+// A window whose jambs stand in notches of the raised top (its head, 235,
+// above the notches' floors): under a roof low enough that the top beside
+// a notch stays under the head too (at 225), the window stands out of the
+// wall there, which nothing closes, and the floor command says so once.
+// Where the top rises past the head beside the notches (the roof at 300)
+// the wall holds the jambs up to the head: closed, and nothing is said.
 TEST_F(RaisedSidesTest, a_window_standing_out_of_a_notch_of_the_raised_top_is_named) {
-    for (const auto& line : RoomUnderGirders({"VELMOBJECT", "F1", "!pick 300,-18", "57"})) push(line);
-    ASSERT_EQ(run({}), RTNORM) << transcript();
-    ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
-    const std::string said = transcript().substr(transcript().rfind("VELMVARW3D"));
-    const std::size_t at =
-        said.find("Otwory wyższe niż ściana nad nimi nie są zamknięte ponad ścianą: otwór przy ");
-    EXPECT_NE(at, std::string::npos) << said;
-    EXPECT_EQ(said.find("Otwory wyższe", at + 1), std::string::npos) << said;
+    for (const char* roof : {"225", "300"}) {
+        SCOPED_TRACE(roof);
+        run({"_ERASE", "_ALL", ""});
+        for (const auto& line : RoomUnderGirders({"VELMOBJECT", "F1", "!pick 300,-18", "57"}, 36, roof))
+            push(line);
+        ASSERT_EQ(run({}), RTNORM) << transcript();
+        ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+        const std::string said = transcript().substr(transcript().rfind("VELMVARW3D"));
+        const std::size_t at =
+            said.find("Otwory wyższe niż ściana nad nimi nie są zamknięte ponad ścianą: otwór przy ");
+        if (std::string(roof) == "300") {
+            EXPECT_EQ(at, std::string::npos) << said;
+            EXPECT_EQ(OpenBelowTheTops(), "");
+            continue;
+        }
+        EXPECT_NE(at, std::string::npos) << said;
+        EXPECT_EQ(said.find("Otwory wyższe", at + 1), std::string::npos) << said;
+    }
 }
 
 // A room closed by a curved wall under a hip roof that covers only part of

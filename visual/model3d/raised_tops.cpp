@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "core/base/module_state.h"
@@ -93,6 +94,52 @@ Point3 WithZ(Point3 p, double z) {
     return p;
 }
 
+// The top (its points in order along `along`, upright steps as two points)
+// with the stretch lo..hi lifted to z at least: a point put in where an
+// end falls inside an edge, and at the jamb's end (lo going forward, hi
+// else) an upright step from the top as it was.
+template <class Along>
+std::vector<Point3> Held(const std::vector<Point3>& top, const Along& along, double lo, double hi,
+                         bool forward, double z) {
+    const double tol = SharedTolerance;
+    std::vector<Point3> split;
+    for (std::size_t i = 0; i < top.size(); ++i) {
+        split.push_back(top[i]);
+        if (i + 1 == top.size()) break;
+        const double a = along(top[i]), b = along(top[i + 1]);
+        for (const double x : {lo, hi})
+            if (x > std::min(a, b) + tol && x < std::max(a, b) - tol) {
+                const double f = (x - a) / (b - a);
+                split.push_back({top[i].x + f * (top[i + 1].x - top[i].x),
+                                 top[i].y + f * (top[i + 1].y - top[i].y),
+                                 top[i].z + f * (top[i + 1].z - top[i].z)});
+            }
+    }
+    const double jamb = forward ? lo : hi;
+    std::vector<Point3> out;
+    const auto put = [&out](const Point3& c) {
+        if (out.empty() || !PointsEqual(out.back(), c, true)) out.push_back(c);
+    };
+    for (std::size_t i = 0; i < split.size(); ++i) {
+        const Point3& c = split[i];
+        const double x = along(c);
+        const Point3 lifted = WithZ(c, std::max(c.z, z));
+        if (std::fabs(x - jamb) <= tol) {
+            // Going forward the top reaches the jamb as it was and steps up
+            // after its last point there; the other way it steps down
+            // from the first.
+            const bool last = i + 1 == split.size() || std::fabs(along(split[i + 1]) - jamb) > tol;
+            const bool first = out.empty() || std::fabs(along(out.back()) - jamb) > tol;
+            if (!forward && first) put(lifted);
+            put(c);
+            if (forward && last) put(lifted);
+        } else {
+            put(x > lo - tol && x < hi + tol ? lifted : c);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 PlaneTops::PlaneTops(const SlabPlaneRec* planes, double elevation, double height)
@@ -171,18 +218,80 @@ const PlaneTops::Void* PlaneTops::VoidUnder(const Piece& piece) const {
 
 bool PlaneTops::KeepsHead(const Void& v) const {
     // Only an opening with a lintel has a head the top can keep over it:
-    // one as high as the floor has none, and one standing higher than the
-    // planes at a jamb (on either side) rises out of the wall whatever the
-    // top. A door's head is kept as a window's: its sides part at it (it
-    // stands on their foot), and the top between them stays on its head.
-    return v.plan.size() == 4 && v.head < m_elevation + m_height - SharedTolerance &&
-           std::none_of(v.plan.begin(), v.plan.end(),
-                        [&](const Point3& c) { return HeightAt(c, c) < v.head - SharedTolerance; });
+    // one as high as the floor has none. A door's head is kept as a
+    // window's: its sides part at it (it stands on their foot), and the
+    // top between them stays on its head.
+    if (v.plan.size() != 4 || v.head >= m_elevation + m_height - SharedTolerance) return false;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Jamb jamb = BesideJamb(v, i);
+        if (jamb.top < v.head - SharedTolerance && jamb.held <= 0.0) return false;
+    }
+    return true;
+}
+
+bool PlaneTops::JambUnder(const Void& v) const {
+    for (std::size_t i = 0; i < v.plan.size() && v.plan.size() == 4; ++i)
+        if (BesideJamb(v, i).top < v.head - SharedTolerance) return true;
+    return false;
+}
+
+PlaneTops::Jamb PlaneTops::BesideJamb(const Void& v, std::size_t i) const {
+    const double tol = SharedTolerance;
+    const Point3& c = v.plan[i];
+    const Point3& other = v.plan[i ^ 1];
+    const double len = Distance2d(c, other);
+    if (len <= tol) return {HeightAt(c, c), 0.0};
+    const double ux = (c.x - other.x) / len, uy = (c.y - other.y) / len;
+    // The contour crossings of the side's line, each side of the corner.
+    std::vector<double> at;
+    for (const auto& [a, b] : m_edges) {
+        const double ex = b.x - a.x, ey = b.y - a.y;
+        const double den = ux * ey - uy * ex;
+        if (std::fabs(den) <= 1e-12) continue;
+        const double wx = a.x - c.x, wy = a.y - c.y;
+        const double s = (wx * ey - wy * ex) / den, r = (wx * uy - wy * ux) / den;
+        if (r >= -1e-9 && r <= 1.0 + 1e-9) at.push_back(s);
+    }
+    std::sort(at.begin(), at.end());
+    // As Along finds them: each stretch between crossings on the plane
+    // found over its middle.
+    const auto point = [&](double s) { return Point3{c.x + s * ux, c.y + s * uy, 0.0}; };
+    const auto past = std::upper_bound(at.begin(), at.end(), tol);
+    const double before = past == at.begin() ? -1.0 : std::min(0.0, *std::prev(past));
+    const double first = past == at.end() ? 1.0 : *past;
+    const double top = HeightAt(c, point((before + first) / 2.0));
+    // A plane over the corner itself lower than the head, though the
+    // stretch's is not (a contour reaching past where the sides step),
+    // counts as under it, and holds nothing.
+    const double own = std::min(top, HeightAt(c, c));
+    if (past == at.end() || top <= v.sill + tol || top >= v.head - tol) return {own, 0.0};
+    const auto after = std::upper_bound(past, at.end(), first + tol);
+    const double next = after == at.end() ? first + 1.0 : *after;
+    return {own, HeightAt(point(first), point((first + next) / 2.0)) >= v.head - tol ? first : 0.0};
 }
 
 void PlaneTops::Voids(std::vector<Void> voids) {
     std::erase_if(voids, [this](const Void& v) { return !KeepsHead(v); });
+    for (Void& v : voids)
+        for (std::size_t i = 0; i < 4; ++i) v.held[i] = BesideJamb(v, i).held;
     m_voids = std::move(voids);
+}
+
+std::optional<double> PlaneTops::HeldHeadAt(const Point3& p) const {
+    for (const Void& v : m_voids)
+        // The jambs: corners 1-2 and 3-0, each corner held along its side.
+        for (const auto& [i, j] : {std::pair<std::size_t, std::size_t>{1, 2}, {0, 3}}) {
+            if (v.held[i] <= 0.0 && v.held[j] <= 0.0) continue;
+            const auto beyond = [&](std::size_t k) {
+                const Point3& c = v.plan[k];
+                const Point3& o = v.plan[k ^ 1];
+                const double len = Distance2d(c, o);
+                return Point3{c.x + (c.x - o.x) / len * v.held[k], c.y + (c.y - o.y) / len * v.held[k], 0.0};
+            };
+            const std::vector<Point3> stretch{v.plan[i], beyond(i), beyond(j), v.plan[j]};
+            if (InConvex(stretch, p) && !InConvex(v.plan, p)) return v.head;
+        }
+    return std::nullopt;
 }
 
 std::optional<PlaneTops::Void> OpeningVoid(const OutlineNode& o) {
@@ -245,12 +354,14 @@ PlaneTops::Piece PlaneTops::Lifted(const Piece& piece,
             z[(i + 1) % n] = HeightAt(b, mid), set[(i + 1) % n] = true;
         }
     }
-    // Over an opening's void the top stays at the opening's head.
+    // Over an opening's void the top stays at the opening's head, and so
+    // it does beside a jamb held there.
     const Void* under = VoidUnder(piece);
+    const double floor = under ? under->head : HeldHeadAt(inner).value_or(-1e300);
     Piece out;
     for (std::size_t i = 0; i < n; ++i) {
         const double at = set[i] ? z[i] : HeightAt(piece[i], inner);
-        out.push_back(WithZ(piece[i], under ? std::max(at, under->head) : at));
+        out.push_back(WithZ(piece[i], std::max(at, floor)));
     }
     return out;
 }
@@ -374,5 +485,24 @@ std::vector<Point3> PlaneTops::Along(const Point3& p, const Point3& q) const {
         for (const Point3& c : {WithZ(s, HeightAt(s, mid)), WithZ(e, HeightAt(e, mid))})
             if (out.empty() || !PointsEqual(out.back(), c, true)) out.push_back(c);
     }
-    return out;
+    return BesideJambs(std::move(out), p, q);
+}
+
+std::vector<Point3> PlaneTops::BesideJambs(std::vector<Point3> top, const Point3& p, const Point3& q) const {
+    const double tol = SharedTolerance;
+    const double len = Distance2d(p, q);
+    if (len <= tol || top.size() < 2) return top;
+    const double ux = (q.x - p.x) / len, uy = (q.y - p.y) / len;
+    const auto along = [&](const Point3& c) { return (c.x - p.x) * ux + (c.y - p.y) * uy; };
+    for (const Void& v : m_voids)
+        for (std::size_t i = 0; i < 4; ++i) {
+            const Point3& c = v.plan[i];
+            if (v.held[i] <= 0.0 || std::fabs(LeftOf(c, p, q)) > tol) continue;
+            const double t = along(c);
+            // Away from the opening: towards q when the opening lies before.
+            const bool forward = along(v.plan[i ^ 1]) < t;
+            const double lo = forward ? t : t - v.held[i], hi = forward ? t + v.held[i] : t;
+            top = Held(top, along, lo, hi, forward, v.head);
+        }
+    return top;
 }

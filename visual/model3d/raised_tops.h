@@ -13,6 +13,14 @@
 // steps beside it rise from the head. A piece whose corners reach under the
 // head on one side only (a girder's foot sloping across a thick wall) is
 // lifted too.
+//
+// Where a plane comes lower than the head over a jamb (a girder across the
+// jamb) the top beside the jamb, away from the opening, stays at the head
+// too, up to the next contour crossing, when the top rises there to the
+// head at least: the wall then holds the jamb and the head up to the
+// notch's far end, standing through the girder's foot. Where the top does
+// not rise there (the end of the wall, a plane lower than the lintels all
+// along) the opening stands out of the wall and the head is not kept.
 #pragma once
 
 #include <array>
@@ -56,17 +64,27 @@ public:
     struct Void {
         std::vector<Point3> plan;
         double sill = 0.0, head = 0.0;
+        // How far from each corner, along its side away from the opening,
+        // the top is held at the head (BesideJamb); 0 where it is not.
+        std::array<double, 4> held{};
     };
     void Voids(std::vector<Void> voids);
     // Whether the top keeps the opening's head over its void: it has a
-    // lintel under the wall's own top, and no plane comes lower than its
-    // head over a jamb (there the opening stands out of the wall whatever
-    // the top).
+    // lintel under the wall's own top, and wherever a plane comes lower
+    // than its head over a jamb the top beside that jamb is held at the
+    // head (elsewhere the opening stands out of the wall whatever the top).
     bool KeepsHead(const Void& v) const;
+    // Whether a plane comes lower than the opening's head over a jamb.
+    bool JambUnder(const Void& v) const;
 
     // The top along p-q as a side along it makes it: p, every crossing with
-    // a contour (twice where the top steps there) and q, each at its height.
+    // a contour (twice where the top steps there) and q, each at its height;
+    // beside a jamb standing in a notch, at the head (BesideJambs).
     std::vector<Point3> Along(const Point3& p, const Point3& q) const;
+    // A top along p-q (p first, upright steps as two points) lifted to the
+    // head of each kept opening over the stretches held beside its jambs
+    // standing on p-q.
+    std::vector<Point3> BesideJambs(std::vector<Point3> top, const Point3& p, const Point3& q) const;
 
 private:
     using Piece = std::vector<Point3>;
@@ -79,6 +97,20 @@ private:
     // piece's lowest corner stands between its sill and head; null when
     // none.
     const Void* VoidUnder(const Piece& piece) const;
+    // At the corner `i` of the void's plan: the top there (the lower of the
+    // plane over the stretch between contour crossings that holds it, as
+    // Along finds it, and the plane found over the corner itself), and how
+    // far along its side away from the opening the top is held at the head:
+    // to the next crossing, when the stretch's top stands between the sill
+    // and the head and rises at the crossing to the head at least; 0
+    // otherwise.
+    struct Jamb {
+        double top = 0.0, held = 0.0;
+    };
+    Jamb BesideJamb(const Void& v, std::size_t i) const;
+    // The head of the opening whose stretch held beside a jamb holds the
+    // plan point (across the wall); none when there is none.
+    std::optional<double> HeldHeadAt(const Point3& p) const;
     // The piece's corners at their heights.
     Piece Lifted(const Piece& piece, const std::vector<std::array<Point3, 2>>& sides) const;
     void Steps(const FaceMaker& make, const std::vector<Piece>& lifted) const;

@@ -334,6 +334,8 @@ WallClosing::WallClosing(const CFACCIATE& graph) {
             total += Distance2d(f->firstPoint(), f->lastPoint());
         }
     if (all.empty()) return;
+    for (const OutlineNode* o = graph.outlines; o; o = o->next)
+        if (std::optional<PlaneTops::Void> v = OpeningVoid(*o)) m_voids.push_back(std::move(*v));
     findStubs(graph);
     // A cell reaches across the thickest wall, so a short wall's other side
     // is among the cells next to its end.
@@ -533,8 +535,15 @@ void WallClosing::Close(const WallFace& face, const std::string& layer, const st
     if (SettingInt(SetupVar::CHIUSURA_SUP) == 0) noteOpeningsAboveTop(face, side);
     closeStubs(face, layer, side);
     closeJunctions(face, layer, side);
-    closeEnds(face, layer, side, raised);
-    if (raised && SettingInt(SetupVar::CHIUSURA_SUP) == 0) closeRisers(face, layer, side, *raised);
+    // The tops along the side as the side made them, held beside the jambs
+    // standing in notches.
+    std::optional<PlaneTops> tops;
+    if (raised) {
+        tops.emplace(*raised);
+        tops->Voids(m_voids);
+    }
+    closeEnds(face, layer, side, tops ? &*tops : nullptr);
+    if (tops && SettingInt(SetupVar::CHIUSURA_SUP) == 0) closeRisers(face, layer, side, *tops);
 }
 
 // Where an opening by an inner corner bares the crossing wall: the stretch

@@ -20,9 +20,9 @@
 
 #include "core/geometry/geom_basic.h"
 #include "host/util/resbuf.h"
+#include "visual/model3d/raised_tops.h"
 
 class CFACCIATE;
-class PlaneTops;
 struct WallFace;
 
 inline constexpr const char* kClosingFaceApp = "VELM12CAD$_$CHIUSURA3D-";
@@ -107,4 +107,7 @@ private:
     std::unordered_map<const WallFace*, std::vector<std::array<Point3, 2>>> m_junctions;
     void noteOpeningsAboveTop(const WallFace& face, const std::vector<Point3>& side) const;
     mutable std::string m_aboveTops;
+    // The graph's openings, for the raised tops along the sides to keep
+    // their heads as the sides and caps do.
+    std::vector<PlaneTops::Void> m_voids;
 };

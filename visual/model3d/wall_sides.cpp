@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "host/ads/adsent.h"
 #include "host/db/dbdatabase.h"
 #include "visual/model3d/face_records.h"
+#include "visual/model3d/raised_tops.h"
 #include "walls/graph/cfacciate.h"
 #include "walls/graph/outline_polygons.h"
 #include "walls/graph/wall_face.h"
@@ -238,14 +240,21 @@ double Lowest(const VertexNode* ring) {
 // parts one of them though it crosses its border otherwise than through
 // two edges: a door whose head rises into a notch the top takes round a
 // girder stands on the bottom and leaves through the notch. A window is
-// left to the raised top, which keeps its head over the void.
-ContourNode* SplitAtPartingOpenings(ContourNode* pieces, const WallFace& face) {
+// left to the raised top, which keeps its head over the void, unless it is
+// among `aboveFoot`: a window with a jamb under a plane lower than its head
+// leaves the side through the top there, and with both jambs so, the wall
+// over its head between the two notches is a piece of its own.
+ContourNode* SplitAtPartingOpenings(ContourNode* pieces, const WallFace& face,
+                                    const std::vector<const OutlineNode*>& aboveFoot) {
     double foot = std::numeric_limits<double>::max();
     for (const ContourNode* polygon = pieces; polygon; polygon = polygon->next)
         foot = std::min(foot, Lowest(polygon->vertices));
     for (const OutlineLink* l = face.outlineLinks; l; l = l->next) {
         const VertexNode* hole = GetOutlineSideRing(face.start, face.end, l->outline);
-        if (CountNodes(hole) < 3 || Lowest(hole) > foot + SharedTolerance) continue;
+        if (CountNodes(hole) < 3 ||
+            (Lowest(hole) > foot + SharedTolerance &&
+             std::find(aboveFoot.begin(), aboveFoot.end(), l->outline) == aboveFoot.end()))
+            continue;
         for (ContourNode* polygon = pieces; polygon;) {
             ContourNode* next = polygon->next;
             if (CountNodes(polygon->vertices) >= 3 && PartedBy(polygon->vertices, hole))
@@ -261,6 +270,7 @@ ContourNode* SplitAtPartingOpenings(ContourNode* pieces, const WallFace& face) {
 template <class TopWithoutPlanes>
 std::vector<Point3> GenerateSide(const WallFace& face, const std::string& layer, double elevation,
                                  double height, int mode, const FaceStretches& junctions,
+                                 const std::vector<const OutlineNode*>& aboveFoot,
                                  TopWithoutPlanes&& topWithoutPlanes) {
     const Point3 s = face.start, e = face.end;
     if (PointsEqual(s, e, true)) return {};
@@ -353,7 +363,7 @@ std::vector<Point3> GenerateSide(const WallFace& face, const std::string& layer,
         // running from the bottom to the top, which neither a notch nor a
         // hole can take out.
         ContourNode* pieces = SplitAtPartingOpenings(
-            CutPolygonsByOutlines(LeaveOutJunctions(polygon, junctions, toPlane), &face), face);
+            CutPolygonsByOutlines(LeaveOutJunctions(polygon, junctions, toPlane), &face), face, aboveFoot);
         for (ContourNode* piece = pieces; piece; piece = piece->next) {
             ContourNode* rest = piece->next;
             piece->next = nullptr;
@@ -426,7 +436,7 @@ VertexNode* BuildSlabProfile(const Point3& start, const Point3& end, const SlabP
 
 std::vector<Point3> GenWallSide(const WallFace& face, const std::string& layer, double elevation,
                                 double height, const FaceStretches& junctions) {
-    return GenerateSide(face, layer, elevation, height, 1, junctions,
+    return GenerateSide(face, layer, elevation, height, 1, junctions, {},
                         [&](const Point3& s, const Point3& e, const Point3& dir) {
                             VertexNode* top = nullptr;
                             Point3 p{s.x, s.y, elevation + height};
@@ -461,13 +471,35 @@ std::vector<Point3> GenWallSide(const WallFace& face, const std::string& layer, 
 std::vector<Point3> GenWallSideUnderSlabs(const WallFace& face, const std::string& layer, double elevation,
                                           double height, const SlabPlaneRec* planes,
                                           const FaceStretches& junctions) {
+    // The face's openings as the raised tops keep them (beside a jamb
+    // standing in a notch the top stays at the head), read before the side
+    // turns their rings into its plane.
+    PlaneTops raised(planes, elevation, height);
+    std::vector<PlaneTops::Void> voids;
+    std::vector<const OutlineNode*> aboveFoot;
+    for (const OutlineLink* l = face.outlineLinks; l; l = l->next)
+        if (std::optional<PlaneTops::Void> v = l->outline ? OpeningVoid(*l->outline) : std::nullopt) {
+            if (raised.JambUnder(*v)) aboveFoot.push_back(l->outline);
+            voids.push_back(std::move(*v));
+        }
+    raised.Voids(std::move(voids));
     return GenerateSide(
-        face, layer, elevation, height, 2, junctions, [&](const Point3& s, const Point3& e, const Point3&) {
+        face, layer, elevation, height, 2, junctions, aboveFoot,
+        [&](const Point3& s, const Point3& e, const Point3&) {
             VertexNode* cuts = IntersectSegmentWithFaces(s, e, planes);
             VertexNode* top = ProfileOverPieces(
                 cuts, elevation + height,
                 [&](const Point3& p, const Point3& q) { return FindFaceAtPoint(p, q, planes); });
             FreeList(cuts);
+            std::vector<Point3> points;
+            for (const VertexNode* v = top; v; v = v->next) points.push_back(v->pt());
+            const std::vector<Point3> held = raised.BesideJambs(points, s, e);
+            if (std::equal(held.begin(), held.end(), points.begin(), points.end(),
+                           [](const Point3& a, const Point3& b) { return PointsEqual(a, b, true); }))
+                return top;
+            FreeList(top);
+            top = nullptr;
+            for (const Point3& c : held) AppendVertex(&top, c, 1, 0, 0);
             return top;
         });
 }
