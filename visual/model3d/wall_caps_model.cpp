@@ -4,8 +4,8 @@
 // door's far jamb may end inside the crossing wall, its gap reaching over
 // both walls' feet). A top under covering planes is laid by the raised
 // tops' own cap (split where the planes' contours cross the wall, each
-// piece on its plane), so the section's top is the one the switch would
-// draw.
+// piece on its plane, at an opening's head where a plane comes down into
+// its void), so the section's top is the one the switch would draw.
 #include "visual/model3d/wall_caps_model.h"
 
 #include <algorithm>
@@ -279,18 +279,17 @@ bool LeftAlone(const DEFMURI& walls, const std::vector<Face>& pieces) {
 // that wall's top and foot. Its faces are paired among the faces left,
 // at thicknesses growing a quarter of the largest at a time, so that no
 // wall paired already is moved and the nearest facing face is taken first.
-bool PairThickWalls(DEFMURI& walls, const std::vector<Face>& pieces) {
+// Raised under planes, such a wall gets its top on them as any other: a
+// slab laid on the walls' axes covers its inner half only, and the top
+// steps up at the slab's edge to the outer side's top.
+void PairThickWalls(DEFMURI& walls, const std::vector<Face>& pieces) {
     const double largest = walls.wallDistance;
-    if (!(largest > 0.0)) return true;
-    const WallPair* before = walls.pairs;
+    if (!(largest > 0.0)) return;
     for (int quarters = 5; quarters <= kThickestQuarters && LeftAlone(walls, pieces); ++quarters) {
         walls.wallDistance = largest * quarters / 4.0;
         walls.PairSegments(false);
     }
     walls.wallDistance = largest;
-    for (const WallPair* p = walls.pairs; p && p != before; p = p->next)
-        if ((p->a && MadeUnderPlanes(*p->a)) || (p->b && MadeUnderPlanes(*p->b))) return false;
-    return true;
 }
 
 // The upright closing faces the 3D commands drew (the risers across a
@@ -376,6 +375,16 @@ private:
     mutable BoxIndex m_boxes;
 };
 
+// The openings of the floor's straight walls as the raised tops meet
+// them: where a plane comes down into an opening's void, the sides keep
+// the opening's head as its top, and so must the top laid here.
+std::vector<PlaneTops::Void> OpeningVoids(const CFACCIATE& sides) {
+    std::vector<PlaneTops::Void> voids;
+    for (const OutlineNode* o = sides.outlines; o; o = o->next)
+        if (std::optional<PlaneTops::Void> v = OpeningVoid(*o)) voids.push_back(std::move(*v));
+    return voids;
+}
+
 bool FloorCaps(double level, std::vector<Face>& out) {
     const double height = GetFloorHeightAt(level);
     const int floorInt = GetFloorIntAt(level);
@@ -392,7 +401,8 @@ bool FloorCaps(double level, std::vector<Face>& out) {
     // A floor whose faces do not all pair into walls is left as the drawing
     // has it: tops for a part of its walls would close a cut only in part.
     const std::vector<Face> pieces = WallClosing(sides).FreePieces();
-    bool sound = PairThickWalls(walls, pieces) && !LeftAlone(walls, pieces);
+    PairThickWalls(walls, pieces);
+    bool sound = !LeftAlone(walls, pieces);
     for (const WallPair* p = walls.pairs; p && sound; p = p->next) sound = p->a && p->b && OneWall(*p);
     if (!sound) {
         sides.Clear();
@@ -409,6 +419,7 @@ bool FloorCaps(double level, std::vector<Face>& out) {
     SlabPlaneRec* covering = underPlanes ? CoveringSlabsAndStoreyAbove(level, height) : nullptr;
     std::optional<PlaneTops> raised;
     if (covering) raised.emplace(covering, level, height);
+    if (raised) raised->Voids(OpeningVoids(sides));
     PlaneTops* onPlanes = raised ? &*raised : nullptr;
     const std::vector<std::array<Point3, 4>> openings = FloorOpenings(sides, level);
     for (const WallPair* p = walls.pairs; p; p = p->next)

@@ -17,14 +17,16 @@
 // where both its sides were raised under them.
 //
 // A wall thicker than the largest wall thickness, which the recognition
-// leaves alone, is paired here among the faces left; a step of the raised
-// tops that the drawing's own riser closes already is not made again.
+// leaves alone, is paired here among the faces left, its top raised under
+// the planes as any other's; a step of the raised tops that the drawing's
+// own riser closes already is not made again. Where a plane comes down
+// into an opening's void the top stays at the opening's head, as the
+// sides do.
 //
 // Limits: pilasters get no top or foot here, and a floor whose faces do
 // not all pair into walls (a face left alone that is no side of a
 // free-standing piece, one wall's face paired with a face running on past
-// it, a wall thicker than the largest wall thickness raised under planes)
-// gets none, and neither does any other floor then, for the walls of all
+// it) gets none, and neither does any other floor then, for the walls of all
 // floors are one solid: the section closes what the drawing leaves open as
 // for a model from elsewhere.
 #pragma once

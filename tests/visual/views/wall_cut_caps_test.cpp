@@ -4,7 +4,9 @@
 // each other on two storeys, also beside a free-standing wall piece; a
 // thin partition cut along its middle; a plane a hair off a wall's inner
 // face; walls raised to a hip roof over their slab, cut across; a
-// partition under a hip roof the walls are raised to, cut along the hip.
+// partition under a hip roof the walls are raised to, cut along the hip;
+// walls thicker than the largest wall thickness raised under a slab laid
+// on their axes, and round a girder coming down over a door.
 // Each with the walls' tops and feet left open (the default) and closed,
 // at the chosen plane and at seeded ones around it. Each view is judged against
 // an independent cut of the drawing's solids (section_judge.h): no more
@@ -156,9 +158,16 @@ protected:
             << transcript();
     }
 
-    // The view through (x, y) at `angle` and seen back, within the limits.
+    // The view through (x, y) at `angle` and seen back, within the limits;
+    // the judge cuts the walls with the tops and feet the section takes in
+    // when `takenIn` is set.
     void ExpectCapped(double x, double y, double angle, const std::string& what) {
-        const std::vector<judge::Solid> model = judge::DrawingSolids(Faces(), modelSpace());
+        std::vector<Face3D> faces = Faces();
+        if (takenIn) {
+            const std::vector<Face3D> caps = section_model::TakenIn();
+            faces.insert(faces.end(), caps.begin(), caps.end());
+        }
+        const std::vector<judge::Solid> model = judge::DrawingSolids(faces, modelSpace());
         for (const double turn : {0.0, kPi}) {
             const std::string name = what + (turn > 0.0 ? " (seen back)" : "");
             const judge::Figures f =
@@ -188,6 +197,8 @@ protected:
                              judged::At(at.x, at.y) + " " + std::to_string(turn) + " deg");
         }
     }
+
+    bool takenIn = false;
 };
 
 TEST_F(WallCutCaps, a_wall_with_a_window_and_a_door_cut_along_its_axis_is_capped_with_its_top_open) {
@@ -321,6 +332,50 @@ TEST_F(WallCutCaps, the_section_model_closes_walls_raised_round_girders_with_the
     EXPECT_EQ(OpenSectionModel(), "");
     ExpectCapped(443.5, 300.0, 89.0 * kDeg, "across the girders");
     ExpectCappedAround({0.0, 0.0, 0.0}, {887.0, 0.0, 0.0}, 10.0, 887, 2);
+}
+
+// A room of walls thicker than the largest wall thickness under its slab
+// laid on the walls' axes and a hip roof, raised to them with their tops
+// open: the slab covers each wall's inner half, so the section's top steps
+// up at the slab's edge from the inner side's top to the outer side's.
+TEST_F(WallCutCaps, thick_walls_raised_under_a_slab_on_their_axes_are_capped_stepping_at_its_edge) {
+    Setup(false);
+    Walls(78.0, {"0,0", "620,0", "620,400", "0,400"}, true);
+    ASSERT_TRUE(Run(
+        {"VELMWALL3D", "", "!dialog 152 click 4", "VELMFSLAB", "0,0", "620,0", "620,400", "0,400", "", ""}))
+        << transcript();
+    ASSERT_TRUE(
+        Run({"!dialog 109 edit 104 \"46.000\" edit 105 \"57.000\" edit 106 \"300.000\" radio 1027 click 4",
+             "VELMHIPROOF", "-39,-39", "659,-39", "659,439", "-39,439", "", "VELMSETVAR", "SQPAV", "0",
+             "VELMVARW3D", ""}))
+        << transcript();
+    EXPECT_EQ(OpenSectionModel(), "");
+    takenIn = true;
+    ExpectCapped(0.0, 200.0, 91.0 * kDeg, "across the west wall under the slab's edge");
+    ExpectCappedAround({0.0, 400.0, 0.0}, {620.0, 400.0, 0.0}, 30.0, 78, 2);
+}
+
+// The L-shaped room of walls thicker than the largest wall thickness
+// under a hip roof over their outer faces, raised to it round a girder
+// that comes down over a door by a corner lower than the door's head: the
+// sides stop at the head there, and so must the section's top.
+TEST_F(WallCutCaps, a_thick_wall_raised_round_a_girder_over_its_door_keeps_its_top_at_the_door_head) {
+    Setup(false);
+    Walls(78.0,
+          {"0.000000,119.054150", "619.518207,271.504770", "569.338535,475.421421", "225.593323,390.832833",
+           "157.492341,667.576859", "-118.280654,599.714828"},
+          true);
+    Opening("P1", 576.401578, 220.731191, 15.1);
+    ASSERT_TRUE(
+        Run({"VELMWALL3D", "",
+             "!dialog 109 edit 104 \"46.000\" edit 105 \"57.000\" edit 106 \"300.000\" radio 1027 click 4",
+             "VELMHIPROOF", "-28.551153,71.864833", "666.707524,242.953617", "597.889689,522.610738",
+             "254.144477,438.022150", "186.043494,714.766176", "-165.469971,628.265981", "", "VELMGIRDER",
+             "!pick 332.698382,102.060420", "", "VELMVARW3D", ""}))
+        << transcript();
+    EXPECT_EQ(OpenSectionModel(), "");
+    takenIn = true;
+    ExpectCapped(613.6, 250.0, 105.0 * kDeg, "across the door under the girder");
 }
 
 }  // namespace
