@@ -25,6 +25,10 @@ struct Face3D {
     int flags = 0;
     bool hasFlags = false;
     bool hasColor = false;
+    // A face the section takes in without drawing it (a wall's top or foot
+    // while the switch that closes them is off): its cut closes a cap but
+    // no line follows it.
+    bool undrawn = false;
 
     bool triangle() const { return c[3].x == c[0].x && c[3].y == c[0].y && c[3].z == c[0].z; }
     double area() const {

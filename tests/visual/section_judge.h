@@ -371,10 +371,15 @@ public:
     // plane is not cut visibly farther along than the plane itself cuts it.
     ViewJudge(const std::vector<Solid>& solids, const Matrix4& frame, double at = 1e-9) {
         for (const Solid& solid : solids) {
-            std::vector<Seg> cut = CutFaces(solid.faces, frame, at);
+            std::vector<Face3D> drawn, undrawn;
+            for (const Face3D& f : solid.faces) (f.undrawn ? undrawn : drawn).push_back(f);
+            std::vector<Seg> cut = CutFaces(drawn, frame, at);
             if (solid.object) cut = WithoutSheets(cut);
-            if (cut.empty()) continue;
             const std::size_t outline = cut.size();
+            // The undrawn faces' cut closes the caps; no line follows it.
+            const std::vector<Seg> closing = CutFaces(undrawn, frame, at);
+            cut.insert(cut.end(), closing.begin(), closing.end());
+            if (cut.empty()) continue;
             if (!solid.object) {
                 const std::vector<Seg> tops = SlopingTops(cut);
                 cut.insert(cut.end(), tops.begin(), tops.end());

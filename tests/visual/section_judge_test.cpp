@@ -472,8 +472,10 @@ protected:
         std::string open;     // the model's solids left open, when judged
         std::string report;
     };
-    static Sweep Run(const std::vector<Plane>& planes) {
-        const std::vector<judge::Solid> model = Solids();
+    static Sweep Run(const std::vector<Plane>& planes) { return Run(planes, Solids()); }
+    // The planes judged against `model` (the drawing's solids, with the
+    // tops and feet the section takes in where it takes them).
+    static Sweep Run(const std::vector<Plane>& planes, const std::vector<judge::Solid>& model) {
         const std::vector<judge::Crease3> creases = judge::Creases(
             model, [](const judge::Solid& s) { return s.name.find("STAIR") != std::string::npos; });
         Sweep sweep;
@@ -1008,7 +1010,7 @@ protected:
             std::erase_if(planes, [&only](const Plane& p) {
                 return p.what != only && p.what != only + " (seen back)";
             });
-        Sweep sweep = Run(planes);
+        Sweep sweep = Run(planes, model);
         // The too thick walls named by the 3D command.
         const bool told = transcript().find("DISCMURO") != std::string::npos;
         sweep.open = cmdhouse::OpenSolids(s, modelSpace(), told);

@@ -36,6 +36,7 @@ inline std::vector<Face3D> TakenIn() {
     for (const auto& c : ModuleWallTopsAndFeet().faces) {
         Face3D f;
         f.layer = "VELM3DWALLS";
+        f.undrawn = true;
         for (int k = 0; k < 4; ++k) f.c[k] = c[k];
         out.push_back(f);
     }
