@@ -983,17 +983,15 @@ protected:
         const cmdhouse::Script s = cmdhouse::RandomHouse(seed, architects);
         Draw(s);
         if (HasFatalFailure()) return {};
-        // While the walls stand open at top and foot, the section cuts them
-        // with the tops and feet it takes in: so does the judge, once they
-        // are found to close the walls.
+        // The section cuts the walls with the tops and feet it takes in
+        // (where the drawing has none: all while the walls stand open, a
+        // too thick wall's while they are closed): so does the judge, once
+        // they are found to close the walls.
         std::vector<Face3D> faces = Faces();
-        std::string takenIn;
-        if (!s.wallsClosed) {
-            takenIn = section_model::Open(modelSpace());
-            const std::vector<Face3D> caps = section_model::TakenIn();
-            if (takenIn.empty()) faces.insert(faces.end(), caps.begin(), caps.end());
-            if (caps.empty()) takenIn.clear();
-        }
+        std::string takenIn = section_model::Open(modelSpace(), s.wallsClosed);
+        const std::vector<Face3D> caps = section_model::TakenIn(modelSpace(), s.wallsClosed);
+        if (takenIn.empty()) faces.insert(faces.end(), caps.begin(), caps.end());
+        if (caps.empty()) takenIn.clear();
         const std::vector<judge::Solid> model = judge::DrawingSolids(faces, modelSpace());
         std::vector<Plane> planes =
             Planes(model, s.box[0], s.box[1], s.box[2], s.box[3], seed, each, architects);

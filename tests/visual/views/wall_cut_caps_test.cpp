@@ -164,7 +164,7 @@ protected:
     void ExpectCapped(double x, double y, double angle, const std::string& what) {
         std::vector<Face3D> faces = Faces();
         if (takenIn) {
-            const std::vector<Face3D> caps = section_model::TakenIn();
+            const std::vector<Face3D> caps = section_model::TakenIn(modelSpace());
             faces.insert(faces.end(), caps.begin(), caps.end());
         }
         const std::vector<judge::Solid> model = judge::DrawingSolids(faces, modelSpace());
