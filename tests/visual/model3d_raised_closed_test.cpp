@@ -16,6 +16,7 @@
 #include "store/setup_slots.h"
 #include "tests/visual/closed_model.h"
 #include "tests/visual/model3d_fixture.h"
+#include "tests/visual/section_model.h"
 #include "tests/visual/typed_answers.h"
 #include "visual/model3d/arc_sides.h"
 
@@ -80,6 +81,47 @@ protected:
                 girders.push_back(x);
         std::sort(girders.begin(), girders.end());
         return girders;
+    }
+    // A room at random under a hip roof with girders, a window by a girder
+    // crossing its south wall (below), raised; the window's near jamb
+    // `from` and the walls' thickness `t` returned.
+    void RoomWithAWindowByAGirder(double& from, double& t) {
+        const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
+        const double slope = std::round(Uniform(25, 40)), overhang = std::round(Uniform(20, 45));
+        t = Pick({12.0, 20.0, 30.0, 44.0});
+        ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w, d), At(0, d), "Zamknij",
+                       "!dialog 109 edit 104 \"" + Num(slope) + "\" edit 105 \"" + Num(overhang) +
+                           "\" edit 106 \"300\" radio 1027 click 4",
+                       "VELMHIPROOF", At(-t / 2, -t / 2), At(w + t / 2, -t / 2), At(w + t / 2, d + t / 2),
+                       At(-t / 2, d + t / 2), "", "VELMGIRDER", "!pick " + At(w / 2, -t / 2 - overhang), ""}),
+                  RTNORM)
+            << transcript();
+        // A jamb within a girder, the window on either side of it and
+        // wholly within the wall's inner side; its other jamb within a
+        // girder too or clear of the girders by 4 (nearer, the planes'
+        // contours reach past where the sides step).
+        const std::vector<double> girders = GirdersAcrossTheSouthWall(w, t);
+        const auto clear = [&](double x) {
+            return std::all_of(girders.begin(), girders.end(), [x](double g) {
+                return (x > g + 0.5 && x < g + 9.5) || x < g - 4 || x > g + 14;
+            });
+        };
+        std::vector<double> starts;
+        for (const double g : girders)
+            for (const double from : {g + 3, g + 7, g + 3 - 90, g + 7 - 90})
+                if (from > t / 2 + 20 && from + 90 < w - t / 2 - 20 && clear(from) && clear(from + 90))
+                    starts.push_back(from);
+        ASSERT_FALSE(starts.empty()) << transcript();
+        from = starts[std::uniform_int_distribution<std::size_t>(0, starts.size() - 1)(rng)];
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t) + " " +
+                     Num(from));
+        // Its distance from the corner of the inner side nearer the pick.
+        const bool left = from + 45 < w / 2;
+        ASSERT_EQ(run({"VELMOBJECT", "F1", "!pick " + At(from + 45, t / 2),
+                       Num(left ? from - t / 2 : w - t / 2 - from - 90), "VELMVARW3D", ""}),
+                  RTNORM)
+            << transcript();
+        ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), 4) << transcript();
     }
     std::mt19937 rng{20261212};
     double Uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); }
@@ -254,40 +296,10 @@ TEST_F(RaisedClosedTest, walls_raised_round_a_girder_over_a_door_stay_closed) {
 TEST_F(RaisedClosedTest, a_window_with_a_jamb_under_a_girder_is_held_up_to_its_head) {
     for (int house = 0; house < 4; ++house) {
         run({"_ERASE", "_ALL", ""});
-        const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
-        const double slope = std::round(Uniform(25, 40)), overhang = std::round(Uniform(20, 45));
-        const double t = Pick({12.0, 20.0, 30.0, 44.0});
-        ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w, d), At(0, d), "Zamknij",
-                       "!dialog 109 edit 104 \"" + Num(slope) + "\" edit 105 \"" + Num(overhang) +
-                           "\" edit 106 \"300\" radio 1027 click 4",
-                       "VELMHIPROOF", At(-t / 2, -t / 2), At(w + t / 2, -t / 2), At(w + t / 2, d + t / 2),
-                       At(-t / 2, d + t / 2), "", "VELMGIRDER", "!pick " + At(w / 2, -t / 2 - overhang), ""}),
-                  RTNORM)
-            << transcript();
-        // A jamb within a girder, the window on either side of it and
-        // wholly within the wall's inner side; its other jamb within a
-        // girder too or clear of the girders by 4 (nearer, the planes'
-        // contours reach past where the sides step).
-        const std::vector<double> girders = GirdersAcrossTheSouthWall(w, t);
-        const auto clear = [&](double x) {
-            return std::all_of(girders.begin(), girders.end(), [x](double g) {
-                return (x > g + 0.5 && x < g + 9.5) || x < g - 4 || x > g + 14;
-            });
-        };
-        std::vector<double> starts;
-        for (const double g : girders)
-            for (const double from : {g + 3, g + 7, g + 3 - 90, g + 7 - 90})
-                if (from > t / 2 + 20 && from + 90 < w - t / 2 - 20 && clear(from) && clear(from + 90))
-                    starts.push_back(from);
-        ASSERT_FALSE(starts.empty()) << transcript();
-        const double from = starts[std::uniform_int_distribution<std::size_t>(0, starts.size() - 1)(rng)];
-        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t) + " " +
-                     Num(from));
-        // Its distance from the corner of the inner side nearer the pick.
-        const bool left = from + 45 < w / 2;
-        RaiseAndJudge({"VELMOBJECT", "F1", "!pick " + At(from + 45, t / 2),
-                       Num(left ? from - t / 2 : w - t / 2 - from - 90)},
-                      4);
+        double from = 0.0, t = 0.0;
+        RoomWithAWindowByAGirder(from, t);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(OpenWalls(), "");
         // The window's void (sill 85, head 235): no face of a side lies in it.
         for (const DrawnFace& f : closed_model::DrawingFaces(modelSpace())) {
             if (f.layer.find("3DWALLS") == std::string::npos) continue;
@@ -300,6 +312,20 @@ TEST_F(RaisedClosedTest, a_window_with_a_jamb_under_a_girder_is_held_up_to_its_h
                          c.z < 235 - 1e-3)
                 << f.layer << " at " << Num(c.x) << "," << Num(c.y) << "," << Num(c.z);
         }
+    }
+}
+
+// The same rooms with the walls' tops and feet open: the tops and feet the
+// section takes in close the walls round the girder as the drawn risers
+// stand, which rise from the window's head.
+TEST_F(RaisedClosedTest, with_the_tops_open_the_sections_tops_close_walls_round_a_girder_over_a_window) {
+    ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", "0"}), RTNORM) << transcript();
+    for (int house = 0; house < 4; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        double from = 0.0, t = 0.0;
+        RoomWithAWindowByAGirder(from, t);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(section_model::Open(modelSpace()), "");
     }
 }
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include "core/entity_readers.h"
@@ -128,15 +129,10 @@ bool BoxesMeet(const std::array<Point3, 4>& p, const std::array<Point3, 4>& q) {
     return a[0] <= b[2] + t && b[0] <= a[2] + t && a[1] <= b[3] + t && b[1] <= a[3] + t;
 }
 
-// The foot's plan quad less the openings reaching the floor over it, as
-// triangles at z. False, with nothing made, when no opening takes anything
-// of it.
-bool FootLessOpenings(const Face& foot, double z, const std::vector<std::array<Point3, 4>>& openings,
-                      std::vector<Face>& out) {
-    std::vector<std::array<Point3, 4>> holes;
-    for (const auto& ends : openings) holes.push_back({ends[0], ends[1], ends[3], ends[2]});
-    std::vector<OwnedList<VertexNode>> pieces = QuadLessQuads(foot, z, holes);
-    if (pieces.empty()) return false;
+// Flat outlines at z as triangles, each of four corners, a triangle
+// repeating its first.
+std::vector<Face> Triangles(std::vector<OwnedList<VertexNode>>& pieces, double z) {
+    std::vector<Face> out;
     Matrix4 identity;
     SetIdentity4(identity);
     for (OwnedList<VertexNode>& piece : pieces) {
@@ -156,6 +152,20 @@ bool FootLessOpenings(const Face& foot, double z, const std::vector<std::array<P
         }
         FreeList(faces);
     }
+    return out;
+}
+
+// The foot's plan quad less the openings reaching the floor over it, as
+// triangles at z. False, with nothing made, when no opening takes anything
+// of it.
+bool FootLessOpenings(const Face& foot, double z, const std::vector<std::array<Point3, 4>>& openings,
+                      std::vector<Face>& out) {
+    std::vector<std::array<Point3, 4>> holes;
+    for (const auto& ends : openings) holes.push_back({ends[0], ends[1], ends[3], ends[2]});
+    std::vector<OwnedList<VertexNode>> pieces = QuadLessQuads(foot, z, holes);
+    if (pieces.empty()) return false;
+    const std::vector<Face> triangles = Triangles(pieces, z);
+    out.insert(out.end(), triangles.begin(), triangles.end());
     return true;
 }
 
@@ -293,10 +303,11 @@ void PairThickWalls(DEFMURI& walls, const std::vector<Face>& pieces) {
 }
 
 // The upright closing faces the 3D commands drew (the risers across a
-// raised side's steps while the tops stay off, the walls' free ends), each
-// as its plan segment and its outline in that plane (along, height): a
-// step of the raised tops standing where one stands already would cover
-// that face twice.
+// raised side's steps while the tops stay off, the walls' free ends, the
+// reveals): a step of the raised tops standing where one stands already
+// would cover that face twice, and where a riser rises from an opening's
+// head, not from the girder's foot under it as the step does, only the
+// part below the head is wanted.
 class DrawnUprights {
 public:
     DrawnUprights() {
@@ -311,23 +322,54 @@ public:
         m_boxes.Build(SharedTolerance);
     }
 
-    // Whether the face lies wholly on one of the drawn uprights.
-    bool Hold(const Face& face) const {
+    // What of the upright face `step` no drawn upright in its plane covers,
+    // as triangles; the face itself where none meets it.
+    void AddUncovered(const Face& step, std::vector<Face>& out) const {
+        const auto [a, b] = PlanExtent(step.data());
+        const double len = Distance2d(a, b);
+        if (len <= SharedTolerance) return;
+        const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
+        // In the step's plane: along it from a, and up.
+        const auto flat = [&](const Point3& p) {
+            return Point3{(p.x - a.x) * ux + (p.y - a.y) * uy, p.z, 0.0};
+        };
         double box[4];
-        PlanBox(face[0], face[1], box);
-        for (const Point3& p : {face[2], face[3]})
-            box[0] = std::min(box[0], p.x), box[1] = std::min(box[1], p.y), box[2] = std::max(box[2], p.x),
-            box[3] = std::max(box[3], p.y);
-        for (const int k : m_boxes.Query(box))
-            if (std::all_of(face.begin(), face.end(),
-                            [&](const Point3& p) { return m_faces[static_cast<std::size_t>(k)].Holds(p); }))
-                return true;
-        return false;
+        PlanBox(a, b, box);
+        std::vector<std::array<Point3, 4>> holes;
+        std::vector<const Upright*> near;
+        for (const int k : m_boxes.Query(box)) {
+            const Upright& u = m_faces[static_cast<std::size_t>(k)];
+            if (PlanDistanceToLine(a, u.a, u.b) > SharedTolerance ||
+                PlanDistanceToLine(b, u.a, u.b) > SharedTolerance)
+                continue;
+            holes.push_back({flat(u.c[0]), flat(u.c[1]), flat(u.c[2]), flat(u.c[3])});
+            near.push_back(&u);
+        }
+        if (holes.empty()) {
+            out.push_back(step);
+            return;
+        }
+        std::vector<OwnedList<VertexNode>> pieces =
+            QuadLessQuads({flat(step[0]), flat(step[1]), flat(step[2]), flat(step[3])}, 0.0, holes);
+        if (pieces.empty()) {
+            // Nothing taken, or all of it: its middle tells which.
+            Point3 middle{0.0, 0.0, 0.0};
+            for (const Point3& p : step) middle.x += p.x / 4.0, middle.y += p.y / 4.0, middle.z += p.z / 4.0;
+            if (std::none_of(near.begin(), near.end(), [&](const Upright* u) { return u->Holds(middle); }))
+                out.push_back(step);
+            return;
+        }
+        for (const Face& t : Triangles(pieces, 0.0)) {
+            Face back;
+            for (std::size_t k = 0; k < 4; ++k) back[k] = {a.x + t[k].x * ux, a.y + t[k].x * uy, t[k].y};
+            out.push_back(back);
+        }
     }
 
 private:
     struct Upright {
-        Point3 a, b;
+        Point3 a, b;  // its plan segment
+        Face c;
         std::vector<std::pair<double, double>> outline;  // convex, along a-b and up
 
         bool Holds(const Point3& p) const {
@@ -351,13 +393,19 @@ private:
         }
     };
 
-    void Add(const Point3 c[4]) {
-        // Its plan segment: the two corners farthest apart in plan; every
-        // corner on it, or the face is no upright.
-        Upright u{c[0], c[0], {}};
+    // The two corners farthest apart in plan.
+    static std::pair<Point3, Point3> PlanExtent(const Point3* c) {
+        std::pair<Point3, Point3> ends{c[0], c[0]};
         for (int i = 0; i < 4; ++i)
             for (int j = i + 1; j < 4; ++j)
-                if (Distance2d(c[i], c[j]) > Distance2d(u.a, u.b)) u.a = c[i], u.b = c[j];
+                if (Distance2d(c[i], c[j]) > Distance2d(ends.first, ends.second)) ends = {c[i], c[j]};
+        return ends;
+    }
+
+    void Add(const Point3 c[4]) {
+        // Every corner on its plan segment, or the face is no upright.
+        Upright u{c[0], c[0], {c[0], c[1], c[2], c[3]}, {}};
+        std::tie(u.a, u.b) = PlanExtent(c);
         const double len = Distance2d(u.a, u.b);
         if (len <= SharedTolerance) return;
         for (int i = 0; i < 4; ++i) {
@@ -445,9 +493,7 @@ bool FloorCaps(double level, std::vector<Face>& out) {
         std::vector<Face> steps;
         onPlanes->CloseSteps(Collect(steps));
         const DrawnUprights drawn;
-        for (const Face& step : steps) {
-            if (!drawn.Hold(step)) out.push_back(step);
-        }
+        for (const Face& step : steps) drawn.AddUncovered(step, out);
     }
     FreeList(covering);
     sides.Clear();

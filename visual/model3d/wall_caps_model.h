@@ -18,8 +18,9 @@
 //
 // A wall thicker than the largest wall thickness, which the recognition
 // leaves alone, is paired here among the faces left, its top raised under
-// the planes as any other's; a step of the raised tops that the drawing's
-// own riser closes already is not made again. Where a plane comes down
+// the planes as any other's; of a step of the raised tops, only what the
+// drawing's own risers leave open is made (a riser rising from an
+// opening's head leaves the part below it). Where a plane comes down
 // into an opening's void the top stays at the opening's head, as the
 // sides do.
 //

@@ -334,6 +334,39 @@ TEST_F(WallCutCaps, the_section_model_closes_walls_raised_round_girders_with_the
     ExpectCappedAround({0.0, 0.0, 0.0}, {887.0, 0.0, 0.0}, 10.0, 887, 2);
 }
 
+TEST_F(WallCutCaps, the_sections_steps_stop_at_the_head_where_the_drawn_risers_rise_from_it) {
+    // Girders come down below the head of a door or a window in the south
+    // wall: the drawn risers there rise from the head, the section's steps
+    // from the girders' feet, and only what lies below the head is the
+    // section's own. Where a girder stands over the opening's jamb (410)
+    // the walls are still open round the jamb, but no face stands on
+    // another.
+    for (const char* kind : {"P1", "F1"})
+        for (const double from : {380.0, 395.0, 410.0, 425.0}) {
+            SCOPED_TRACE(std::string(kind) + " at " + Num(from));
+            run({"_ERASE", "_ALL", ""});
+            Setup(false);
+            Walls(20.0, {"0,0", "887,0", "887,590", "0,590"}, true);
+            Opening(kind, from + 45.0, 10.0, from - 10.0);
+            ASSERT_TRUE(Run({"VELMWALL3D", "",
+                             "!dialog 109 edit 104 \"26.000\" edit 105 \"23.000\" edit 106 \"300.000\" radio "
+                             "1027 click 4",
+                             "VELMHIPROOF", "-10,-10", "897,-10", "897,600", "-10,600", "", "VELMGIRDER",
+                             "!pick 443.5,-33", "", "VELMVARW3D", ""}))
+                << transcript();
+            if (from != 410.0) {
+                EXPECT_EQ(OpenSectionModel(), "");
+                continue;
+            }
+            if (std::string(kind) != "P1") continue;
+            std::vector<closed_model::Quad> faces = section_model::detail::WallFaces(modelSpace());
+            const std::vector<closed_model::Quad> caps = section_model::detail::Undrawn(faces, false);
+            faces.insert(faces.end(), caps.begin(), caps.end());
+            for (const closed_model::OpenEdge& e : closed_model::OpenEdges(faces))
+                EXPECT_LE(e.coverings, 2) << closed_model::Describe({e});
+        }
+}
+
 // A room of walls thicker than the largest wall thickness under its slab
 // laid on the walls' axes and a hip roof, raised to them with their tops
 // open: the slab covers each wall's inner half, so the section's top steps
