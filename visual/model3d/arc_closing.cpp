@@ -345,24 +345,24 @@ bool ArcSideUnderPlanes(const WallFace& face) {
 }
 
 void ArcWallCaps(const CFACCIATE& graph, double step, double elevation, double height, PlaneTops* raised,
-                 const PlaneTops::FaceMaker& make) {
+                 const PlaneTops::FaceMaker& make, const PlaneTops::FaceMaker& makeRiser) {
     // A triangle goes as a quad repeating its first corner, as the raised
     // tops hand theirs.
-    const ClosingSink sink = [&make](const std::vector<Point3>& c, const Point3&) {
-        if (c.size() == 3)
-            make({c[0], c[1], c[2], c[0]});
-        else if (c.size() == 4)
-            make(c);
+    const auto asQuads = [](const PlaneTops::FaceMaker& to) -> ClosingSink {
+        return [&to](const std::vector<Point3>& c, const Point3&) {
+            if (c.size() == 3)
+                to({c[0], c[1], c[2], c[0]});
+            else if (c.size() == 4)
+                to(c);
+        };
     };
+    const ClosingSink sink = asQuads(make);
+    const ClosingSink riserSink = asQuads(makeRiser);
+    const ClosingSink* risers = makeRiser ? &riserSink : nullptr;
     for (const auto& [in, out] : ArcWalls(graph)) {
         PlaneTops* on = raised && ArcSideUnderPlanes(*in) && ArcSideUnderPlanes(*out) ? raised : nullptr;
         ArcWallCapsOf(*in, *out, step, elevation, height, on, sink);
-        // With the tops open the sides' steps carry risers running
-        // straight across the wall, while the caps step along the planes'
-        // contours (CloseSteps), which may bend inside the wall (a slab's
-        // edge crossing it aslant). The risers handed again cancel the
-        // drawn ones edge for edge, and the caps close the wall as drawn
-        // tops would.
-        if (on && SettingInt(SetupVar::CHIUSURA_SUP) == 0) CloseArcRisers(*in, *out, sink, step, *on);
+        if (on && SettingInt(SetupVar::CHIUSURA_SUP) == 0 && risers)
+            CloseArcRisers(*in, *out, *risers, step, *on);
     }
 }

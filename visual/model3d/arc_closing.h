@@ -49,9 +49,11 @@ void ArcWallCaps(const CFACCIATE& graph, const std::string& layer, double step, 
 // a triangle repeating its first), for a model that closes the walls
 // without drawing their tops. A top lies on `raised` only where both sides
 // of its wall were raised under the planes (ArcSideUnderPlanes), at the
-// side's height otherwise.
+// side's height otherwise. With the tops open, the risers the drawing
+// closes such a wall's steps with (straight across the wall, while the
+// caps step along the planes' contours) go to `makeRiser`, when given.
 void ArcWallCaps(const CFACCIATE& graph, double step, double elevation, double height, PlaneTops* raised,
-                 const PlaneTops::FaceMaker& make);
+                 const PlaneTops::FaceMaker& make, const PlaneTops::FaceMaker& makeRiser = {});
 
 // Whether the 3D command made a curved side under the covering planes: its
 // mark says so and no edge of it keeps a height of its own.

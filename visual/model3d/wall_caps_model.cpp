@@ -307,17 +307,19 @@ void PairThickWalls(DEFMURI& walls, const std::vector<Face>& pieces) {
 // reveals): a step of the raised tops standing where one stands already
 // would cover that face twice, and where a riser rises from an opening's
 // head, not from the girder's foot under it as the step does, only the
-// part below the head is wanted.
+// part below the head is wanted. A drawn upright the model hands again
+// (`rehanded`, a curved wall's riser) is left out: the two cancel, and
+// the step standing there must close the caps itself.
 class DrawnUprights {
 public:
-    DrawnUprights() {
+    explicit DrawnUprights(const std::vector<Face>& rehanded) {
         const host::ResbufList filter(zcutBuildList(-3, 1001, kClosingFaceApp, 0));
         host::SelectionSet set;
         if (zcedSSGet("X", nullptr, nullptr, filter.get(), set.put()) != RTNORM) return;
         ads_name name;
         for (std::int32_t i = 0; set.name(i, name); ++i) {
             Point3 c[4];
-            if (Get3dFaceData(name, c) == 1) Add(c);
+            if (Get3dFaceData(name, c) == 1 && !Among(c, rehanded)) Add(c);
         }
         m_boxes.Build(SharedTolerance);
     }
@@ -392,6 +394,21 @@ private:
             return true;
         }
     };
+
+    // Whether a face with the corners `c` is one of `faces`, its corners in
+    // any order.
+    static bool Among(const Point3 c[4], const std::vector<Face>& faces) {
+        const Face drawn{c[0], c[1], c[2], c[3]};
+        const auto within = [](const Face& inner, const Face& outer) {
+            return std::all_of(inner.begin(), inner.end(), [&](const Point3& p) {
+                return std::any_of(outer.begin(), outer.end(), [&](const Point3& q) {
+                    return Distance2d(p, q) <= SharedTolerance && std::fabs(p.z - q.z) <= SharedTolerance;
+                });
+            });
+        };
+        return std::any_of(faces.begin(), faces.end(),
+                           [&](const Face& f) { return within(drawn, f) && within(f, drawn); });
+    }
 
     // The two corners farthest apart in plan.
     static std::pair<Point3, Point3> PlanExtent(const Point3* c) {
@@ -484,15 +501,22 @@ bool FloorCaps(double level, std::vector<Face>& out) {
         out.push_back({Lifted(piece[0], level), Lifted(piece[1], level), Lifted(piece[2], level),
                        Lifted(piece[3], level)});
     }
-    // The curved walls, in the strips their sides are made in.
-    ArcWallCaps(sides, ModelArcStep(), level, height, onPlanes, Collect(out));
+    // The curved walls, in the strips their sides are made in. With the
+    // tops open their sides' steps carry risers running straight across
+    // the wall, while the caps step along the planes' contours, which may
+    // bend inside the wall (a slab's edge crossing it aslant): the risers
+    // handed again cancel the drawn ones edge for edge, and the caps with
+    // their steps close the wall as drawn tops would.
+    std::vector<Face> arcRisers;
+    ArcWallCaps(sides, ModelArcStep(), level, height, onPlanes, Collect(out), Collect(arcRisers));
+    out.insert(out.end(), arcRisers.begin(), arcRisers.end());
     // Where neighbouring pieces of the raised tops stand at different
     // heights (a slab's edge over the wall), the upright faces between, but
     // those the drawing's risers already close.
     if (onPlanes) {
         std::vector<Face> steps;
         onPlanes->CloseSteps(Collect(steps));
-        const DrawnUprights drawn;
+        const DrawnUprights drawn(arcRisers);
         for (const Face& step : steps) drawn.AddUncovered(step, out);
     }
     FreeList(covering);

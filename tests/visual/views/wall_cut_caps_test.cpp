@@ -411,4 +411,37 @@ TEST_F(WallCutCaps, a_thick_wall_raised_round_a_girder_over_its_door_keeps_its_t
     ExpectCapped(613.6, 250.0, 105.0 * kDeg, "across the door under the girder");
 }
 
+// A room closed by a curved wall, with a storey over it, under a hip roof,
+// both storeys' walls raised to it with their tops open: by the curve's
+// end the planes step the ground floor's top straight across the wall,
+// where the drawing's riser stands. The section hands that riser again
+// (it cancels the drawn one) and so needs its own step there too, or the
+// step's edges are covered three times.
+TEST_F(WallCutCaps, a_curved_wall_raised_under_the_storey_above_closes_its_step_across_the_wall) {
+    Setup(false);
+    for (const char* level : {"0", "300"}) {
+        ASSERT_TRUE(Run({"VELMSETVAR", "SQPAV", level})) << transcript();
+        Walls(9.0,
+              {"1373.303348,57.266684", "1494.171842,508.354045", "1119.392621,608.775834", "Łuk", "467.000",
+               "116.000", "-105.000"},
+              true);
+        if (std::string(level) == "0") {
+            ASSERT_TRUE(
+                Run({"!dialog 152 click 4", "VELMFSLAB", "1376.485328,51.755332", "1499.683194,511.536026",
+                     "1116.210640,614.287186", "993.012775,154.506493", "", ""}))
+                << transcript();
+        }
+        ASSERT_TRUE(Run({"VELMWALL3D", ""})) << transcript();
+    }
+    ASSERT_TRUE(
+        Run({"!dialog 109 edit 104 \"63.000\" edit 105 \"8.000\" edit 106 \"600.000\" radio 1027 click 4",
+             "VELMHIPROOF", "1376.485328,51.755332", "1499.683194,511.536026", "1116.210640,614.287186",
+             "993.012775,154.506493", "", "VELMSETVAR", "SQPAV", "0", "VELMVARW3D", "", "VELMSETVAR", "SQPAV",
+             "300", "VELMVARW3D", ""}))
+        << transcript();
+    EXPECT_EQ(OpenSectionModel(), "");
+    takenIn = true;
+    ExpectCapped(995.0, 163.0, 75.0 * kDeg, "along the curve's end across its step");
+}
+
 }  // namespace
