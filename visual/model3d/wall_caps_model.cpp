@@ -327,7 +327,8 @@ public:
     // What of the upright face `step` no drawn upright in its plane covers,
     // as triangles; the face itself where none meets it.
     void AddUncovered(const Face& step, std::vector<Face>& out) const {
-        const auto [a, b] = PlanExtent(step.data());
+        const std::pair<Point3, Point3> ends = PlanExtent(step.data());
+        const Point3 a = ends.first, b = ends.second;
         const double len = Distance2d(a, b);
         if (len <= SharedTolerance) return;
         const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
