@@ -82,13 +82,9 @@ protected:
         std::sort(girders.begin(), girders.end());
         return girders;
     }
-    // A room at random under a hip roof with girders, a window by a girder
-    // crossing its south wall (below), raised; the window's near jamb
-    // `from` and the walls' thickness `t` returned.
-    void RoomWithAWindowByAGirder(double& from, double& t) {
-        const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
-        const double slope = std::round(Uniform(25, 40)), overhang = std::round(Uniform(20, 45));
-        t = Pick({12.0, 20.0, 30.0, 44.0});
+    // The room w x d of walls t thick on their axes under a hip roof over
+    // its outer faces (slope, overhang), with the roof's girders.
+    static void RoomUnderAHipRoofWithGirders(double w, double d, double slope, double overhang, double t) {
         ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w, d), At(0, d), "Zamknij",
                        "!dialog 109 edit 104 \"" + Num(slope) + "\" edit 105 \"" + Num(overhang) +
                            "\" edit 106 \"300\" radio 1027 click 4",
@@ -96,6 +92,16 @@ protected:
                        At(-t / 2, d + t / 2), "", "VELMGIRDER", "!pick " + At(w / 2, -t / 2 - overhang), ""}),
                   RTNORM)
             << transcript();
+    }
+    // A room at random under a hip roof with girders, a window by a girder
+    // crossing its south wall (below), raised; the window's near jamb
+    // `from` and the walls' thickness `t` returned.
+    void RoomWithAWindowByAGirder(double& from, double& t) {
+        const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
+        const double slope = std::round(Uniform(25, 40)), overhang = std::round(Uniform(20, 45));
+        t = Pick({12.0, 20.0, 30.0, 44.0});
+        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
+        if (HasFatalFailure()) return;
         // A jamb within a girder, the window on either side of it and
         // wholly within the wall's inner side; its other jamb within a
         // girder too or clear of the girders by 4 (nearer, the planes'
@@ -270,13 +276,8 @@ TEST_F(RaisedClosedTest, walls_raised_round_a_girder_over_a_door_stay_closed) {
         const double slope = std::round(Uniform(24, 30)), overhang = std::round(Uniform(20, 40));
         const double t = Pick({40.0, 44.0, 50.0, 54.0});
         SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t));
-        ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w, d), At(0, d), "Zamknij",
-                       "!dialog 109 edit 104 \"" + Num(slope) + "\" edit 105 \"" + Num(overhang) +
-                           "\" edit 106 \"300\" radio 1027 click 4",
-                       "VELMHIPROOF", At(-t / 2, -t / 2), At(w + t / 2, -t / 2), At(w + t / 2, d + t / 2),
-                       At(-t / 2, d + t / 2), "", "VELMGIRDER", "!pick " + At(w / 2, -t / 2 - overhang), ""}),
-                  RTNORM)
-            << transcript();
+        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
+        if (HasFatalFailure()) return;
         // The girder crossing the south wall nearest its middle.
         double girder = -1.0;
         for (const double x : GirdersAcrossTheSouthWall(w, t))

@@ -82,6 +82,22 @@ bool RunsThrough(const std::vector<Point3>& ring, const Point3& a, const Point3&
     return std::min(hi, len) - std::max(lo, 0.0) > tol;
 }
 
+// The convex rings, each that the segment a-b runs through cut in two
+// along its line.
+std::vector<std::vector<Point3>> SplitAlong(const std::vector<std::vector<Point3>>& rings, const Point3& a,
+                                            const Point3& b) {
+    std::vector<std::vector<Point3>> out;
+    for (const std::vector<Point3>& ring : rings) {
+        if (!RunsThrough(ring, a, b)) {
+            out.push_back(ring);
+            continue;
+        }
+        for (const double sign : {1.0, -1.0})
+            if (std::vector<Point3> half = HalfOf(ring, a, b, sign); !half.empty()) out.push_back(half);
+    }
+    return out;
+}
+
 void Face(const std::string& layer, const Point3& a, const Point3& b, const Point3& c, const Point3& d) {
     const ads_point p0{a.x, a.y, a.z}, p1{b.x, b.y, b.z}, p2{c.x, c.y, c.z}, p3{d.x, d.y, d.z};
     const host::ResbufList list(
@@ -173,18 +189,7 @@ std::vector<PlaneTops::Piece> PlaneTops::Pieces(const std::vector<Point3>& plan)
     while (first.size() > 1 && Distance2d(first.front(), first.back()) <= SharedTolerance) first.pop_back();
     if (first.size() < 3) return pieces;
     pieces.push_back(first);
-    for (const auto& [a, b] : m_edges) {
-        std::vector<Piece> next;
-        for (const Piece& piece : pieces) {
-            if (!RunsThrough(piece, a, b)) {
-                next.push_back(piece);
-                continue;
-            }
-            for (const double sign : {1.0, -1.0})
-                if (Piece half = HalfOf(piece, a, b, sign); !half.empty()) next.push_back(half);
-        }
-        pieces.swap(next);
-    }
+    for (const auto& [a, b] : m_edges) pieces = SplitAlong(pieces, a, b);
     return SplitAtVoids(std::move(pieces));
 }
 
@@ -313,18 +318,8 @@ std::vector<PlaneTops::Piece> PlaneTops::SplitAtVoids(std::vector<Piece> pieces)
         for (const Piece& piece : pieces) {
             std::vector<Piece> parts{piece};
             // The jambs: the quad's edges across the wall.
-            for (const auto& [a, b] : {std::pair{v.plan[1], v.plan[2]}, std::pair{v.plan[3], v.plan[0]}}) {
-                std::vector<Piece> split;
-                for (const Piece& part : parts) {
-                    if (!RunsThrough(part, a, b)) {
-                        split.push_back(part);
-                        continue;
-                    }
-                    for (const double sign : {1.0, -1.0})
-                        if (Piece half = HalfOf(part, a, b, sign); !half.empty()) split.push_back(half);
-                }
-                parts.swap(split);
-            }
+            for (const auto& [a, b] : {std::pair{v.plan[1], v.plan[2]}, std::pair{v.plan[3], v.plan[0]}})
+                parts = SplitAlong(parts, a, b);
             const bool comesDown = std::any_of(parts.begin(), parts.end(),
                                                [&](const Piece& part) { return VoidUnder(part) != nullptr; });
             if (parts.size() > 1 && comesDown)
