@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <tuple>
 #include <vector>
 
 #include "core/base/module_state.h"
@@ -151,7 +152,7 @@ std::vector<ArcStep> ArcSteps(const Side& side, const PlaneTops& raised) {
 
 // The risers of a curved wall raised under planes while its tops stay
 // open: each step of the inner side closed across to the outer side's step
-// facing it (the same way up, the nearest within a few thicknesses). A
+// facing it (the same way up, within a few thicknesses, one to one). A
 // step the other side does not make there (its top runs on at the height
 // the step reaches, a pitch's eaves) is closed by a triangle to that side.
 void CloseArcRisers(const WallFace& face, const WallFace& partner, const ClosingSink& sink, double step,
@@ -176,19 +177,33 @@ void CloseArcRisers(const WallFace& face, const WallFace& partner, const Closing
         c.push_back({a.at.x, a.at.y, aHigh});
         sink(c, c.front());
     };
-    std::vector<bool> used(outer.size(), false);
-    for (const ArcStep& a : inner) {
-        std::size_t best = outer.size();
+    // Each step faces one step at most: two inner steps closed to one
+    // outer step would cover its upright edge three times. Of the steps
+    // the same way up within reach, the pair whose heights agree best
+    // goes first (a contour crossing the wall puts both its steps between
+    // the same two planes; another contour's step within reach rises
+    // between others), then the nearer.
+    struct Candidate {
+        double mismatch, apart;
+        std::size_t i, k;
+    };
+    std::vector<Candidate> candidates;
+    for (std::size_t i = 0; i < inner.size(); ++i)
         for (std::size_t k = 0; k < outer.size(); ++k) {
-            const ArcStep& b = outer[k];
-            if ((b.after > b.before) != (a.after > a.before) || std::fabs(b.angle - a.angle) > reach)
-                continue;
-            if (best == outer.size() || std::fabs(b.angle - a.angle) < std::fabs(outer[best].angle - a.angle))
-                best = k;
+            const ArcStep &a = inner[i], &b = outer[k];
+            const double apart = std::fabs(b.angle - a.angle);
+            if ((b.after > b.before) != (a.after > a.before) || apart > reach) continue;
+            candidates.push_back({std::fabs(a.before - b.before) + std::fabs(a.after - b.after), apart, i, k});
         }
-        if (best < outer.size()) used[best] = true;
-        riser(a, best < outer.size() ? &outer[best] : nullptr, out);
-    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
+        return std::tie(x.mismatch, x.apart) < std::tie(y.mismatch, y.apart);
+    });
+    std::vector<std::size_t> facing(inner.size(), outer.size());
+    std::vector<bool> used(outer.size(), false);
+    for (const Candidate& c : candidates)
+        if (facing[c.i] == outer.size() && !used[c.k]) facing[c.i] = c.k, used[c.k] = true;
+    for (std::size_t i = 0; i < inner.size(); ++i)
+        riser(inner[i], facing[i] < outer.size() ? &outer[facing[i]] : nullptr, out);
     for (std::size_t k = 0; k < outer.size(); ++k)
         if (!used[k]) riser(outer[k], nullptr, in);
 }
