@@ -682,21 +682,23 @@ bool OutlineHolds(const std::vector<Point3>& side, const Point3& p) {
 // A riser stands across the wall from a step of this side to the step of
 // the other side that faces it (the one stepping the same way nearest its
 // foot there, no farther along than across, so a contour crossing the
-// wall at 45 degrees or less); the side whose step comes first (smaller x,
-// then y) makes it, its record on this side. A step facing none (a girder
-// running along the wall over a corner) stays open.
+// wall at 45 degrees or less), when that step faces it in turn; the side
+// whose step comes first (smaller x, then y) makes it, its record on this
+// side. A step facing none (a girder running along the wall over a
+// corner) stays open.
 void WallClosing::closeRisers(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
                               const PlaneTops& raised) const {
     if (face.isArc()) return;
-    const double len = Distance2d(face.start, face.end);
-    if (len <= SharedTolerance) return;
-    const double ux = (face.end.x - face.start.x) / len, uy = (face.end.y - face.start.y) / len;
-    const auto along = [ux, uy](const Point3& from, const Point3& to) {
-        return (to.x - from.x) * ux + (to.y - from.y) * uy;
-    };
-    for (const TopStep& p : TopSteps(raised, face.start, face.end)) {
-        if (!OutlineHolds(side, {p.at.x, p.at.y, p.before}) || !OutlineHolds(side, {p.at.x, p.at.y, p.after}))
-            continue;
+    if (Distance2d(face.start, face.end) <= SharedTolerance) return;
+    // The step of another side facing the step p of the side f (its
+    // heights turned f's way), with that side.
+    using Facing = std::pair<std::optional<TopStep>, const WallFace*>;
+    const auto facing = [&](const WallFace& f, const TopStep& p) -> Facing {
+        const double len = Distance2d(f.start, f.end);
+        const double ux = (f.end.x - f.start.x) / len, uy = (f.end.y - f.start.y) / len;
+        const auto along = [ux, uy](const Point3& from, const Point3& to) {
+            return (to.x - from.x) * ux + (to.y - from.y) * uy;
+        };
         const bool up = p.after > p.before;
         std::optional<TopStep> best;
         const WallFace* bestFace = nullptr;
@@ -707,8 +709,7 @@ void WallClosing::closeRisers(const WallFace& face, const std::string& layer, co
                 auto it = m_grid.find(key(cell(p.at.x) + dx, cell(p.at.y) + dy));
                 if (it == m_grid.end()) continue;
                 for (const WallFace* g : it->second) {
-                    if (g == &face || !Beside(face, *g) ||
-                        std::find(seen.begin(), seen.end(), g) != seen.end())
+                    if (g == &f || !Beside(f, *g) || std::find(seen.begin(), seen.end(), g) != seen.end())
                         continue;
                     seen.push_back(g);
                     Point3 foot;
@@ -725,7 +726,26 @@ void WallClosing::closeRisers(const WallFace& face, const std::string& layer, co
                     }
                 }
             }
+        return {best, bestFace};
+    };
+    for (const TopStep& p : TopSteps(raised, face.start, face.end)) {
+        if (!OutlineHolds(side, {p.at.x, p.at.y, p.before}) || !OutlineHolds(side, {p.at.x, p.at.y, p.after}))
+            continue;
+        const auto [best, bestFace] = facing(face, p);
         if (!best || !bestFace || !Before(p.at, best->at)) continue;
+        // Only steps facing each other close: a step facing none of its own
+        // (a girder along a crossing wall over a corner) may find one that
+        // faces a nearer step, and a second riser there would cover that
+        // step's upright edge three times.
+        const auto facesBack = [&]() {
+            for (const TopStep& q : TopSteps(raised, bestFace->start, bestFace->end)) {
+                if (Distance2d(q.at, best->at) > SharedTolerance) continue;
+                const std::optional<TopStep> back = facing(*bestFace, q).first;
+                return back && Distance2d(back->at, p.at) <= SharedTolerance;
+            }
+            return false;
+        };
+        if (!facesBack()) continue;
         const Point3& a = p.at;
         const Point3& b = best->at;
         const double aHigh = std::max(p.before, p.after), bHigh = std::max(best->before, best->after);
