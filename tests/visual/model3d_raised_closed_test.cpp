@@ -35,14 +35,16 @@ protected:
         run({"!dialog 1016 page 0 edit 1001 \"300\" ok", "VELMFLOOROPTIONS"});
         SetSettingInt(SetupVar::CHIUSURA_SUP, 1);
     }
-    // The open edges of the walls and the reveals their objects draw, one
-    // line each; empty when they close.
+    // The faces of the walls and the reveals their objects draw.
+    static std::vector<closed_model::Quad> Walls() {
+        return closed_model::Select(closed_model::DrawingFaces(modelSpace()), [](const DrawnFace& f) {
+            return f.layer.find("3DWALLS") != std::string::npos ||
+                   f.layer.find("3DOPENINGS") != std::string::npos;
+        });
+    }
+    // Their open edges, one line each; empty when they close.
     static std::string OpenWalls() {
-        const auto walls =
-            closed_model::Select(closed_model::DrawingFaces(modelSpace()), [](const DrawnFace& f) {
-                return f.layer.find("3DWALLS") != std::string::npos ||
-                       f.layer.find("3DOPENINGS") != std::string::npos;
-            });
+        const auto walls = Walls();
         if (walls.empty()) return "no wall faces";
         const auto open = closed_model::OpenEdges(walls);
         return open.empty() ? "" : closed_model::Describe(open, 8);
@@ -486,6 +488,104 @@ TEST_F(RaisedClosedTest, a_wall_thicker_than_the_largest_wall_thickness_is_named
     run({"VELMWALL3D", ""});
     EXPECT_EQ(Occurrences(transcript().substr(again), "Ściany grubsze"), 0);
     EXPECT_EQ(OpenWalls(), "");
+}
+
+// Rooms with walls thicker than the largest wall thickness under a hip
+// roof with girders, the tops open: where a girder lies along a crossing
+// wall over a corner its step on the outer side faces no step of the
+// inner side, and no riser runs from it to a step of the next girder
+// (closed already), so the tops the section takes in close the walls.
+TEST_F(RaisedClosedTest, with_the_tops_open_thick_walls_raised_round_girders_by_a_corner_stay_closed) {
+    ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", "0"}), RTNORM) << transcript();
+    for (int house = 0; house < 6; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        // Short eaves and a narrow room: the first girder's foot lies within
+        // the crossing wall, and the next stands nearer than the wall is
+        // thick.
+        const double w = std::round(Uniform(420, 600)), d = std::round(Uniform(400, 600));
+        const double slope = std::round(Uniform(25, 40)), overhang = std::round(Uniform(0, 8));
+        const double t = Pick({70.0, 78.0, 85.0});
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t));
+        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(run({"VELMVARW3D", ""}), RTNORM) << transcript();
+        ASSERT_GE(count("0=INSERT 8=GIRDER"), 1) << transcript();
+        EXPECT_EQ(section_model::Open(modelSpace()), "");
+    }
+}
+
+// A room under its slab (laid on the walls' axes) and a hip roof with
+// girders, the tops open: the section's tops step at the slab's edge along
+// the walls' middle, where the drawn risers run straight across from one
+// side's step to the other's; the section closes with its own steps in
+// their place.
+TEST_F(RaisedClosedTest, with_the_tops_open_the_sections_tops_close_walls_under_a_slab_on_their_axes) {
+    ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", "0", "VELMSETVAR", "DISCMURO", "72"}), RTNORM)
+        << transcript();
+    for (int house = 0; house < 4; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double w = std::round(Uniform(500, 800)), d = std::round(Uniform(400, 600));
+        const double slope = std::round(Uniform(25, 40)), overhang = std::round(Uniform(0, 30));
+        const double t = Pick({30.0, 44.0, 56.0, 70.0});
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t));
+        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(run({"!dialog 152 click 4", "VELMFSLAB", At(0, 0), At(w, 0), At(w, d), At(0, d), "", "",
+                       "VELMVARW3D", ""}),
+                  RTNORM)
+            << transcript();
+        EXPECT_EQ(section_model::Open(modelSpace()), "");
+    }
+}
+
+// A room closed by a thick curved wall, its slab (laid on the walls'
+// axes) and a hip roof each covering the curve in part, the tops open:
+// where the roof's edge crosses the curve aslant a step of its inner side
+// may find within reach the outer step of the slab's edge, which faces a
+// nearer inner step. Each step is closed by one riser: no upright edge of
+// the walls is covered three times.
+TEST_F(RaisedClosedTest, with_the_tops_open_each_step_of_a_raised_curved_wall_gets_one_riser) {
+    ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", "0", "VELMSETVAR", "DISCMURO", "90"}), RTNORM)
+        << transcript();
+    for (int house = 0; house < 12; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double t = Pick({40.0, 55.0, 70.0, 85.0}), reach = std::round(Uniform(330, 380));
+        const double slab = std::round(Uniform(255, 300)), slope = std::round(Uniform(40, 70));
+        SCOPED_TRACE(Num(t) + " " + Num(reach) + " " + Num(slab) + " " + Num(slope));
+        ASSERT_EQ(run({Thick(t),
+                       "VELMWALL",
+                       "1000,0",
+                       "1400,0",
+                       "1400,300",
+                       "Łuk",
+                       "400",
+                       "100",
+                       "180",
+                       "Zamknij",
+                       "!dialog 152 click 4",
+                       "VELMFSLAB",
+                       "1000,0",
+                       "1400,0",
+                       "1400,300",
+                       "900," + Num(slab),
+                       "",
+                       "",
+                       "!dialog 109 edit 104 \"" + Num(slope) +
+                           "\" edit 105 \"4\" edit 106 \"300\" radio 1027 click 4",
+                       "VELMHIPROOF",
+                       "900,-50",
+                       "1500,-50",
+                       "1500," + Num(reach),
+                       "900," + Num(reach),
+                       "",
+                       "VELMVARW3D",
+                       ""}),
+                  RTNORM)
+            << transcript();
+        const auto walls = Walls();
+        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(walls))
+            EXPECT_LT(e.coverings, 3) << closed_model::Describe({e});
+    }
 }
 
 // A curve approximation of 0, 0.001 (or none readable) is taken at the

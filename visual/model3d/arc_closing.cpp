@@ -193,7 +193,8 @@ void CloseArcRisers(const WallFace& face, const WallFace& partner, const Closing
             const ArcStep &a = inner[i], &b = outer[k];
             const double apart = std::fabs(b.angle - a.angle);
             if ((b.after > b.before) != (a.after > a.before) || apart > reach) continue;
-            candidates.push_back({std::fabs(a.before - b.before) + std::fabs(a.after - b.after), apart, i, k});
+            candidates.push_back(
+                {std::fabs(a.before - b.before) + std::fabs(a.after - b.after), apart, i, k});
         }
     std::sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
         return std::tie(x.mismatch, x.apart) < std::tie(y.mismatch, y.apart);

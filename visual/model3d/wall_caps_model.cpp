@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -309,20 +310,33 @@ void PairThickWalls(DEFMURI& walls, const std::vector<Face>& pieces) {
 // head, not from the girder's foot under it as the step does, only the
 // part below the head is wanted. A drawn upright the model hands again
 // (`rehanded`, a curved wall's riser) is left out: the two cancel, and
-// the step standing there must close the caps itself.
+// the step standing there must close the caps itself. So is a straight
+// wall's riser (`isRiser`), handed again here (`Rehanded`): running
+// straight from one side's step to the other's, it need not meet the caps
+// that step along the planes' contours inside the wall (a slab's edge
+// along the wall's middle, a girder lying along a crossing wall), while
+// the caps' own steps do.
 class DrawnUprights {
 public:
-    explicit DrawnUprights(const std::vector<Face>& rehanded) {
+    using RiserTest = std::function<bool(const Point3 c[4])>;
+    DrawnUprights(const std::vector<Face>& rehanded, const RiserTest& isRiser) {
         const host::ResbufList filter(zcutBuildList(-3, 1001, kClosingFaceApp, 0));
         host::SelectionSet set;
         if (zcedSSGet("X", nullptr, nullptr, filter.get(), set.put()) != RTNORM) return;
         ads_name name;
         for (std::int32_t i = 0; set.name(i, name); ++i) {
             Point3 c[4];
-            if (Get3dFaceData(name, c) == 1 && !Among(c, rehanded)) Add(c);
+            if (Get3dFaceData(name, c) != 1 || Among(c, rehanded)) continue;
+            if (isRiser(c))
+                m_rehanded.push_back({c[0], c[1], c[2], c[3]});
+            else
+                Add(c);
         }
         m_boxes.Build(SharedTolerance);
     }
+
+    // The straight walls' drawn risers, to be handed again.
+    const std::vector<Face>& Rehanded() const { return m_rehanded; }
 
     // What of the upright face `step` no drawn upright in its plane covers,
     // as triangles; the face itself where none meets it.
@@ -438,7 +452,54 @@ private:
     }
 
     std::vector<Upright> m_faces;
+    std::vector<Face> m_rehanded;
     mutable BoxIndex m_boxes;
+};
+
+// Where the raised tops of the pairs' sides step, each point with the
+// heights either side: what a straight wall's drawn riser stands on.
+class SideSteps {
+public:
+    SideSteps(const WallPair* pairs, const PlaneTops& raised) {
+        for (const WallPair* p = pairs; p; p = p->next)
+            for (const WallSegment* side : {p->a, p->b}) {
+                if (!side || !MadeUnderPlanes(*side)) continue;
+                const std::vector<Point3> top = raised.Along(side->start, side->end);
+                for (std::size_t i = 0; i + 1 < top.size(); ++i)
+                    if (Distance2d(top[i], top[i + 1]) <= SharedTolerance &&
+                        std::fabs(top[i].z - top[i + 1].z) > SharedTolerance)
+                        m_steps.push_back(
+                            {top[i], std::min(top[i].z, top[i + 1].z), std::max(top[i].z, top[i + 1].z)});
+            }
+    }
+
+    // Whether the upright face runs from one step to another, rising at
+    // each end to the step's upper height from no lower than its lower
+    // one (a riser may rise from an opening's head above it).
+    bool Riser(const Point3 c[4]) const {
+        std::vector<const Step*> ends;
+        for (int i = 0; i < 4; ++i) {
+            const auto at = std::find_if(m_steps.begin(), m_steps.end(), [&](const Step& s) {
+                return Distance2d(s.at, c[i]) <= SharedTolerance && c[i].z >= s.lo - SharedTolerance &&
+                       c[i].z <= s.hi + SharedTolerance;
+            });
+            if (at == m_steps.end()) return false;
+            if (std::find(ends.begin(), ends.end(), &*at) == ends.end()) ends.push_back(&*at);
+        }
+        if (ends.size() != 2 || Distance2d(ends[0]->at, ends[1]->at) <= SharedTolerance) return false;
+        return std::all_of(ends.begin(), ends.end(), [&](const Step* s) {
+            return std::any_of(c, c + 4, [&](const Point3& p) {
+                return Distance2d(p, s->at) <= SharedTolerance && std::fabs(p.z - s->hi) <= SharedTolerance;
+            });
+        });
+    }
+
+private:
+    struct Step {
+        Point3 at;
+        double lo, hi;
+    };
+    std::vector<Step> m_steps;
 };
 
 // The openings of the floor's straight walls as the raised tops meet
@@ -517,7 +578,9 @@ bool FloorCaps(double level, std::vector<Face>& out) {
     if (onPlanes) {
         std::vector<Face> steps;
         onPlanes->CloseSteps(Collect(steps));
-        const DrawnUprights drawn(arcRisers);
+        const SideSteps sideSteps(walls.pairs, *onPlanes);
+        const DrawnUprights drawn(arcRisers, [&](const Point3 c[4]) { return sideSteps.Riser(c); });
+        out.insert(out.end(), drawn.Rehanded().begin(), drawn.Rehanded().end());
         for (const Face& step : steps) drawn.AddUncovered(step, out);
     }
     FreeList(covering);

@@ -19,10 +19,12 @@
 // A wall thicker than the largest wall thickness, which the recognition
 // leaves alone, is paired here among the faces left, its top raised under
 // the planes as any other's; of a step of the raised tops, only what the
-// drawing's own risers leave open is made (a riser rising from an
-// opening's head leaves the part below it). Where a plane comes down
-// into an opening's void the top stays at the opening's head, as the
-// sides do.
+// drawing's own uprights leave open is made. The risers the drawing closes
+// the steps with while the tops stay open run straight from one side's
+// step to the other's, while the tops here step along the planes'
+// contours: they are handed again, so that the two cancel, and the steps
+// are made in their place. Where a plane comes down into an opening's void
+// the top stays at the opening's head, as the sides do.
 //
 // Limits: pilasters get no top or foot here, and a floor whose faces do
 // not all pair into walls (a face left alone that is no side of a
