@@ -538,6 +538,79 @@ TEST_F(RaisedClosedTest, with_the_tops_open_the_sections_tops_close_walls_under_
     }
 }
 
+// A room of thin walls under its slab (laid on the walls' axes), a storey
+// above and a hip roof with girders, an annex meeting its east wall, the
+// tops open: the annex parts the east wall's outer side in three faces,
+// each raised over the middles of its own stretches, and the section's top
+// along it is parted there too, so it meets each face's top.
+TEST_F(RaisedClosedTest, with_the_tops_open_the_sections_tops_follow_a_side_parted_by_an_annex) {
+    ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", "0"}), RTNORM) << transcript();
+    for (int house = 0; house < 4; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double w = std::round(Uniform(600, 800)), d = std::round(Uniform(400, 500));
+        const double from = std::round(Uniform(60, 150)), to = std::round(Uniform(300, d - 40));
+        const double t = Pick({8.0, 9.0});
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(from) + " " + Num(to) + " " + Num(t));
+        std::vector<std::string> lines{
+            Thick(t),
+            "VELMWALL",
+            At(0, 0),
+            At(w, 0),
+            At(w, d),
+            At(0, d),
+            "Zamknij",
+            Thick(27),
+            "VELMWALL",
+            At(w + t / 2, from),
+            At(w + 270, from),
+            At(w + 270, to),
+            At(w + t / 2, to),
+            "",
+            "!dialog 152 click 4",
+            "VELMFSLAB",
+            At(0, 0),
+            At(w, 0),
+            At(w, d),
+            At(0, d),
+            "",
+            "",
+            "VELMWALL3D",
+            "",
+            "VELMSETVAR",
+            "SQPAV",
+            "300",
+            Thick(t),
+            "VELMWALL",
+            At(0, 0),
+            At(w, 0),
+            At(w, d),
+            At(0, d),
+            "Zamknij",
+            "VELMWALL3D",
+            "",
+            "!dialog 109 edit 104 \"55\" edit 105 \"56\" edit 106 \"600\" radio 1027 "
+            "click 4",
+            "VELMHIPROOF",
+            At(-t / 2, -t / 2),
+            At(w + t / 2, -t / 2),
+            At(w + t / 2, d + t / 2),
+            At(-t / 2, d + t / 2),
+            "",
+            "VELMGIRDER",
+            "!pick " + At(w / 2, -t / 2 - 56),
+            "",
+            "VELMSETVAR",
+            "SQPAV",
+            "0",
+            "VELMVARW3D",
+            ""};
+        for (const std::string& line : lines) push(line);
+        ASSERT_EQ(run({}), RTNORM) << transcript();
+        ASSERT_GE(count("0=INSERT 8=GIRDER"), 1) << transcript();
+        EXPECT_EQ(section_model::Open(modelSpace()), "");
+    }
+}
+
 // A room closed by a thick curved wall, its slab (laid on the walls'
 // axes) and a hip roof each covering the curve in part, the tops open:
 // where the roof's edge crosses the curve aslant a step of its inner side

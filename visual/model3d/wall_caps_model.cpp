@@ -30,6 +30,8 @@
 #include "host/ads/ssget.h"
 #include "roofs/slab_queries.h"
 #include "settings/floor_cmds_run.h"
+#include "store/settings_store.h"
+#include "store/setup_slots.h"
 #include "visual/model3d/arc_closing.h"
 #include "visual/model3d/arc_sides.h"
 #include "visual/model3d/face_records.h"
@@ -92,6 +94,10 @@ bool MadeUnderPlanes(const WallSegment& segment) {
 Point3 Lifted(Point3 p, double z) {
     p.z = z;
     return p;
+}
+
+Point3 WithZ0(const Point3& p) {
+    return Lifted(p, 0.0);
 }
 
 // Where openings reaching the floor stand: each its jambs' ends on both
@@ -212,12 +218,55 @@ bool OneWall(const WallPair& pair) {
     return std::fabs(a.Along(b.s)) <= reach && std::fabs(a.Along(b.e) - 1.0) <= reach;
 }
 
+// Where the drawn faces of a side end inside it (a side parted where a
+// crossing wall meets it): the points, each with its foot across the wall,
+// in order along the wall.
+std::vector<std::pair<Point3, Point3>> SideFaceEnds(const CFACCIATE& sides, const Side& a, const Side& b) {
+    std::vector<std::pair<double, std::pair<Point3, Point3>>> cuts;
+    const double tol = SharedTolerance;
+    for (const WallFace* f = sides.faces; f; f = f->next) {
+        if (f->isArc()) continue;
+        for (const auto& [on, across] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+            if (PlanDistanceToLine(f->start, on->s, on->e) > tol ||
+                PlanDistanceToLine(f->end, on->s, on->e) > tol)
+                continue;
+            for (const Point3& end : {f->start, f->end}) {
+                // Strictly inside both sides: the cut runs across the wall.
+                const double u = on->Along(end), length = Distance2d(on->s, on->e);
+                if (u * length <= tol || (1.0 - u) * length <= tol) continue;
+                Point3 foot;
+                PerpendicularFoot(end, across->s, across->e, foot);
+                const double v = across->Along(foot), acrossLength = Distance2d(across->s, across->e);
+                if (v * acrossLength <= tol || (1.0 - v) * acrossLength <= tol) continue;
+                const Point3 onA = on == &a ? end : foot, onB = on == &a ? foot : end;
+                cuts.push_back({a.Along(onA), {WithZ0(onA), WithZ0(onB)}});
+            }
+        }
+    }
+    std::sort(cuts.begin(), cuts.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<std::pair<Point3, Point3>> out;
+    for (const auto& [u, ends] : cuts)
+        if (out.empty() || Distance2d(out.back().first, ends.first) > tol) out.push_back(ends);
+    return out;
+}
+
 // The top of one wall pair: on the covering planes as the 3D command
 // makes it there (both sides raised under them), at the first side's own
-// top otherwise.
-void PairTop(const Side& a, const Side& b, PlaneTops* raised, std::vector<Face>& out) {
+// top otherwise. Raised while the drawing has no tops (`sides` given), it
+// is parted where a side's drawn faces end: each face takes its top's
+// planes over the middles of its own stretches, and the top along it must
+// take the same. A drawn top is made whole, and the one here must lie on it.
+void PairTop(const Side& a, const Side& b, PlaneTops* raised, const CFACCIATE* sides,
+             std::vector<Face>& out) {
     if (raised && a.underPlanes && b.underPlanes) {
-        raised->Cap({a.s, a.e, b.e, b.s}, {0, 2}, Collect(out));
+        Point3 fromA = a.s, fromB = b.s;
+        const std::vector<std::pair<Point3, Point3>> ends =
+            sides ? SideFaceEnds(*sides, a, b) : std::vector<std::pair<Point3, Point3>>{};
+        for (const auto& [onA, onB] : ends) {
+            raised->Cap({fromA, onA, onB, fromB}, {0, 2}, Collect(out));
+            fromA = onA, fromB = onB;
+        }
+        raised->Cap({fromA, a.e, b.e, fromB}, {0, 2}, Collect(out));
         return;
     }
     const double z[4] = {a.topZ, a.topZ, a.topZ, a.topZ};
@@ -225,10 +274,10 @@ void PairTop(const Side& a, const Side& b, PlaneTops* raised, std::vector<Face>&
 }
 
 // The top and the foot of one wall pair.
-void PairCaps(const WallPair& pair, double level, PlaneTops* raised,
+void PairCaps(const WallPair& pair, double level, PlaneTops* raised, const CFACCIATE* sides,
               const std::vector<std::array<Point3, 4>>& openings, std::vector<Face>& out) {
     const auto [a, b] = Sides(pair);
-    PairTop(a, b, raised, out);
+    PairTop(a, b, raised, sides, out);
     // The foot is the wall's outline less the openings reaching the floor
     // over it, whichever way they cross it.
     const Face plan{a.s, a.e, b.e, b.s};
@@ -549,8 +598,9 @@ bool FloorCaps(double level, std::vector<Face>& out) {
     if (raised) raised->Voids(OpeningVoids(sides));
     PlaneTops* onPlanes = raised ? &*raised : nullptr;
     const std::vector<std::array<Point3, 4>> openings = FloorOpenings(sides, level);
+    const bool drawnTops = SettingInt(SetupVar::CHIUSURA_SUP) != 0;
     for (const WallPair* p = walls.pairs; p; p = p->next)
-        if (p->a && p->b) PairCaps(*p, level, onPlanes, openings, out);
+        if (p->a && p->b) PairCaps(*p, level, onPlanes, drawnTops ? nullptr : &sides, openings, out);
     for (const Face& piece : pieces) {
         if (HeldByPair(walls.pairs, piece)) continue;
         if (onPlanes) {

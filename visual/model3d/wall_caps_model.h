@@ -9,12 +9,14 @@
 // floor); a wall's top runs from one side's top to the other's, at the
 // wall line's own top, or, for sides made under the covering slabs, on
 // the planes as the 3D command lays a raised top there, so that the top
-// follows the sides' own tops as they were raised; its foot lies at the
-// floor's elevation but where an opening reaching the floor leaves no
-// wall. Free-standing pieces too short to pair are closed whole, their
-// sides left alone by the pairing. A curved wall gets the top and foot its
-// drawn tops would have, in the strips its sides are made in, on the planes
-// where both its sides were raised under them.
+// follows the sides' own tops as they were raised (while the drawing has
+// no tops, parted where a side's drawn faces end, as each face is raised
+// over its own stretches); its foot lies at the floor's elevation but
+// where an opening reaching the floor leaves no wall. Free-standing
+// pieces too short to pair are closed whole, their sides left alone by the
+// pairing. A curved wall gets the top and foot its drawn tops would have,
+// in the strips its sides are made in, on the planes where both its sides
+// were raised under them.
 //
 // A wall thicker than the largest wall thickness, which the recognition
 // leaves alone, is paired here among the faces left, its top raised under
