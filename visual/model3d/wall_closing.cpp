@@ -731,7 +731,9 @@ void WallClosing::closeRisers(const WallFace& face, const std::string& layer, co
     for (const TopStep& p : TopSteps(raised, face.start, face.end)) {
         if (!OutlineHolds(side, {p.at.x, p.at.y, p.before}) || !OutlineHolds(side, {p.at.x, p.at.y, p.after}))
             continue;
-        const auto [best, bestFace] = facing(face, p);
+        const Facing found = facing(face, p);
+        const std::optional<TopStep>& best = found.first;
+        const WallFace* bestFace = found.second;
         if (!best || !bestFace || !Before(p.at, best->at)) continue;
         // Only steps facing each other close: a step facing none of its own
         // (a girder along a crossing wall over a corner) may find one that
