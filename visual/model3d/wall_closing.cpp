@@ -694,8 +694,16 @@ void WallClosing::closeRisers(const WallFace& face, const std::string& layer, co
     const auto along = [ux, uy](const Point3& from, const Point3& to) {
         return (to.x - from.x) * ux + (to.y - from.y) * uy;
     };
+    // A step standing wholly in an opening's void (the top held at a head
+    // from the jamb on, over a girder's foot below it) has no side round it
+    // to close, and faces nothing across the wall.
+    const auto inVoid = [](const WallFace& f, const TopStep& s) {
+        const double high = std::max(s.before, s.after);
+        return AboveOpenings(f, s.at, std::min(s.before, s.after), high) >= high - SharedTolerance;
+    };
     for (const TopStep& p : TopSteps(raised, face.start, face.end)) {
-        if (!OutlineHolds(side, {p.at.x, p.at.y, p.before}) || !OutlineHolds(side, {p.at.x, p.at.y, p.after}))
+        if (!OutlineHolds(side, {p.at.x, p.at.y, p.before}) ||
+            !OutlineHolds(side, {p.at.x, p.at.y, p.after}) || inVoid(face, p))
             continue;
         const bool up = p.after > p.before;
         std::optional<TopStep> best;
@@ -719,7 +727,8 @@ void WallClosing::closeRisers(const WallFace& face, const std::string& layer, co
                     for (TopStep q : TopSteps(raised, g->start, g->end)) {
                         if (!same) std::swap(q.before, q.after);
                         const double shift = std::fabs(along(foot, q.at));
-                        if ((q.after > q.before) != up || shift > offset + SharedTolerance) continue;
+                        if ((q.after > q.before) != up || shift > offset + SharedTolerance || inVoid(*g, q))
+                            continue;
                         if (best && offset >= bestOffset - SharedTolerance && shift >= bestShift) continue;
                         best = q, bestFace = g, bestOffset = offset, bestShift = shift;
                     }
