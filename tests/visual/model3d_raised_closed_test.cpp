@@ -337,15 +337,16 @@ TEST_F(RaisedClosedTest, with_the_tops_open_the_sections_tops_close_walls_round_
 // jamb just clear of a girder reads as under it by its corner alone):
 // raised with the tops on and off, the drawn walls and the section's
 // model close, the drawn risers and the section's tops keeping the same
-// head.
+// head. A wall thicker than the largest wall thickness has no drawn top,
+// and the section's, held at the head over a girder, lies on the head.
 TEST_F(RaisedClosedTest, openings_with_a_jamb_round_a_girder_leave_the_walls_closed) {
-    for (int house = 0; house < 40; ++house) {
+    for (int house = 0; house < 96; ++house) {
         run({"_ERASE", "_ALL", ""});
         const bool closeTops = house % 2 == 0;
         ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", closeTops ? "1" : "0"}), RTNORM) << transcript();
         const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
         const double slope = std::round(Uniform(25, 40)), overhang = std::round(Uniform(20, 45));
-        const double t = Pick({12.0, 20.0, 30.0, 44.0});
+        const double t = Pick({12.0, 20.0, 30.0, 44.0, 69.0, 75.0});
         RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
         if (HasFatalFailure()) return;
         const std::string kind = Pick({std::string("P1"), std::string("F1")});
@@ -370,7 +371,7 @@ TEST_F(RaisedClosedTest, openings_with_a_jamb_round_a_girder_leave_the_walls_clo
             run({"VELMOBJECT", kind, "!pick " + At(from + 45, t / 2), Num(from - t / 2), "VELMVARW3D", ""}),
             RTNORM)
             << transcript();
-        if (closeTops) {
+        if (closeTops && t < 60) {
             EXPECT_EQ(OpenWalls(), "");
         }
         EXPECT_EQ(section_model::Open(modelSpace(), closeTops), "");
