@@ -340,7 +340,7 @@ TEST_F(RaisedClosedTest, with_the_tops_open_the_sections_tops_close_walls_round_
 // head. A wall thicker than the largest wall thickness has no drawn top,
 // and the section's, held at the head over a girder, lies on the head.
 TEST_F(RaisedClosedTest, openings_with_a_jamb_round_a_girder_leave_the_walls_closed) {
-    for (int house = 0; house < 96; ++house) {
+    for (int house = 0; house < 120; ++house) {
         run({"_ERASE", "_ALL", ""});
         const bool closeTops = house % 2 == 0;
         ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", closeTops ? "1" : "0"}), RTNORM) << transcript();
@@ -350,19 +350,14 @@ TEST_F(RaisedClosedTest, openings_with_a_jamb_round_a_girder_leave_the_walls_clo
         RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
         if (HasFatalFailure()) return;
         const std::string kind = Pick({std::string("P1"), std::string("F1")});
-        // The near or the far jamb at `off` from a girder's lower side, the
-        // opening holding no two girders whole (their notches would take the
-        // wall over its head apart between its jambs, another shape).
+        // The near or the far jamb at `off` from a girder's lower side; two
+        // girders crossing the opening whole, with both jambs clear of them,
+        // part the wall over its head between their notches.
         std::vector<double> starts;
         const double off = std::round(Uniform(-6, 16) * 10) / 10;
-        const std::vector<double> girders = GirdersAcrossTheSouthWall(w, t);
-        const auto held = [&](double from) {
-            return std::count_if(girders.begin(), girders.end(),
-                                 [from](double g) { return g >= from && g + 10 <= from + 90; });
-        };
-        for (const double g : girders)
+        for (const double g : GirdersAcrossTheSouthWall(w, t))
             for (const double from : {g + off, g + off - 90})
-                if (from > t / 2 + 20 && from + 90 < w - t / 2 - 20 && held(from) < 2) starts.push_back(from);
+                if (from > t / 2 + 20 && from + 90 < w - t / 2 - 20) starts.push_back(from);
         ASSERT_FALSE(starts.empty()) << transcript();
         const double from = starts[std::uniform_int_distribution<std::size_t>(0, starts.size() - 1)(rng)];
         SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t) + " " +

@@ -240,6 +240,17 @@ bool PlaneTops::JambUnder(const Void& v) const {
     return false;
 }
 
+bool PlaneTops::DipsUnderHead(const Void& v) const {
+    if (v.plan.size() != 4) return false;
+    for (const auto& [a, b] : {std::pair{v.plan[0], v.plan[1]}, std::pair{v.plan[2], v.plan[3]}}) {
+        const std::vector<Point3> top = Along(a, b);
+        if (std::any_of(top.begin(), top.end(),
+                        [&v](const Point3& p) { return p.z < v.head - SharedTolerance; }))
+            return true;
+    }
+    return false;
+}
+
 std::vector<double> PlaneTops::Crossings(const Point3& c, double ux, double uy) const {
     std::vector<double> at;
     for (const auto& [a, b] : m_edges) {

@@ -76,6 +76,9 @@ public:
     bool KeepsHead(const Void& v) const;
     // Whether a plane comes lower than the opening's head over a jamb.
     bool JambUnder(const Void& v) const;
+    // Whether a plane comes lower than the opening's head over its void,
+    // along either side between its jambs (a girder crossing it).
+    bool DipsUnderHead(const Void& v) const;
 
     // The top along p-q as a side along it makes it: p, every crossing with
     // a contour (twice where the top steps there) and q, each at its height;
