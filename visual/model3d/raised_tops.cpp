@@ -240,31 +240,6 @@ bool PlaneTops::JambUnder(const Void& v) const {
     return false;
 }
 
-bool PlaneTops::DipsUnderHead(const Void& v) const {
-    if (v.plan.size() != 4) return false;
-    for (const auto& [a, b] : {std::pair{v.plan[0], v.plan[1]}, std::pair{v.plan[2], v.plan[3]}}) {
-        const std::vector<Point3> top = Along(a, b);
-        if (std::any_of(top.begin(), top.end(),
-                        [&v](const Point3& p) { return p.z < v.head - SharedTolerance; }))
-            return true;
-    }
-    return false;
-}
-
-std::vector<double> PlaneTops::Crossings(const Point3& c, double ux, double uy) const {
-    std::vector<double> at;
-    for (const auto& [a, b] : m_edges) {
-        const double ex = b.x - a.x, ey = b.y - a.y;
-        const double den = ux * ey - uy * ex;
-        if (std::fabs(den) <= 1e-12) continue;
-        const double wx = a.x - c.x, wy = a.y - c.y;
-        const double s = (wx * ey - wy * ex) / den, r = (wx * uy - wy * ux) / den;
-        if (r >= -1e-9 && r <= 1.0 + 1e-9) at.push_back(s);
-    }
-    std::sort(at.begin(), at.end());
-    return at;
-}
-
 PlaneTops::Jamb PlaneTops::BesideJamb(const Void& v, std::size_t i) const {
     const double tol = SharedTolerance;
     const Point3& c = v.plan[i];
@@ -288,6 +263,31 @@ PlaneTops::Jamb PlaneTops::BesideJamb(const Void& v, std::size_t i) const {
     const auto after = std::upper_bound(past, at.end(), first + tol);
     const double next = after == at.end() ? first + 1.0 : *after;
     return {top, HeightAt(point(first), point((first + next) / 2.0)) >= v.head - tol ? first : 0.0};
+}
+
+bool PlaneTops::DipsUnderHead(const Void& v) const {
+    if (v.plan.size() != 4) return false;
+    for (const auto& [a, b] : {std::pair{v.plan[0], v.plan[1]}, std::pair{v.plan[2], v.plan[3]}}) {
+        const std::vector<Point3> top = Along(a, b);
+        if (std::any_of(top.begin(), top.end(),
+                        [&v](const Point3& p) { return p.z < v.head - SharedTolerance; }))
+            return true;
+    }
+    return false;
+}
+
+std::vector<double> PlaneTops::Crossings(const Point3& c, double ux, double uy) const {
+    std::vector<double> at;
+    for (const auto& [a, b] : m_edges) {
+        const double ex = b.x - a.x, ey = b.y - a.y;
+        const double den = ux * ey - uy * ex;
+        if (std::fabs(den) <= 1e-12) continue;
+        const double wx = a.x - c.x, wy = a.y - c.y;
+        const double s = (wx * ey - wy * ex) / den, r = (wx * uy - wy * ux) / den;
+        if (r >= -1e-9 && r <= 1.0 + 1e-9) at.push_back(s);
+    }
+    std::sort(at.begin(), at.end());
+    return at;
 }
 
 void PlaneTops::Voids(std::vector<Void> voids) {
