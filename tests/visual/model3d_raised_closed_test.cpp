@@ -1,5 +1,6 @@
 // The walls' model stays closed where the plain rooms of the other tests
-// never go: walls raised to hip and gable roofs by VELMVARW3D, doors and
+// never go: walls raised to hip and gable roofs by VELMVARW3D (round
+// girders coming down by a door's or a window's jamb too), doors and
 // windows by inner and outer corners (a jamb inside the crossing wall's
 // thickness), walls thicker than the largest wall thickness (named, as
 // they get no top or foot) and curved walls at a curve approximation a
@@ -329,6 +330,48 @@ TEST_F(RaisedClosedTest, with_the_tops_open_the_sections_tops_close_walls_round_
         RoomWithAWindowByAGirder(from, t);
         if (HasFatalFailure()) return;
         EXPECT_EQ(section_model::Open(modelSpace()), "");
+    }
+}
+
+// A 90-wide door or window put with a jamb at random round a girder
+// crossing the wall, from 6 short of its side to 6 past its other side
+// (the planes' contours reach a few units past where the sides step, so a
+// jamb just clear of a girder reads as under it by its corner alone):
+// raised with the tops on and off, the drawn walls and the section's
+// model close, the drawn risers and the section's tops keeping the same
+// head. A wall thicker than the largest wall thickness has no drawn top,
+// and the section's, held at the head over a girder, lies on the head.
+TEST_F(RaisedClosedTest, openings_with_a_jamb_round_a_girder_leave_the_walls_closed) {
+    for (int house = 0; house < 120; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const bool closeTops = house % 2 == 0;
+        ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", closeTops ? "1" : "0"}), RTNORM) << transcript();
+        const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
+        const double slope = std::round(Uniform(25, 40)), overhang = std::round(Uniform(20, 45));
+        const double t = Pick({12.0, 20.0, 30.0, 44.0, 69.0, 75.0});
+        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
+        if (HasFatalFailure()) return;
+        const std::string kind = Pick({std::string("P1"), std::string("F1")});
+        // The near or the far jamb at `off` from a girder's lower side; two
+        // girders crossing the opening whole, with both jambs clear of them,
+        // part the wall over its head between their notches.
+        std::vector<double> starts;
+        const double off = std::round(Uniform(-6, 16) * 10) / 10;
+        for (const double g : GirdersAcrossTheSouthWall(w, t))
+            for (const double from : {g + off, g + off - 90})
+                if (from > t / 2 + 20 && from + 90 < w - t / 2 - 20) starts.push_back(from);
+        ASSERT_FALSE(starts.empty()) << transcript();
+        const double from = starts[std::uniform_int_distribution<std::size_t>(0, starts.size() - 1)(rng)];
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t) + " " +
+                     kind + " " + Num(from) + (closeTops ? " closed" : " open"));
+        ASSERT_EQ(
+            run({"VELMOBJECT", kind, "!pick " + At(from + 45, t / 2), Num(from - t / 2), "VELMVARW3D", ""}),
+            RTNORM)
+            << transcript();
+        if (closeTops && t < 60) {
+            EXPECT_EQ(OpenWalls(), "");
+        }
+        EXPECT_EQ(section_model::Open(modelSpace(), closeTops), "");
     }
 }
 

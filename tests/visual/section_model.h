@@ -21,10 +21,12 @@ namespace section_model {
 
 namespace detail {
 
-inline std::vector<closed_model::Quad> WallFaces(const std::vector<ZcDbObjectId>& modelSpace) {
+inline std::vector<closed_model::Quad> WallFaces(const std::vector<ZcDbObjectId>& modelSpace,
+                                                 bool openings = true) {
     std::vector<closed_model::Quad> faces;
     for (const closed_model::DrawnFace& f : closed_model::DrawingFaces(modelSpace))
-        if (f.layer.find("3DWALLS") != std::string::npos || f.layer.find("3DOPENINGS") != std::string::npos)
+        if (f.layer.find("3DWALLS") != std::string::npos ||
+            (openings && f.layer.find("3DOPENINGS") != std::string::npos))
             faces.push_back(f.c);
     return faces;
 }
@@ -52,6 +54,8 @@ inline bool OnFace(const closed_model::Quad& q, const Point3& p, double tol = 1e
 // The tops and feet taken in that the drawing does not hold already: with
 // the switch that closes the walls on, the drawn tops and feet stand where
 // the section's do, but for the walls too thick for the 3D command's.
+// `drawn` are the walls' own faces: an opening's head is no top, though a
+// top held at the head over a girder lies on it.
 inline std::vector<closed_model::Quad> Undrawn(const std::vector<closed_model::Quad>& drawn,
                                                bool wallsClosed) {
     const ModelledWallCaps caps = ModuleWallTopsAndFeet();
@@ -77,7 +81,8 @@ inline std::vector<closed_model::Quad> Undrawn(const std::vector<closed_model::Q
 inline std::string Open(const std::vector<ZcDbObjectId>& modelSpace, bool wallsClosed = false) {
     if (ModuleWallTopsAndFeet().levels.empty()) return "no tops and feet taken";
     std::vector<closed_model::Quad> faces = detail::WallFaces(modelSpace);
-    const std::vector<closed_model::Quad> caps = detail::Undrawn(faces, wallsClosed);
+    const std::vector<closed_model::Quad> caps =
+        detail::Undrawn(detail::WallFaces(modelSpace, false), wallsClosed);
     faces.insert(faces.end(), caps.begin(), caps.end());
     const std::vector<closed_model::OpenEdge> open = closed_model::OpenEdges(faces);
     return open.empty() ? "" : closed_model::Describe(open);
@@ -88,7 +93,7 @@ inline std::string Open(const std::vector<ZcDbObjectId>& modelSpace, bool wallsC
 // walls' cut across their levels).
 inline std::vector<Face3D> TakenIn(const std::vector<ZcDbObjectId>& modelSpace, bool wallsClosed = false) {
     std::vector<Face3D> out;
-    for (const auto& c : detail::Undrawn(detail::WallFaces(modelSpace), wallsClosed)) {
+    for (const auto& c : detail::Undrawn(detail::WallFaces(modelSpace, false), wallsClosed)) {
         Face3D f;
         f.layer = "VELM3DWALLS";
         f.undrawn = true;

@@ -248,6 +248,35 @@ PlaneTops::Jamb PlaneTops::BesideJamb(const Void& v, std::size_t i) const {
     if (len <= tol) return {HeightAt(c, c), 0.0};
     const double ux = (c.x - other.x) / len, uy = (c.y - other.y) / len;
     // The contour crossings of the side's line, each side of the corner.
+    const std::vector<double> at = Crossings(c, ux, uy);
+    // As Along finds them: each stretch between crossings on the plane
+    // found over its middle.
+    const auto point = [&](double s) { return Point3{c.x + s * ux, c.y + s * uy, 0.0}; };
+    const auto past = std::upper_bound(at.begin(), at.end(), tol);
+    const double before = past == at.begin() ? -1.0 : std::min(0.0, *std::prev(past));
+    const double first = past == at.end() ? 1.0 : *past;
+    // Not the plane found over the corner itself: a contour's edge takes in
+    // points a few units past it, so a jamb just clear of a girder would
+    // read as under it while the sides stand at the stretch's plane there.
+    const double top = HeightAt(c, point((before + first) / 2.0));
+    if (past == at.end() || top <= v.sill + tol || top >= v.head - tol) return {top, 0.0};
+    const auto after = std::upper_bound(past, at.end(), first + tol);
+    const double next = after == at.end() ? first + 1.0 : *after;
+    return {top, HeightAt(point(first), point((first + next) / 2.0)) >= v.head - tol ? first : 0.0};
+}
+
+bool PlaneTops::DipsUnderHead(const Void& v) const {
+    if (v.plan.size() != 4) return false;
+    for (const auto& [a, b] : {std::pair{v.plan[0], v.plan[1]}, std::pair{v.plan[2], v.plan[3]}}) {
+        const std::vector<Point3> top = Along(a, b);
+        if (std::any_of(top.begin(), top.end(),
+                        [&v](const Point3& p) { return p.z < v.head - SharedTolerance; }))
+            return true;
+    }
+    return false;
+}
+
+std::vector<double> PlaneTops::Crossings(const Point3& c, double ux, double uy) const {
     std::vector<double> at;
     for (const auto& [a, b] : m_edges) {
         const double ex = b.x - a.x, ey = b.y - a.y;
@@ -258,21 +287,7 @@ PlaneTops::Jamb PlaneTops::BesideJamb(const Void& v, std::size_t i) const {
         if (r >= -1e-9 && r <= 1.0 + 1e-9) at.push_back(s);
     }
     std::sort(at.begin(), at.end());
-    // As Along finds them: each stretch between crossings on the plane
-    // found over its middle.
-    const auto point = [&](double s) { return Point3{c.x + s * ux, c.y + s * uy, 0.0}; };
-    const auto past = std::upper_bound(at.begin(), at.end(), tol);
-    const double before = past == at.begin() ? -1.0 : std::min(0.0, *std::prev(past));
-    const double first = past == at.end() ? 1.0 : *past;
-    const double top = HeightAt(c, point((before + first) / 2.0));
-    // A plane over the corner itself lower than the head, though the
-    // stretch's is not (a contour reaching past where the sides step),
-    // counts as under it, and holds nothing.
-    const double own = std::min(top, HeightAt(c, c));
-    if (past == at.end() || top <= v.sill + tol || top >= v.head - tol) return {own, 0.0};
-    const auto after = std::upper_bound(past, at.end(), first + tol);
-    const double next = after == at.end() ? first + 1.0 : *after;
-    return {own, HeightAt(point(first), point((first + next) / 2.0)) >= v.head - tol ? first : 0.0};
+    return at;
 }
 
 void PlaneTops::Voids(std::vector<Void> voids) {
@@ -332,6 +347,22 @@ std::vector<PlaneTops::Piece> PlaneTops::SplitAtVoids(std::vector<Piece> pieces)
     return pieces;
 }
 
+Point3 PlaneTops::StretchMiddle(const Point3& s, const Point3& e, const Point3& p) const {
+    const double tol = SharedTolerance;
+    const double len = Distance2d(s, e);
+    if (len <= tol) return p;
+    const double ux = (e.x - s.x) / len, uy = (e.y - s.y) / len;
+    const double at = (p.x - s.x) * ux + (p.y - s.y) * uy;
+    double lo = 0.0, hi = len;
+    for (const double t : Crossings(s, ux, uy)) {
+        if (t <= tol || t >= len - tol) continue;
+        if (t <= at + tol) lo = std::max(lo, t);
+        if (t >= at - tol) hi = std::min(hi, t);
+    }
+    if (hi - lo <= tol) return p;
+    return {s.x + (lo + hi) / 2.0 * ux, s.y + (lo + hi) / 2.0 * uy, 0.0};
+}
+
 PlaneTops::Piece PlaneTops::Lifted(const Piece& piece,
                                    const std::vector<std::array<Point3, 2>>& sides) const {
     const Point3 inner = Centre(piece);
@@ -344,7 +375,7 @@ PlaneTops::Piece PlaneTops::Lifted(const Piece& piece,
         for (const auto& [s, e] : sides) {
             if (std::fabs(LeftOf(a, s, e)) > SharedTolerance || std::fabs(LeftOf(b, s, e)) > SharedTolerance)
                 continue;
-            const Point3 mid{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0, 0.0};
+            const Point3 mid = StretchMiddle(s, e, {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0, 0.0});
             z[i] = HeightAt(a, mid), set[i] = true;
             z[(i + 1) % n] = HeightAt(b, mid), set[(i + 1) % n] = true;
         }

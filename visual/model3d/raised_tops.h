@@ -76,6 +76,9 @@ public:
     bool KeepsHead(const Void& v) const;
     // Whether a plane comes lower than the opening's head over a jamb.
     bool JambUnder(const Void& v) const;
+    // Whether a plane comes lower than the opening's head over its void,
+    // along either side between its jambs (a girder crossing it).
+    bool DipsUnderHead(const Void& v) const;
 
     // The top along p-q as a side along it makes it: p, every crossing with
     // a contour (twice where the top steps there) and q, each at its height;
@@ -97,13 +100,15 @@ private:
     // piece's lowest corner stands between its sill and head; null when
     // none.
     const Void* VoidUnder(const Piece& piece) const;
-    // At the corner `i` of the void's plan: the top there (the lower of the
-    // plane over the stretch between contour crossings that holds it, as
-    // Along finds it, and the plane found over the corner itself), and how
-    // far along its side away from the opening the top is held at the head:
-    // to the next crossing, when the stretch's top stands between the sill
-    // and the head and rises at the crossing to the head at least; 0
-    // otherwise.
+    // Where the contours cross the line through c along (ux, uy): how far
+    // along it, in order.
+    std::vector<double> Crossings(const Point3& c, double ux, double uy) const;
+    // At the corner `i` of the void's plan: the top there (on the plane
+    // over the stretch between contour crossings that holds it, as Along
+    // finds it), and how far along its side away from the opening the top
+    // is held at the head: to the next crossing, when the stretch's top
+    // stands between the sill and the head and rises at the crossing to
+    // the head at least; 0 otherwise.
     struct Jamb {
         double top = 0.0, held = 0.0;
     };
@@ -111,6 +116,11 @@ private:
     // The head of the opening whose stretch held beside a jamb holds the
     // plan point (across the wall); none when there is none.
     std::optional<double> HeldHeadAt(const Point3& p) const;
+    // The middle of the stretch of the side s-e between the contour
+    // crossings round the plan point p on it: a side finds the plane over
+    // its whole stretch there, which a short piece's own middle, by a
+    // contour, need not agree with.
+    Point3 StretchMiddle(const Point3& s, const Point3& e, const Point3& p) const;
     // The piece's corners at their heights.
     Piece Lifted(const Piece& piece, const std::vector<std::array<Point3, 2>>& sides) const;
     void Steps(const FaceMaker& make, const std::vector<Piece>& lifted) const;

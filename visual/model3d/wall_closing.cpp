@@ -690,6 +690,13 @@ void WallClosing::closeRisers(const WallFace& face, const std::string& layer, co
                               const PlaneTops& raised) const {
     if (face.isArc()) return;
     if (Distance2d(face.start, face.end) <= SharedTolerance) return;
+    // A step standing wholly in an opening's void (the top held at a head
+    // from the jamb on, over a girder's foot below it) has no side round it
+    // to close, and faces nothing across the wall.
+    const auto inVoid = [](const WallFace& f, const TopStep& s) {
+        const double high = std::max(s.before, s.after);
+        return AboveOpenings(f, s.at, std::min(s.before, s.after), high) >= high - SharedTolerance;
+    };
     // The step of another side facing the step p of the side f (its
     // heights turned f's way), with that side.
     using Facing = std::pair<std::optional<TopStep>, const WallFace*>;
@@ -720,7 +727,8 @@ void WallClosing::closeRisers(const WallFace& face, const std::string& layer, co
                     for (TopStep q : TopSteps(raised, g->start, g->end)) {
                         if (!same) std::swap(q.before, q.after);
                         const double shift = std::fabs(along(foot, q.at));
-                        if ((q.after > q.before) != up || shift > offset + SharedTolerance) continue;
+                        if ((q.after > q.before) != up || shift > offset + SharedTolerance || inVoid(*g, q))
+                            continue;
                         if (best && offset >= bestOffset - SharedTolerance && shift >= bestShift) continue;
                         best = q, bestFace = g, bestOffset = offset, bestShift = shift;
                     }
@@ -729,7 +737,8 @@ void WallClosing::closeRisers(const WallFace& face, const std::string& layer, co
         return {best, bestFace};
     };
     for (const TopStep& p : TopSteps(raised, face.start, face.end)) {
-        if (!OutlineHolds(side, {p.at.x, p.at.y, p.before}) || !OutlineHolds(side, {p.at.x, p.at.y, p.after}))
+        if (!OutlineHolds(side, {p.at.x, p.at.y, p.before}) ||
+            !OutlineHolds(side, {p.at.x, p.at.y, p.after}) || inVoid(face, p))
             continue;
         const Facing found = facing(face, p);
         const std::optional<TopStep>& best = found.first;

@@ -243,7 +243,8 @@ double Lowest(const VertexNode* ring) {
 // left to the raised top, which keeps its head over the void, unless it is
 // among `aboveFoot`: a window with a jamb under a plane lower than its head
 // leaves the side through the top there, and with both jambs so, the wall
-// over its head between the two notches is a piece of its own.
+// over its head between the two notches is a piece of its own; so it is
+// between two girders crossing the window with both its jambs clear.
 ContourNode* SplitAtPartingOpenings(ContourNode* pieces, const WallFace& face,
                                     const std::vector<const OutlineNode*>& aboveFoot) {
     double foot = std::numeric_limits<double>::max();
@@ -479,7 +480,7 @@ std::vector<Point3> GenWallSideUnderSlabs(const WallFace& face, const std::strin
     std::vector<const OutlineNode*> aboveFoot;
     for (const OutlineLink* l = face.outlineLinks; l; l = l->next)
         if (std::optional<PlaneTops::Void> v = l->outline ? OpeningVoid(*l->outline) : std::nullopt) {
-            if (raised.JambUnder(*v)) aboveFoot.push_back(l->outline);
+            if (raised.JambUnder(*v) || raised.DipsUnderHead(*v)) aboveFoot.push_back(l->outline);
             voids.push_back(std::move(*v));
         }
     raised.Voids(std::move(voids));

@@ -338,9 +338,10 @@ TEST_F(WallCutCaps, the_sections_steps_stop_at_the_head_where_the_drawn_risers_r
     // Girders come down below the head of a door or a window in the south
     // wall: the drawn risers there rise from the head, the section's steps
     // from the girders' feet, and only what lies below the head is the
-    // section's own. Where a girder stands over the opening's jamb (410)
-    // the walls are still open round the jamb, but no face stands on
-    // another.
+    // section's own. At 410 the girder's side stands a little inside the
+    // opening by its jamb, near enough for the girder's contour to take the
+    // jamb's corner in: the section's top keeps the head there all the same,
+    // as the sides and the risers do, and the walls close.
     for (const char* kind : {"P1", "F1"})
         for (const double from : {380.0, 395.0, 410.0, 425.0}) {
             SCOPED_TRACE(std::string(kind) + " at " + Num(from));
@@ -354,16 +355,7 @@ TEST_F(WallCutCaps, the_sections_steps_stop_at_the_head_where_the_drawn_risers_r
                              "VELMHIPROOF", "-10,-10", "897,-10", "897,600", "-10,600", "", "VELMGIRDER",
                              "!pick 443.5,-33", "", "VELMVARW3D", ""}))
                 << transcript();
-            if (from != 410.0) {
-                EXPECT_EQ(OpenSectionModel(), "");
-                continue;
-            }
-            if (std::string(kind) != "P1") continue;
-            std::vector<closed_model::Quad> faces = section_model::detail::WallFaces(modelSpace());
-            const std::vector<closed_model::Quad> caps = section_model::detail::Undrawn(faces, false);
-            faces.insert(faces.end(), caps.begin(), caps.end());
-            for (const closed_model::OpenEdge& e : closed_model::OpenEdges(faces))
-                EXPECT_LE(e.coverings, 2) << closed_model::Describe({e});
+            EXPECT_EQ(OpenSectionModel(), "");
         }
 }
 
