@@ -195,6 +195,30 @@ struct SidePlane {
         return top;
     }
 
+    // Past either end of the outline along the face, level with it: where
+    // another wall (a partition ending over the jamb) holds the wall on
+    // beyond the side's end. An opening of another storey is not level.
+    bool beyondEnds(double t, double z) const {
+        if (ring.empty()) return false;
+        const auto [lo, hi] = std::minmax_element(ring.begin(), ring.end());
+        const auto [low, high] = std::minmax_element(ring.begin(), ring.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        });
+        return (t < lo->first - SharedTolerance || t > hi->first + SharedTolerance) &&
+               z > low->second + SharedTolerance && z < high->second - SharedTolerance;
+    }
+    // The point of the face at t, drawn a step inside the outline's ends:
+    // a face standing beyond the side keeps its foot on the side, which
+    // erases it when made again, and off the neighbour's shared end.
+    Point3 footAt(double t, double z) const {
+        if (!ring.empty()) {
+            const auto [lo, hi] = std::minmax_element(ring.begin(), ring.end());
+            const double step = std::min(100.0 * SharedTolerance, (hi->first - lo->first) / 2.0);
+            t = std::clamp(t, lo->first + step, hi->first - step);
+        }
+        return {origin.x + t * dx, origin.y + t * dy, z};
+    }
+
     // Inside the outline and farther than the tolerance from its border.
     bool strictlyInside(double t, double z) const {
         const std::size_t n = ring.size();
@@ -237,13 +261,13 @@ void CloseOneOpening(const WallFace& face, const OutlineNode& o, const std::stri
 
     for (const auto* jamb : {&j1, &j2}) {
         const double t = jamb == &j1 ? t1 : t2;
-        if (!plane.strictlyInside(t, zmid)) continue;
+        if (!plane.strictlyInside(t, zmid) && !plane.beyondEnds(t, zmid)) continue;
         for (std::size_t i = 0; i + 1 < jamb->size(); ++i) {
             const Point3 p = (*jamb)[i], q = (*jamb)[i + 1];
             if (Distance2d(p, q) <= SharedTolerance) continue;
             const std::vector<Point3> c{
                 {p.x, p.y, zmin}, {q.x, q.y, zmin}, {q.x, q.y, zmax}, {p.x, p.y, zmax}};
-            if (!DrawnByObject(drawn, c)) MakeClosingFace(layer, c, jamb->front());
+            if (!DrawnByObject(drawn, c)) MakeClosingFace(layer, c, plane.footAt(t, jamb->front().z));
         }
     }
     const Point3 foot{(j1.front().x + j2.front().x) / 2.0, (j1.front().y + j2.front().y) / 2.0, j1.front().z};

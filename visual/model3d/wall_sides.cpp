@@ -160,7 +160,10 @@ void TriangulatePiece(ContourNode* piece, const WallFace& face, const std::strin
     for (const OutlineLink* l = face.outlineLinks; l; l = l->next) {
         const VertexNode* side = GetOutlineSideRing(face.start, face.end, l->outline);
         if (CountNodes(side) <= 2) continue;
-        if (!IsInsideByInsertion(side->pt(), piece->vertices, 0)) continue;
+        // Crossings with a plain distance to the border: a window a few
+        // tenths from a corner leaves a sliver that trying the point as a
+        // vertex takes for outside, and the side would stand unholed.
+        if (PointAgainstRing(side->pt(), piece->vertices, SharedTolerance) != kInsidePolygon) continue;
         VertexNode* copy = nullptr;
         VertexNode** tail = &copy;
         for (const VertexNode* v = side; v; v = v->next) {

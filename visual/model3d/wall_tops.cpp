@@ -227,6 +227,34 @@ bool FootLessCrossingGaps(const std::string& layer, const std::array<Point3, 4>&
     return true;
 }
 
+// Whether the segment p-q runs through the inside of the convex plan
+// quad, farther than the tolerance from its border somewhere.
+bool RunsThrough(const std::array<Point3, 4>& quad, const Point3& p, const Point3& q) {
+    double turn = 0.0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Point3& a = quad[i];
+        const Point3& b = quad[(i + 1) % 4];
+        turn += a.x * b.y - b.x * a.y;
+    }
+    const double sense = turn >= 0.0 ? 1.0 : -1.0;
+    double t0 = 0.0, t1 = 1.0;
+    for (std::size_t i = 0; i < 4 && t0 < t1; ++i) {
+        const Point3& a = quad[i];
+        const Point3& b = quad[(i + 1) % 4];
+        const double len = Distance2d(a, b);
+        if (len <= SharedTolerance) continue;
+        // Signed distance inside the edge, at p and its rate along p-q.
+        const auto inside = [&](const Point3& x) {
+            return sense * ((b.x - a.x) * (x.y - a.y) - (b.y - a.y) * (x.x - a.x)) / len - SharedTolerance;
+        };
+        const double dp = inside(p), dq = inside(q);
+        if (dp < 0.0 && dq < 0.0) return false;
+        if (dp < 0.0) t0 = std::max(t0, dp / (dp - dq));
+        if (dq < 0.0) t1 = std::min(t1, dp / (dp - dq));
+    }
+    return t1 - t0 > GeomEpsilon;
+}
+
 // The foot of a wall pair at the floor's elevation: the cap's outline
 // less the gaps of the openings that reach the floor.
 void Foot(const std::string& layer, const WallSegment& a, const WallSegment& b, double z, GapGrid& grid,
@@ -253,7 +281,12 @@ void Foot(const std::string& layer, const WallSegment& a, const WallSegment& b, 
         }
         if (!OnPlan(g.a1, a.start, a.end) || !OnPlan(g.a2, a.start, a.end) || !OnPlan(g.b1, bs, be) ||
             !OnPlan(g.b2, bs, be)) {
-            aslant.push_back(g);
+            // Only a gap whose jamb enters the foot takes of it: a wall
+            // ending free in an opening's gap, aslant, keeps its tip there,
+            // as its sides do.
+            if (RunsThrough({a.start, a.end, be, bs}, g.a1, g.b1) ||
+                RunsThrough({a.start, a.end, be, bs}, g.a2, g.b2))
+                aslant.push_back(g);
             continue;
         }
         if (along(g.a1) > along(g.a2)) {
