@@ -201,9 +201,8 @@ struct SidePlane {
     bool beyondEnds(double t, double z) const {
         if (ring.empty()) return false;
         const auto [lo, hi] = std::minmax_element(ring.begin(), ring.end());
-        const auto [low, high] = std::minmax_element(ring.begin(), ring.end(), [](const auto& a, const auto& b) {
-            return a.second < b.second;
-        });
+        const auto [low, high] = std::minmax_element(
+            ring.begin(), ring.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
         return (t < lo->first - SharedTolerance || t > hi->first + SharedTolerance) &&
                z > low->second + SharedTolerance && z < high->second - SharedTolerance;
     }
