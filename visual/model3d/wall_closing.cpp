@@ -290,10 +290,14 @@ void CloseOpeningReveals(const WallFace& face, const std::string& layer, const s
         if (!o || o->kind != OutlineKind::StraightWallOpening || !o->jamb1 || !o->jamb2) continue;
         if (std::find(done.begin(), done.end(), o) != done.end()) continue;
         done.push_back(o);
-        // Face A (where the jambs start) closes the opening; face B leaves it.
-        Point3 a = o->jamb1->pt();
+        // Face A (where the jambs start) closes the opening; face B leaves
+        // it. A partition ending over the first jamb parts face A there,
+        // and the piece holding the opening's middle closes it.
+        Point3 a = o->jamb1->pt(), mid = o->jamb2->pt();
         a.z = face.start.z;
-        if (!IsPointOnSegment(a, face.start, face.end)) continue;
+        mid = {(a.x + mid.x) / 2.0, (a.y + mid.y) / 2.0, a.z};
+        if (!IsPointOnSegment(a, face.start, face.end) && !IsPointOnSegment(mid, face.start, face.end))
+            continue;
         CloseOneOpening(face, *o, layer, plane);
     }
 }

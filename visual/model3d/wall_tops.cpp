@@ -227,34 +227,6 @@ bool FootLessCrossingGaps(const std::string& layer, const std::array<Point3, 4>&
     return true;
 }
 
-// Whether the segment p-q runs through the inside of the convex plan
-// quad, farther than the tolerance from its border somewhere.
-bool RunsThrough(const std::array<Point3, 4>& quad, const Point3& p, const Point3& q) {
-    double turn = 0.0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        const Point3& a = quad[i];
-        const Point3& b = quad[(i + 1) % 4];
-        turn += a.x * b.y - b.x * a.y;
-    }
-    const double sense = turn >= 0.0 ? 1.0 : -1.0;
-    double t0 = 0.0, t1 = 1.0;
-    for (std::size_t i = 0; i < 4 && t0 < t1; ++i) {
-        const Point3& a = quad[i];
-        const Point3& b = quad[(i + 1) % 4];
-        const double len = Distance2d(a, b);
-        if (len <= SharedTolerance) continue;
-        // Signed distance inside the edge, at p and its rate along p-q.
-        const auto inside = [&](const Point3& x) {
-            return sense * ((b.x - a.x) * (x.y - a.y) - (b.y - a.y) * (x.x - a.x)) / len - SharedTolerance;
-        };
-        const double dp = inside(p), dq = inside(q);
-        if (dp < 0.0 && dq < 0.0) return false;
-        if (dp < 0.0) t0 = std::max(t0, dp / (dp - dq));
-        if (dq < 0.0) t1 = std::min(t1, dp / (dp - dq));
-    }
-    return t1 - t0 > GeomEpsilon;
-}
-
 // The foot of a wall pair at the floor's elevation: the cap's outline
 // less the gaps of the openings that reach the floor.
 void Foot(const std::string& layer, const WallSegment& a, const WallSegment& b, double z, GapGrid& grid,
@@ -281,12 +253,7 @@ void Foot(const std::string& layer, const WallSegment& a, const WallSegment& b, 
         }
         if (!OnPlan(g.a1, a.start, a.end) || !OnPlan(g.a2, a.start, a.end) || !OnPlan(g.b1, bs, be) ||
             !OnPlan(g.b2, bs, be)) {
-            // Only a gap whose jamb enters the foot takes of it: a wall
-            // ending free in an opening's gap, aslant, keeps its tip there,
-            // as its sides do.
-            if (RunsThrough({a.start, a.end, be, bs}, g.a1, g.b1) ||
-                RunsThrough({a.start, a.end, be, bs}, g.a2, g.b2))
-                aslant.push_back(g);
+            if (OpeningTakesOfFoot({a.start, a.end, be, bs}, {g.a1, g.a2, g.b1, g.b2})) aslant.push_back(g);
             continue;
         }
         if (along(g.a1) > along(g.a2)) {
@@ -626,4 +593,47 @@ SlabPlaneRec* CoveringSlabsAndStoreyAbove(double elevation, double height) {
     while (last->next) last = last->next;
     last->next = StoreyAbovePlanes(elevation, height);
     return covering;
+}
+
+namespace {
+
+// Whether the segment p-q runs through the inside of the convex plan
+// quad, farther than the tolerance from its border somewhere.
+bool RunsThrough(const std::array<Point3, 4>& quad, const Point3& p, const Point3& q) {
+    double turn = 0.0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Point3& a = quad[i];
+        const Point3& b = quad[(i + 1) % 4];
+        turn += a.x * b.y - b.x * a.y;
+    }
+    const double sense = turn >= 0.0 ? 1.0 : -1.0;
+    double t0 = 0.0, t1 = 1.0;
+    for (std::size_t i = 0; i < 4 && t0 < t1; ++i) {
+        const Point3& a = quad[i];
+        const Point3& b = quad[(i + 1) % 4];
+        const double len = Distance2d(a, b);
+        if (len <= SharedTolerance) continue;
+        // Signed distance inside the edge, at p and its rate along p-q.
+        const auto inside = [&](const Point3& x) {
+            return sense * ((b.x - a.x) * (x.y - a.y) - (b.y - a.y) * (x.x - a.x)) / len - SharedTolerance;
+        };
+        const double dp = inside(p), dq = inside(q);
+        if (dp < 0.0 && dq < 0.0) return false;
+        if (dp < 0.0) t0 = std::max(t0, dp / (dp - dq));
+        if (dq < 0.0) t1 = std::min(t1, dp / (dp - dq));
+    }
+    return t1 - t0 > GeomEpsilon;
+}
+
+// Whether a and b lie on the line of p-q.
+bool OnLine(const Point3& a, const Point3& b, const Point3& p, const Point3& q) {
+    return PlanDistanceToLine(a, p, q) <= SharedTolerance && PlanDistanceToLine(b, p, q) <= SharedTolerance;
+}
+
+}  // namespace
+
+bool OpeningTakesOfFoot(const std::array<Point3, 4>& foot, const std::array<Point3, 4>& ends) {
+    for (const auto& [p, q] : {std::pair{foot[0], foot[1]}, std::pair{foot[2], foot[3]}})
+        if (OnLine(ends[0], ends[1], p, q) || OnLine(ends[2], ends[3], p, q)) return true;
+    return RunsThrough(foot, ends[0], ends[2]) || RunsThrough(foot, ends[1], ends[3]);
 }

@@ -2,6 +2,7 @@
 // floor, and the feet under the walls' caps.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "roofs/slab_queries.h"
@@ -27,3 +28,12 @@ SlabPlaneRec* StoreyAbovePlanes(double elevation, double height);
 // What a floor's walls are raised under: its covering slabs, then the
 // storey over it; null when no slab covers the floor.
 SlabPlaneRec* CoveringSlabsAndStoreyAbove(double elevation, double height);
+
+// Whether an opening reaching the floor takes of a wall pair's foot (its
+// plan quad, the two sides from corners 0 and 2): `ends` its jambs' ends
+// on the side they start (0, 1) and on the other (2, 3). An opening along
+// the pair's sides does, and one crossing it aslant where a jamb runs
+// through the foot (by a corner a jamb ends inside the crossing wall); a
+// wall ending free in an opening's gap, aslant, keeps the tip standing in
+// the gap, as its sides do.
+bool OpeningTakesOfFoot(const std::array<Point3, 4>& foot, const std::array<Point3, 4>& ends);
