@@ -41,6 +41,7 @@
 #include "host/db/dbobjptr.h"
 #include "store/settings_store.h"
 #include "store/setup_slots.h"
+#include "visual/model3d/arc_sides.h"
 #include "visual/model3d/raised_tops.h"
 #include "visual/model3d/scene_walk.h"
 #include "walls/graph/cfacciate.h"
@@ -243,7 +244,7 @@ std::vector<Point3> Polyline(const VertexNode* v) {
 }
 
 void CloseOneOpening(const WallFace& face, const OutlineNode& o, const std::string& layer,
-                     const SidePlane& plane) {
+                     const SidePlane& plane, const std::vector<const VertexNode*>& alongFaces) {
     const VertexNode* ring = GetOutlineSideRing(face.start, face.end, &o);
     if (!ring) return;
     double zmin = 1e300, zmax = -1e300;
@@ -260,6 +261,9 @@ void CloseOneOpening(const WallFace& face, const OutlineNode& o, const std::stri
 
     for (const auto* jamb : {&j1, &j2}) {
         const double t = jamb == &j1 ? t1 : t2;
+        if (std::find(alongFaces.begin(), alongFaces.end(), jamb == &j1 ? o.jamb1 : o.jamb2) !=
+            alongFaces.end())
+            continue;
         if (!plane.strictlyInside(t, zmid) && !plane.beyondEnds(t, zmid)) continue;
         for (std::size_t i = 0; i + 1 < jamb->size(); ++i) {
             const Point3 p = (*jamb)[i], q = (*jamb)[i + 1];
@@ -281,7 +285,8 @@ void CloseOneOpening(const WallFace& face, const OutlineNode& o, const std::stri
 
 }  // namespace
 
-void CloseOpeningReveals(const WallFace& face, const std::string& layer, const std::vector<Point3>& side) {
+void CloseOpeningReveals(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
+                         const std::vector<const VertexNode*>& alongFaces) {
     if (face.isArc() || !face.outlineLinks) return;
     const SidePlane plane(face, side);
     std::vector<const OutlineNode*> done;
@@ -298,7 +303,7 @@ void CloseOpeningReveals(const WallFace& face, const std::string& layer, const s
         mid = {(a.x + mid.x) / 2.0, (a.y + mid.y) / 2.0, a.z};
         if (!IsPointOnSegment(a, face.start, face.end) && !IsPointOnSegment(mid, face.start, face.end))
             continue;
-        CloseOneOpening(face, *o, layer, plane);
+        CloseOneOpening(face, *o, layer, plane, alongFaces);
     }
 }
 
@@ -382,6 +387,7 @@ WallClosing::WallClosing(const CFACCIATE& graph) {
             for (std::int64_t y = cell(y0 - pad); y <= cell(y1 + pad); ++y) m_grid[key(x, y)].push_back(f);
     }
     findJunctions(graph);
+    findJambsAlongFaces(graph);
     // Free ends, each paired with the nearest free end of another face
     // (nearer than a cell, and than the face's own length unless the other
     // face runs beside it: a wall shorter than it is thick), never one on
@@ -533,9 +539,38 @@ void WallClosing::findJunctions(const CFACCIATE& graph) {
     }
 }
 
+// An opening right at an outer corner has its jamb in the crossing wall's
+// outer face: its void meets the open air there, and that face is cut
+// from sill to head along the jamb as a notch, not closed by a reveal.
+void WallClosing::findJambsAlongFaces(const CFACCIATE& graph) {
+    for (const OutlineNode* o = graph.outlines; o; o = o->next) {
+        if (!StraightOpening(o)) continue;
+        double sill = 0.0, head = 0.0;
+        OpeningRange(*o, sill, head);
+        if (head - sill <= SharedTolerance) continue;
+        // A window drawing its own reveal there keeps the face whole
+        // behind it, as the two sheets close each other.
+        const std::vector<Triangle> drawn = ObjectTriangles(o->entity);
+        for (const VertexNode* jamb : {o->jamb1, o->jamb2}) {
+            const Point3 p = jamb->pt(), q = LastOf(jamb);
+            if (DrawnByObject(drawn,
+                              {{p.x, p.y, sill}, {q.x, q.y, sill}, {q.x, q.y, head}, {p.x, p.y, head}}))
+                continue;
+            for (const WallFace* f = graph.faces; f; f = f->next)
+                if (!IsOutlineLinked(*f, o) && Overlap(*f, p, q) > SharedTolerance) {
+                    m_jambsAlong[f].push_back({Point3{p.x, p.y, sill}, Point3{q.x, q.y, head}});
+                    m_jambsInFaces.push_back(jamb);
+                }
+        }
+    }
+}
+
 std::vector<std::array<Point3, 2>> WallClosing::JunctionsOn(const WallFace& face) const {
-    auto it = m_junctions.find(&face);
-    return it == m_junctions.end() ? std::vector<std::array<Point3, 2>>{} : it->second;
+    std::vector<std::array<Point3, 2>> out;
+    for (const auto* map : {&m_junctions, &m_jambsAlong})
+        if (auto it = map->find(&face); it != map->end())
+            out.insert(out.end(), it->second.begin(), it->second.end());
+    return out;
 }
 
 bool WallClosing::joined(const WallFace* self, const Point3& p) const {
@@ -556,7 +591,7 @@ bool WallClosing::joined(const WallFace* self, const Point3& p) const {
 void WallClosing::Close(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
                         const PlaneTops* raised) const {
     if (side.empty()) return;
-    CloseOpeningReveals(face, layer, side);
+    CloseOpeningReveals(face, layer, side, m_jambsInFaces);
     // With the tops closed, a raised top keeps a window's head over its
     // void, so only open tops leave such an opening standing out.
     if (SettingInt(SetupVar::CHIUSURA_SUP) == 0) noteOpeningsAboveTop(face, side);

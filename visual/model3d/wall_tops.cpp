@@ -597,43 +597,33 @@ SlabPlaneRec* CoveringSlabsAndStoreyAbove(double elevation, double height) {
 
 namespace {
 
-// Whether the segment p-q runs through the inside of the convex plan
-// quad, farther than the tolerance from its border somewhere.
-bool RunsThrough(const std::array<Point3, 4>& quad, const Point3& p, const Point3& q) {
+// Whether p lies inside the convex plan quad, farther than the tolerance
+// from its border.
+bool StrictlyInside(const std::array<Point3, 4>& quad, const Point3& p) {
     double turn = 0.0;
+    for (std::size_t i = 0; i < 4; ++i)
+        turn += quad[i].x * quad[(i + 1) % 4].y - quad[(i + 1) % 4].x * quad[i].y;
     for (std::size_t i = 0; i < 4; ++i) {
-        const Point3& a = quad[i];
-        const Point3& b = quad[(i + 1) % 4];
-        turn += a.x * b.y - b.x * a.y;
-    }
-    const double sense = turn >= 0.0 ? 1.0 : -1.0;
-    double t0 = 0.0, t1 = 1.0;
-    for (std::size_t i = 0; i < 4 && t0 < t1; ++i) {
         const Point3& a = quad[i];
         const Point3& b = quad[(i + 1) % 4];
         const double len = Distance2d(a, b);
         if (len <= SharedTolerance) continue;
-        // Signed distance inside the edge, at p and its rate along p-q.
-        const auto inside = [&](const Point3& x) {
-            return sense * ((b.x - a.x) * (x.y - a.y) - (b.y - a.y) * (x.x - a.x)) / len - SharedTolerance;
-        };
-        const double dp = inside(p), dq = inside(q);
-        if (dp < 0.0 && dq < 0.0) return false;
-        if (dp < 0.0) t0 = std::max(t0, dp / (dp - dq));
-        if (dq < 0.0) t1 = std::min(t1, dp / (dp - dq));
+        const double inside = ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / len;
+        if ((turn >= 0.0 ? inside : -inside) <= SharedTolerance) return false;
     }
-    return t1 - t0 > GeomEpsilon;
-}
-
-// Whether a and b lie on the line of p-q.
-bool OnLine(const Point3& a, const Point3& b, const Point3& p, const Point3& q) {
-    return PlanDistanceToLine(a, p, q) <= SharedTolerance && PlanDistanceToLine(b, p, q) <= SharedTolerance;
+    return true;
 }
 
 }  // namespace
 
 bool OpeningTakesOfFoot(const std::array<Point3, 4>& foot, const std::array<Point3, 4>& ends) {
-    for (const auto& [p, q] : {std::pair{foot[0], foot[1]}, std::pair{foot[2], foot[3]}})
-        if (OnLine(ends[0], ends[1], p, q) || OnLine(ends[2], ends[3], p, q)) return true;
-    return RunsThrough(foot, ends[0], ends[2]) || RunsThrough(foot, ends[1], ends[3]);
+    const std::array<Point3, 4> gap{ends[0], ends[1], ends[3], ends[2]};
+    const double ux = foot[1].x - foot[0].x, uy = foot[1].y - foot[0].y, ul = std::hypot(ux, uy);
+    for (const auto& [p, q] : {std::pair{foot[0], foot[3]}, std::pair{foot[1], foot[2]}}) {
+        const double vx = q.x - p.x, vy = q.y - p.y, vl = std::hypot(vx, vy);
+        const bool square =
+            ul > SharedTolerance && vl > SharedTolerance && std::fabs(ux * vx + uy * vy) <= 1e-6 * ul * vl;
+        if (square && (StrictlyInside(gap, p) || StrictlyInside(gap, q))) return false;
+    }
+    return true;
 }

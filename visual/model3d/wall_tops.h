@@ -30,10 +30,10 @@ SlabPlaneRec* StoreyAbovePlanes(double elevation, double height);
 SlabPlaneRec* CoveringSlabsAndStoreyAbove(double elevation, double height);
 
 // Whether an opening reaching the floor takes of a wall pair's foot (its
-// plan quad, the two sides from corners 0 and 2): `ends` its jambs' ends
-// on the side they start (0, 1) and on the other (2, 3). An opening along
-// the pair's sides does, and one crossing it aslant where a jamb runs
-// through the foot (by a corner a jamb ends inside the crossing wall); a
-// wall ending free in an opening's gap, aslant, keeps the tip standing in
-// the gap, as its sides do.
+// plan quad, the two sides from corners 0 and 2, its ends 0-3 and 1-2):
+// `ends` its jambs' ends on the side they start (0, 1) and on the other
+// (2, 3). It does, whichever way it crosses the pair (by a corner a jamb
+// ends inside the crossing wall), but for a pair ending square with a
+// corner inside the opening's gap: a wall ending free in the gap, aslant,
+// keeps the tip standing there, as its sides do.
 bool OpeningTakesOfFoot(const std::array<Point3, 4>& foot, const std::array<Point3, 4>& ends);
