@@ -88,14 +88,17 @@ protected:
 // the opening however near the corner it stands.
 TEST_F(CornerClosedTest, openings_near_a_corner_leave_the_walls_closed) {
     for (const Making& m : Makings())
-        for (int k = 0; k < 8; ++k) {
+        for (int k = 0; k < 16; ++k) {
             run({"_ERASE", "_ALL", ""});
             const double w = std::round(Uniform(500, 800)), d = std::round(Uniform(400, 600));
             const double t = Pick({10.0, 12.0, 20.0, 30.0, 44.0});
+            // Right at the corner each way first, for a door and a window.
             const bool inner = k % 2 == 0, fromStart = k % 4 < 2;
-            const double distance =
-                k < 4 ? Pick({0.0, 0.3, t / 2, t, t + 10}) : std::round(Uniform(0, t + 10) * 10) / 10;
-            const std::string object = Pick({std::string("P1"), std::string("F1")});
+            const double distance = k < 8    ? 0.0
+                                    : k < 12 ? Pick({0.3, t / 2, t, t + 10})
+                                             : std::round(Uniform(0, t + 10) * 10) / 10;
+            const std::string object =
+                k < 8 ? (k < 4 ? "P1" : "F1") : Pick({std::string("P1"), std::string("F1")});
             SCOPED_TRACE(Name(m) + ": " + Num(w) + " x " + Num(d) + ", " + Num(t) + " thick, " + object +
                          " " + Num(distance) + " from the " + (fromStart ? "west" : "east") + " end of the " +
                          (inner ? "inner" : "outer") + " face");

@@ -202,10 +202,14 @@ struct SidePlane {
     bool beyondEnds(double t, double z) const {
         if (ring.empty()) return false;
         const auto [lo, hi] = std::minmax_element(ring.begin(), ring.end());
+        return (t < lo->first - SharedTolerance || t > hi->first + SharedTolerance) && level(z);
+    }
+    // Strictly between the outline's lowest and highest points.
+    bool level(double z) const {
+        if (ring.empty()) return false;
         const auto [low, high] = std::minmax_element(
             ring.begin(), ring.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-        return (t < lo->first - SharedTolerance || t > hi->first + SharedTolerance) &&
-               z > low->second + SharedTolerance && z < high->second - SharedTolerance;
+        return z > low->second + SharedTolerance && z < high->second - SharedTolerance;
     }
     // The point of the face at t, drawn a step inside the outline's ends:
     // a face standing beyond the side keeps its foot on the side, which
@@ -244,7 +248,8 @@ std::vector<Point3> Polyline(const VertexNode* v) {
 }
 
 void CloseOneOpening(const WallFace& face, const OutlineNode& o, const std::string& layer,
-                     const SidePlane& plane, const std::vector<const VertexNode*>& alongFaces) {
+                     const SidePlane& plane, const std::vector<const VertexNode*>& alongFaces,
+                     const std::vector<const VertexNode*>& heldFar) {
     const VertexNode* ring = GetOutlineSideRing(face.start, face.end, &o);
     if (!ring) return;
     double zmin = 1e300, zmax = -1e300;
@@ -261,10 +266,11 @@ void CloseOneOpening(const WallFace& face, const OutlineNode& o, const std::stri
 
     for (const auto* jamb : {&j1, &j2}) {
         const double t = jamb == &j1 ? t1 : t2;
-        if (std::find(alongFaces.begin(), alongFaces.end(), jamb == &j1 ? o.jamb1 : o.jamb2) !=
-            alongFaces.end())
+        const VertexNode* node = jamb == &j1 ? o.jamb1 : o.jamb2;
+        if (std::find(alongFaces.begin(), alongFaces.end(), node) != alongFaces.end()) continue;
+        if (!plane.strictlyInside(t, zmid) && !plane.beyondEnds(t, zmid) &&
+            (std::find(heldFar.begin(), heldFar.end(), node) == heldFar.end() || !plane.level(zmid)))
             continue;
-        if (!plane.strictlyInside(t, zmid) && !plane.beyondEnds(t, zmid)) continue;
         for (std::size_t i = 0; i + 1 < jamb->size(); ++i) {
             const Point3 p = (*jamb)[i], q = (*jamb)[i + 1];
             if (Distance2d(p, q) <= SharedTolerance) continue;
@@ -286,7 +292,8 @@ void CloseOneOpening(const WallFace& face, const OutlineNode& o, const std::stri
 }  // namespace
 
 void CloseOpeningReveals(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
-                         const std::vector<const VertexNode*>& alongFaces) {
+                         const std::vector<const VertexNode*>& alongFaces,
+                         const std::vector<const VertexNode*>& heldFar) {
     if (face.isArc() || !face.outlineLinks) return;
     const SidePlane plane(face, side);
     std::vector<const OutlineNode*> done;
@@ -303,7 +310,7 @@ void CloseOpeningReveals(const WallFace& face, const std::string& layer, const s
         mid = {(a.x + mid.x) / 2.0, (a.y + mid.y) / 2.0, a.z};
         if (!IsPointOnSegment(a, face.start, face.end) && !IsPointOnSegment(mid, face.start, face.end))
             continue;
-        CloseOneOpening(face, *o, layer, plane, alongFaces);
+        CloseOneOpening(face, *o, layer, plane, alongFaces, heldFar);
     }
 }
 
@@ -542,9 +549,21 @@ void WallClosing::findJunctions(const CFACCIATE& graph) {
 // An opening right at an outer corner has its jamb in the crossing wall's
 // outer face: its void meets the open air there, and that face is cut
 // from sill to head along the jamb as a notch, not closed by a reveal.
+// Right at an inner corner the jamb starts at the end of its side but its
+// far end stands inside the other side: the corner's solid stands beside
+// it, and it is closed.
 void WallClosing::findJambsAlongFaces(const CFACCIATE& graph) {
     for (const OutlineNode* o = graph.outlines; o; o = o->next) {
         if (!StraightOpening(o)) continue;
+        for (const VertexNode* jamb : {o->jamb1, o->jamb2}) {
+            const Point3 far = LastOf(jamb);
+            for (const WallFace* f = graph.faces; f; f = f->next)
+                if (OnFace(*f, far) && Distance2d(far, f->start) > SharedTolerance &&
+                    Distance2d(far, f->end) > SharedTolerance) {
+                    m_jambsHeldFar.push_back(jamb);
+                    break;
+                }
+        }
         double sill = 0.0, head = 0.0;
         OpeningRange(*o, sill, head);
         if (head - sill <= SharedTolerance) continue;
@@ -591,7 +610,7 @@ bool WallClosing::joined(const WallFace* self, const Point3& p) const {
 void WallClosing::Close(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
                         const PlaneTops* raised) const {
     if (side.empty()) return;
-    CloseOpeningReveals(face, layer, side, m_jambsInFaces);
+    CloseOpeningReveals(face, layer, side, m_jambsInFaces, m_jambsHeldFar);
     // With the tops closed, a raised top keeps a window's head over its
     // void, so only open tops leave such an opening standing out.
     if (SettingInt(SetupVar::CHIUSURA_SUP) == 0) noteOpeningsAboveTop(face, side);

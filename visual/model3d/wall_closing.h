@@ -41,8 +41,11 @@ void MakeClosingFace(const std::string& layer, const std::vector<Point3>& c, con
 // outline in world coordinates as it was made (bottom and top profile).
 // `alongFaces` are jambs lying in another wall's face, which get no
 // reveal: the void meets the open air there, through that face's notch.
+// `heldFar` are jambs whose far end stands inside the other side: on the
+// border of this side (at an inner corner) they are closed all the same.
 void CloseOpeningReveals(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
-                         const std::vector<const VertexNode*>& alongFaces = {});
+                         const std::vector<const VertexNode*>& alongFaces = {},
+                         const std::vector<const VertexNode*>& heldFar = {});
 
 // Links each straight opening to the faces along its wall's sides that
 // its cut overlaps without holding a jamb end: by an inner corner the jamb
@@ -113,7 +116,7 @@ private:
     std::unordered_map<const WallFace*, std::vector<Stub>> m_stubs;
     std::unordered_map<const WallFace*, std::vector<std::array<Point3, 2>>> m_junctions;
     std::unordered_map<const WallFace*, std::vector<std::array<Point3, 2>>> m_jambsAlong;
-    std::vector<const VertexNode*> m_jambsInFaces;
+    std::vector<const VertexNode*> m_jambsInFaces, m_jambsHeldFar;
     void noteOpeningsAboveTop(const WallFace& face, const std::vector<Point3>& side) const;
     mutable std::string m_aboveTops;
     // The graph's openings, for the raised tops along the sides to keep
