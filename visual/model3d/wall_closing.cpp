@@ -41,7 +41,6 @@
 #include "host/db/dbobjptr.h"
 #include "store/settings_store.h"
 #include "store/setup_slots.h"
-#include "visual/model3d/arc_sides.h"
 #include "visual/model3d/raised_tops.h"
 #include "visual/model3d/scene_walk.h"
 #include "walls/graph/cfacciate.h"
@@ -564,8 +563,9 @@ void WallClosing::findJambsAlongFaces(const CFACCIATE& graph) {
                     break;
                 }
         }
-        double sill = 0.0, head = 0.0;
-        OpeningRange(*o, sill, head);
+        double sill = 1e300, head = -1e300;
+        for (const VertexNode* v = o->cut3DExt1; v; v = v->next)
+            sill = std::min(sill, v->z), head = std::max(head, v->z);
         if (head - sill <= SharedTolerance) continue;
         // A window drawing its own reveal there keeps the face whole
         // behind it, as the two sheets close each other.
