@@ -247,8 +247,7 @@ std::vector<Point3> Polyline(const VertexNode* v) {
 }
 
 void CloseOneOpening(const WallFace& face, const OutlineNode& o, const std::string& layer,
-                     const SidePlane& plane, const std::vector<const VertexNode*>& alongFaces,
-                     const std::vector<const VertexNode*>& heldFar) {
+                     const SidePlane& plane, const RevealRules& rules) {
     const VertexNode* ring = GetOutlineSideRing(face.start, face.end, &o);
     if (!ring) return;
     double zmin = 1e300, zmax = -1e300;
@@ -266,9 +265,12 @@ void CloseOneOpening(const WallFace& face, const OutlineNode& o, const std::stri
     for (const auto* jamb : {&j1, &j2}) {
         const double t = jamb == &j1 ? t1 : t2;
         const VertexNode* node = jamb == &j1 ? o.jamb1 : o.jamb2;
-        if (std::find(alongFaces.begin(), alongFaces.end(), node) != alongFaces.end()) continue;
+        const auto listed = [node](const std::vector<const VertexNode*>& jambs) {
+            return std::find(jambs.begin(), jambs.end(), node) != jambs.end();
+        };
+        if (listed(rules.alongFaces)) continue;
         if (!plane.strictlyInside(t, zmid) && !plane.beyondEnds(t, zmid) &&
-            (std::find(heldFar.begin(), heldFar.end(), node) == heldFar.end() || !plane.level(zmid)))
+            (!listed(rules.heldFar) || !plane.level(zmid)))
             continue;
         for (std::size_t i = 0; i + 1 < jamb->size(); ++i) {
             const Point3 p = (*jamb)[i], q = (*jamb)[i + 1];
@@ -291,8 +293,7 @@ void CloseOneOpening(const WallFace& face, const OutlineNode& o, const std::stri
 }  // namespace
 
 void CloseOpeningReveals(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
-                         const std::vector<const VertexNode*>& alongFaces,
-                         const std::vector<const VertexNode*>& heldFar) {
+                         const RevealRules& rules) {
     if (face.isArc() || !face.outlineLinks) return;
     const SidePlane plane(face, side);
     std::vector<const OutlineNode*> done;
@@ -301,15 +302,15 @@ void CloseOpeningReveals(const WallFace& face, const std::string& layer, const s
         if (!o || o->kind != OutlineKind::StraightWallOpening || !o->jamb1 || !o->jamb2) continue;
         if (std::find(done.begin(), done.end(), o) != done.end()) continue;
         done.push_back(o);
-        // Face A (where the jambs start) closes the opening; face B leaves
-        // it. A partition ending over the first jamb parts face A there,
-        // and the piece holding the opening's middle closes it.
-        Point3 a = o->jamb1->pt(), mid = o->jamb2->pt();
-        a.z = face.start.z;
-        mid = {(a.x + mid.x) / 2.0, (a.y + mid.y) / 2.0, a.z};
-        if (!IsPointOnSegment(a, face.start, face.end) && !IsPointOnSegment(mid, face.start, face.end))
-            continue;
-        CloseOneOpening(face, *o, layer, plane, alongFaces, heldFar);
+        // Face A (where the jambs start) closes the opening; face B leaves it.
+        if (auto closer = rules.closers.find(o); closer != rules.closers.end()) {
+            if (closer->second != &face) continue;
+        } else {
+            Point3 a = o->jamb1->pt();
+            a.z = face.start.z;
+            if (!IsPointOnSegment(a, face.start, face.end)) continue;
+        }
+        CloseOneOpening(face, *o, layer, plane, rules);
     }
 }
 
@@ -393,7 +394,7 @@ WallClosing::WallClosing(const CFACCIATE& graph) {
             for (std::int64_t y = cell(y0 - pad); y <= cell(y1 + pad); ++y) m_grid[key(x, y)].push_back(f);
     }
     findJunctions(graph);
-    findJambsAlongFaces(graph);
+    findRevealRules(graph);
     // Free ends, each paired with the nearest free end of another face
     // (nearer than a cell, and than the face's own length unless the other
     // face runs beside it: a wall shorter than it is thick), never one on
@@ -545,21 +546,33 @@ void WallClosing::findJunctions(const CFACCIATE& graph) {
     }
 }
 
-// An opening right at an outer corner has its jamb in the crossing wall's
-// outer face: its void meets the open air there, and that face is cut
-// from sill to head along the jamb as a notch, not closed by a reveal.
-// Right at an inner corner the jamb starts at the end of its side but its
-// far end stands inside the other side: the corner's solid stands beside
-// it, and it is closed.
-void WallClosing::findJambsAlongFaces(const CFACCIATE& graph) {
+// Which face closes each opening, and which jambs stand where the side's
+// outline alone misjudges them. An opening right at an outer corner has
+// its jamb in the crossing wall's outer face: its void meets the open air
+// there, and that face is cut from sill to head along the jamb as a notch,
+// not closed by a reveal. Right at an inner corner the jamb starts at the
+// end of its side but its far end stands inside the other side: the
+// corner's solid stands beside it, and it is closed.
+void WallClosing::findRevealRules(const CFACCIATE& graph) {
     for (const OutlineNode* o = graph.outlines; o; o = o->next) {
         if (!StraightOpening(o)) continue;
+        const Point3 a = o->jamb1->pt(), b = o->jamb2->pt(), mid{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0, a.z};
+        for (const Point3& at : {mid, a}) {
+            const WallFace* holder = nullptr;
+            for (const WallFace* f = graph.faces; f && !holder; f = f->next)
+                if (OnFace(*f, at) && ArePointsCollinear4Plan(f->start, f->end, a, b, SharedTolerance))
+                    holder = f;
+            if (holder) {
+                m_reveals.closers[o] = holder;
+                break;
+            }
+        }
         for (const VertexNode* jamb : {o->jamb1, o->jamb2}) {
             const Point3 far = LastOf(jamb);
             for (const WallFace* f = graph.faces; f; f = f->next)
                 if (OnFace(*f, far) && Distance2d(far, f->start) > SharedTolerance &&
                     Distance2d(far, f->end) > SharedTolerance) {
-                    m_jambsHeldFar.push_back(jamb);
+                    m_reveals.heldFar.push_back(jamb);
                     break;
                 }
         }
@@ -578,7 +591,7 @@ void WallClosing::findJambsAlongFaces(const CFACCIATE& graph) {
             for (const WallFace* f = graph.faces; f; f = f->next)
                 if (!IsOutlineLinked(*f, o) && Overlap(*f, p, q) > SharedTolerance) {
                     m_jambsAlong[f].push_back({Point3{p.x, p.y, sill}, Point3{q.x, q.y, head}});
-                    m_jambsInFaces.push_back(jamb);
+                    m_reveals.alongFaces.push_back(jamb);
                 }
         }
     }
@@ -610,7 +623,7 @@ bool WallClosing::joined(const WallFace* self, const Point3& p) const {
 void WallClosing::Close(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
                         const PlaneTops* raised) const {
     if (side.empty()) return;
-    CloseOpeningReveals(face, layer, side, m_jambsInFaces, m_jambsHeldFar);
+    CloseOpeningReveals(face, layer, side, m_reveals);
     // With the tops closed, a raised top keeps a window's head over its
     // void, so only open tops leave such an opening standing out.
     if (SettingInt(SetupVar::CHIUSURA_SUP) == 0) noteOpeningsAboveTop(face, side);

@@ -34,18 +34,30 @@ bool ClosingFaceFoot(const resbuf* list, Point3& foot);
 // One closing face on `layer`: a triangle or a quad, `foot` in its record.
 void MakeClosingFace(const std::string& layer, const std::vector<Point3>& c, const Point3& foot);
 
-// The reveals of the openings whose first jamb starts on `face` (the face
-// the object's outer cut lies on): a jamb where it stands inside the side
-// (not on its border), a sill above the side's bottom, a head below its
-// top, each only where the object draws no face there. `side` is the side's
-// outline in world coordinates as it was made (bottom and top profile).
-// `alongFaces` are jambs lying in another wall's face, which get no
-// reveal: the void meets the open air there, through that face's notch.
-// `heldFar` are jambs whose far end stands inside the other side: on the
-// border of this side (at an inner corner) they are closed all the same.
+// What the reveals of a graph's openings read of the graph beyond one side.
+struct RevealRules {
+    // The face closing each opening: on the line its jambs start on, the
+    // piece holding its middle (a partition ending over a jamb parts that
+    // face there), else the one holding its first jamb. An opening not
+    // named is closed by the face its first jamb starts on.
+    std::unordered_map<const OutlineNode*, const WallFace*> closers;
+    // Jambs lying in another wall's face, which get no reveal: the void
+    // meets the open air there, through that face's notch.
+    std::vector<const VertexNode*> alongFaces;
+    // Jambs whose far end stands inside the other side: on the border of
+    // the closing side (at an inner corner) they are closed all the same.
+    std::vector<const VertexNode*> heldFar;
+};
+
+// The reveals of the openings `face` closes (see RevealRules; the face the
+// object's outer cut lies on): a jamb where it stands inside the side (not
+// on its border) or past its end level with it (where a partition ending
+// over the jamb holds the wall on), a sill above the side's bottom, a head
+// below its top, each only where the object draws no face there. `side` is
+// the side's outline in world coordinates as it was made (bottom and top
+// profile).
 void CloseOpeningReveals(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
-                         const std::vector<const VertexNode*>& alongFaces = {},
-                         const std::vector<const VertexNode*>& heldFar = {});
+                         const RevealRules& rules = {});
 
 // Links each straight opening to the faces along its wall's sides that
 // its cut overlaps without holding a jamb end: by an inner corner the jamb
@@ -98,7 +110,7 @@ private:
     };
     void findStubs(const CFACCIATE& graph);
     void findJunctions(const CFACCIATE& graph);
-    void findJambsAlongFaces(const CFACCIATE& graph);
+    void findRevealRules(const CFACCIATE& graph);
     void closeStubs(const WallFace& face, const std::string& layer, const std::vector<Point3>& side) const;
     void closeJunctions(const WallFace& face, const std::string& layer,
                         const std::vector<Point3>& side) const;
@@ -116,7 +128,7 @@ private:
     std::unordered_map<const WallFace*, std::vector<Stub>> m_stubs;
     std::unordered_map<const WallFace*, std::vector<std::array<Point3, 2>>> m_junctions;
     std::unordered_map<const WallFace*, std::vector<std::array<Point3, 2>>> m_jambsAlong;
-    std::vector<const VertexNode*> m_jambsInFaces, m_jambsHeldFar;
+    RevealRules m_reveals;
     void noteOpeningsAboveTop(const WallFace& face, const std::vector<Point3>& side) const;
     mutable std::string m_aboveTops;
     // The graph's openings, for the raised tops along the sides to keep
