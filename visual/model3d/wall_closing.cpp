@@ -14,8 +14,14 @@
 // to the other side's step facing it; with the tops closed the caps'
 // steps do that.
 //
-// Limits: objects at wall corners are not closed here; a free end takes
-// this side's heights for both its corners. A step with no step facing it
+// Openings by corners: where a jamb falls inside the crossing wall's
+// thickness, the stretch of it the opening bares is closed; a jamb right
+// at an outer corner lies in the crossing wall's outer face, which is
+// notched along it instead of closed by a reveal; a partition ending over
+// a jamb parts the side there, and the piece holding the opening's middle
+// closes it, the jamb standing past its end included.
+//
+// Limits: a free end takes this side's heights for both its corners. A step with no step facing it
 // within the wall (a girder lying along a wall over a corner, the steps of
 // curved sides) stays open, and so does an object standing above its
 // wall's top (named by the floor commands).
