@@ -5,6 +5,7 @@
 // its jambs; with the walls' tops on and off, made level or raised under
 // a roof. The rooms are drawn with the module's commands from seeded
 // random sizes.
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -42,7 +43,8 @@ protected:
         ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w, d), At(0, d), "Zamknij"}), RTNORM)
             << transcript();
     }
-    // The walls made in 3D as `m` says; false when a command failed.
+    // The walls made in 3D as `m` says, the roof they are raised under made
+    // first.
     void Make(const Making& m, double w, double d, double t) {
         SetSettingInt(SetupVar::CHIUSURA_SUP, m.tops ? 1 : 0);
         std::vector<std::string> lines{"VELMWALL3D", ""};
@@ -59,6 +61,9 @@ protected:
                      ""};
         for (const std::string& line : lines) push(line);
         ASSERT_EQ(run({}), RTNORM) << transcript();
+        if (m.raised) {
+            ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), 1) << transcript();
+        }
     }
     // The open edges of the walls as the judge reads them: the drawn faces
     // alone with the tops on, with the tops and feet the section takes in
