@@ -129,10 +129,11 @@ TEST_F(CornerClosedTest, openings_near_a_corner_leave_the_walls_closed) {
 // piece's end): the jamb, the partition's end and its foot close.
 TEST_F(CornerClosedTest, a_partition_ending_in_an_openings_gap_or_over_its_jamb_leaves_the_walls_closed) {
     for (const Making& m : Makings())
-        for (int k = 0; k < 6; ++k) {
+        for (int k = 0; k < 12; ++k) {
             run({"_ERASE", "_ALL", ""});
             const double t = Pick({12.0, 20.0, 30.0, 44.0}), partition = Pick({8.0, 9.0, 12.0, 13.0, 20.0});
-            const std::string object = Pick({std::string("P1"), std::string("F1")});
+            // Each way of ending, for a door and a window.
+            const std::string object = k < 6 ? "P1" : "F1";
             // The opening runs 90 from 250 along the inner face; the
             // partition's axis meets the face within the gap, or where its
             // thickness straddles the near or the far jamb.

@@ -471,6 +471,14 @@ bool OnFace(const WallFace& f, Point3 p) {
     return !f.isArc() && IsPointOnSegment(p, f.start, f.end);
 }
 
+// On the face and within the tolerance of its line: the sum of distances
+// the segment test adds up lets a point half a unit off a long face pass,
+// and a partition ending aslant in an opening's gap, its square end
+// crossing the face's line there, would pass for meeting the face.
+bool OnFaceLine(const WallFace& f, const Point3& p) {
+    return OnFace(f, p) && PlanDistanceToLine(p, f.start, f.end) <= SharedTolerance;
+}
+
 }  // namespace
 
 void LinkOpeningsBeyondSideEnds(CFACCIATE& graph) {
@@ -532,8 +540,8 @@ void WallClosing::findJunctions(const CFACCIATE& graph) {
             auto it = m_grid.find(key(cell(e.x), cell(e.y)));
             if (it == m_grid.end()) continue;
             for (const WallFace* f : it->second) {
-                if (f == g || f->isArc() || !OnFace(*f, e) || Distance2d(e, f->start) <= SharedTolerance ||
-                    Distance2d(e, f->end) <= SharedTolerance ||
+                if (f == g || f->isArc() || !OnFaceLine(*f, e) ||
+                    Distance2d(e, f->start) <= SharedTolerance || Distance2d(e, f->end) <= SharedTolerance ||
                     OnLineOf(*f, PointsEqual(g->start, e, false) ? g->end : g->start))
                     continue;
                 hits[f].push_back({Distance2d(f->start, e), e, g});
@@ -620,7 +628,7 @@ bool WallClosing::joined(const WallFace* self, const Point3& p) const {
         if (!f->isArc()) {
             Point3 q = p;
             q.z = f->start.z;
-            if (IsPointOnSegment(q, f->start, f->end)) return true;
+            if (OnFaceLine(*f, q)) return true;
         }
     }
     return false;
