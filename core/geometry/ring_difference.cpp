@@ -1058,7 +1058,11 @@ std::vector<OwnedList<VertexNode>> QuadLessQuads(const std::array<Point3, 4>& qu
         for (OwnedList<VertexNode>& piece : pieces) {
             std::vector<OwnedList<VertexNode>> left =
                 SubtractRing(piece.get(), cutter.get(), SharedTolerance);
-            cut = cut || left.size() != 1 || CountNodes(left.front().get()) != CountNodes(piece.get());
+            // By area, not by corners: a hole over one end of the quad
+            // leaves it four corners still.
+            cut = cut || left.size() != 1 ||
+                  std::fabs(RingSignedArea2(left.front().get()) - RingSignedArea2(piece.get())) >
+                      SharedTolerance;
             for (OwnedList<VertexNode>& l : left) next.push_back(std::move(l));
         }
         pieces.swap(next);

@@ -283,7 +283,7 @@ void PairCaps(const WallPair& pair, double level, PlaneTops* raised, const CFACC
     const Face plan{a.s, a.e, b.e, b.s};
     std::vector<std::array<Point3, 4>> near;
     for (const auto& ends : openings)
-        if (BoxesMeet(plan, ends)) near.push_back(ends);
+        if (BoxesMeet(plan, ends) && OpeningTakesOfFoot(plan, ends)) near.push_back(ends);
     if (!FootLessOpenings(plan, level, near, out)) {
         const double foot[4] = {level, level, level, level};
         Strip(a, b, 0.0, 1.0, foot, out);

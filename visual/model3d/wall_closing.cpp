@@ -14,8 +14,14 @@
 // to the other side's step facing it; with the tops closed the caps'
 // steps do that.
 //
-// Limits: objects at wall corners are not closed here; a free end takes
-// this side's heights for both its corners. A step with no step facing it
+// Openings by corners: where a jamb falls inside the crossing wall's
+// thickness, the stretch of it the opening bares is closed; a jamb right
+// at an outer corner lies in the crossing wall's outer face, which is
+// notched along it instead of closed by a reveal; a partition ending over
+// a jamb parts the side there, and the piece holding the opening's middle
+// closes it, the jamb standing past its end included.
+//
+// Limits: a free end takes this side's heights for both its corners. A step with no step facing it
 // within the wall (a girder lying along a wall over a corner, the steps of
 // curved sides) stays open, and so does an object standing above its
 // wall's top (named by the floor commands).
@@ -195,6 +201,33 @@ struct SidePlane {
         return top;
     }
 
+    // Past either end of the outline along the face, level with it: where
+    // another wall (a partition ending over the jamb) holds the wall on
+    // beyond the side's end. An opening of another storey is not level.
+    bool beyondEnds(double t, double z) const {
+        if (ring.empty()) return false;
+        const auto [lo, hi] = std::minmax_element(ring.begin(), ring.end());
+        return (t < lo->first - SharedTolerance || t > hi->first + SharedTolerance) && level(z);
+    }
+    // Strictly between the outline's lowest and highest points.
+    bool level(double z) const {
+        if (ring.empty()) return false;
+        const auto [low, high] = std::minmax_element(
+            ring.begin(), ring.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+        return z > low->second + SharedTolerance && z < high->second - SharedTolerance;
+    }
+    // The point of the face at t, drawn a step inside the outline's ends:
+    // a face standing beyond the side keeps its foot on the side, which
+    // erases it when made again, and off the neighbour's shared end.
+    Point3 footAt(double t, double z) const {
+        if (!ring.empty()) {
+            const auto [lo, hi] = std::minmax_element(ring.begin(), ring.end());
+            const double step = std::min(100.0 * SharedTolerance, (hi->first - lo->first) / 2.0);
+            t = std::clamp(t, lo->first + step, hi->first - step);
+        }
+        return {origin.x + t * dx, origin.y + t * dy, z};
+    }
+
     // Inside the outline and farther than the tolerance from its border.
     bool strictlyInside(double t, double z) const {
         const std::size_t n = ring.size();
@@ -220,7 +253,7 @@ std::vector<Point3> Polyline(const VertexNode* v) {
 }
 
 void CloseOneOpening(const WallFace& face, const OutlineNode& o, const std::string& layer,
-                     const SidePlane& plane) {
+                     const SidePlane& plane, const RevealRules& rules) {
     const VertexNode* ring = GetOutlineSideRing(face.start, face.end, &o);
     if (!ring) return;
     double zmin = 1e300, zmax = -1e300;
@@ -237,13 +270,20 @@ void CloseOneOpening(const WallFace& face, const OutlineNode& o, const std::stri
 
     for (const auto* jamb : {&j1, &j2}) {
         const double t = jamb == &j1 ? t1 : t2;
-        if (!plane.strictlyInside(t, zmid)) continue;
+        const VertexNode* node = jamb == &j1 ? o.jamb1 : o.jamb2;
+        const auto listed = [node](const std::vector<const VertexNode*>& jambs) {
+            return std::find(jambs.begin(), jambs.end(), node) != jambs.end();
+        };
+        if (listed(rules.alongFaces)) continue;
+        if (!plane.strictlyInside(t, zmid) && !plane.beyondEnds(t, zmid) &&
+            (!listed(rules.heldFar) || !plane.level(zmid)))
+            continue;
         for (std::size_t i = 0; i + 1 < jamb->size(); ++i) {
             const Point3 p = (*jamb)[i], q = (*jamb)[i + 1];
             if (Distance2d(p, q) <= SharedTolerance) continue;
             const std::vector<Point3> c{
                 {p.x, p.y, zmin}, {q.x, q.y, zmin}, {q.x, q.y, zmax}, {p.x, p.y, zmax}};
-            if (!DrawnByObject(drawn, c)) MakeClosingFace(layer, c, jamb->front());
+            if (!DrawnByObject(drawn, c)) MakeClosingFace(layer, c, plane.footAt(t, jamb->front().z));
         }
     }
     const Point3 foot{(j1.front().x + j2.front().x) / 2.0, (j1.front().y + j2.front().y) / 2.0, j1.front().z};
@@ -258,7 +298,8 @@ void CloseOneOpening(const WallFace& face, const OutlineNode& o, const std::stri
 
 }  // namespace
 
-void CloseOpeningReveals(const WallFace& face, const std::string& layer, const std::vector<Point3>& side) {
+void CloseOpeningReveals(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
+                         const RevealRules& rules) {
     if (face.isArc() || !face.outlineLinks) return;
     const SidePlane plane(face, side);
     std::vector<const OutlineNode*> done;
@@ -268,10 +309,14 @@ void CloseOpeningReveals(const WallFace& face, const std::string& layer, const s
         if (std::find(done.begin(), done.end(), o) != done.end()) continue;
         done.push_back(o);
         // Face A (where the jambs start) closes the opening; face B leaves it.
-        Point3 a = o->jamb1->pt();
-        a.z = face.start.z;
-        if (!IsPointOnSegment(a, face.start, face.end)) continue;
-        CloseOneOpening(face, *o, layer, plane);
+        if (auto closer = rules.closers.find(o); closer != rules.closers.end()) {
+            if (closer->second != &face) continue;
+        } else {
+            Point3 a = o->jamb1->pt();
+            a.z = face.start.z;
+            if (!IsPointOnSegment(a, face.start, face.end)) continue;
+        }
+        CloseOneOpening(face, *o, layer, plane, rules);
     }
 }
 
@@ -355,6 +400,7 @@ WallClosing::WallClosing(const CFACCIATE& graph) {
             for (std::int64_t y = cell(y0 - pad); y <= cell(y1 + pad); ++y) m_grid[key(x, y)].push_back(f);
     }
     findJunctions(graph);
+    findRevealRules(graph);
     // Free ends, each paired with the nearest free end of another face
     // (nearer than a cell, and than the face's own length unless the other
     // face runs beside it: a wall shorter than it is thick), never one on
@@ -425,6 +471,14 @@ bool OnFace(const WallFace& f, Point3 p) {
     return !f.isArc() && IsPointOnSegment(p, f.start, f.end);
 }
 
+// On the face and within the tolerance of its line: the sum of distances
+// the segment test adds up lets a point half a unit off a long face pass,
+// and a partition ending aslant in an opening's gap, its square end
+// crossing the face's line there, would pass for meeting the face.
+bool OnFaceLine(const WallFace& f, const Point3& p) {
+    return OnFace(f, p) && PlanDistanceToLine(p, f.start, f.end) <= SharedTolerance;
+}
+
 }  // namespace
 
 void LinkOpeningsBeyondSideEnds(CFACCIATE& graph) {
@@ -486,8 +540,8 @@ void WallClosing::findJunctions(const CFACCIATE& graph) {
             auto it = m_grid.find(key(cell(e.x), cell(e.y)));
             if (it == m_grid.end()) continue;
             for (const WallFace* f : it->second) {
-                if (f == g || f->isArc() || !OnFace(*f, e) || Distance2d(e, f->start) <= SharedTolerance ||
-                    Distance2d(e, f->end) <= SharedTolerance ||
+                if (f == g || f->isArc() || !OnFaceLine(*f, e) ||
+                    Distance2d(e, f->start) <= SharedTolerance || Distance2d(e, f->end) <= SharedTolerance ||
                     OnLineOf(*f, PointsEqual(g->start, e, false) ? g->end : g->start))
                     continue;
                 hits[f].push_back({Distance2d(f->start, e), e, g});
@@ -506,9 +560,63 @@ void WallClosing::findJunctions(const CFACCIATE& graph) {
     }
 }
 
+// Which face closes each opening, and which jambs stand where the side's
+// outline alone misjudges them. An opening right at an outer corner has
+// its jamb in the crossing wall's outer face: its void meets the open air
+// there, and that face is cut from sill to head along the jamb as a notch,
+// not closed by a reveal. Right at an inner corner the jamb starts at the
+// end of its side but its far end stands inside the other side: the
+// corner's solid stands beside it, and it is closed.
+void WallClosing::findRevealRules(const CFACCIATE& graph) {
+    for (const OutlineNode* o = graph.outlines; o; o = o->next) {
+        if (!StraightOpening(o)) continue;
+        const Point3 a = o->jamb1->pt(), b = o->jamb2->pt(), mid{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0, a.z};
+        for (const Point3& at : {mid, a}) {
+            const WallFace* holder = nullptr;
+            for (const WallFace* f = graph.faces; f && !holder; f = f->next)
+                if (OnFace(*f, at) && ArePointsCollinear4Plan(f->start, f->end, a, b, SharedTolerance))
+                    holder = f;
+            if (holder) {
+                m_reveals.closers[o] = holder;
+                break;
+            }
+        }
+        for (const VertexNode* jamb : {o->jamb1, o->jamb2}) {
+            const Point3 far = LastOf(jamb);
+            for (const WallFace* f = graph.faces; f; f = f->next)
+                if (OnFace(*f, far) && Distance2d(far, f->start) > SharedTolerance &&
+                    Distance2d(far, f->end) > SharedTolerance) {
+                    m_reveals.heldFar.push_back(jamb);
+                    break;
+                }
+        }
+        double sill = 1e300, head = -1e300;
+        for (const VertexNode* v = o->cut3DExt1; v; v = v->next)
+            sill = std::min(sill, v->z), head = std::max(head, v->z);
+        if (head - sill <= SharedTolerance) continue;
+        // A window drawing its own reveal there keeps the face whole
+        // behind it, as the two sheets close each other.
+        const std::vector<Triangle> drawn = ObjectTriangles(o->entity);
+        for (const VertexNode* jamb : {o->jamb1, o->jamb2}) {
+            const Point3 p = jamb->pt(), q = LastOf(jamb);
+            if (DrawnByObject(drawn,
+                              {{p.x, p.y, sill}, {q.x, q.y, sill}, {q.x, q.y, head}, {p.x, p.y, head}}))
+                continue;
+            for (const WallFace* f = graph.faces; f; f = f->next)
+                if (!IsOutlineLinked(*f, o) && Overlap(*f, p, q) > SharedTolerance) {
+                    m_jambsAlong[f].push_back({Point3{p.x, p.y, sill}, Point3{q.x, q.y, head}});
+                    m_reveals.alongFaces.push_back(jamb);
+                }
+        }
+    }
+}
+
 std::vector<std::array<Point3, 2>> WallClosing::JunctionsOn(const WallFace& face) const {
-    auto it = m_junctions.find(&face);
-    return it == m_junctions.end() ? std::vector<std::array<Point3, 2>>{} : it->second;
+    std::vector<std::array<Point3, 2>> out;
+    for (const auto* map : {&m_junctions, &m_jambsAlong})
+        if (auto it = map->find(&face); it != map->end())
+            out.insert(out.end(), it->second.begin(), it->second.end());
+    return out;
 }
 
 bool WallClosing::joined(const WallFace* self, const Point3& p) const {
@@ -520,7 +628,7 @@ bool WallClosing::joined(const WallFace* self, const Point3& p) const {
         if (!f->isArc()) {
             Point3 q = p;
             q.z = f->start.z;
-            if (IsPointOnSegment(q, f->start, f->end)) return true;
+            if (OnFaceLine(*f, q)) return true;
         }
     }
     return false;
@@ -529,7 +637,7 @@ bool WallClosing::joined(const WallFace* self, const Point3& p) const {
 void WallClosing::Close(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
                         const PlaneTops* raised) const {
     if (side.empty()) return;
-    CloseOpeningReveals(face, layer, side);
+    CloseOpeningReveals(face, layer, side, m_reveals);
     // With the tops closed, a raised top keeps a window's head over its
     // void, so only open tops leave such an opening standing out.
     if (SettingInt(SetupVar::CHIUSURA_SUP) == 0) noteOpeningsAboveTop(face, side);

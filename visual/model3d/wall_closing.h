@@ -34,12 +34,30 @@ bool ClosingFaceFoot(const resbuf* list, Point3& foot);
 // One closing face on `layer`: a triangle or a quad, `foot` in its record.
 void MakeClosingFace(const std::string& layer, const std::vector<Point3>& c, const Point3& foot);
 
-// The reveals of the openings whose first jamb starts on `face` (the face
-// the object's outer cut lies on): a jamb where it stands inside the side
-// (not on its border), a sill above the side's bottom, a head below its
-// top, each only where the object draws no face there. `side` is the side's
-// outline in world coordinates as it was made (bottom and top profile).
-void CloseOpeningReveals(const WallFace& face, const std::string& layer, const std::vector<Point3>& side);
+// What the reveals of a graph's openings read of the graph beyond one side.
+struct RevealRules {
+    // The face closing each opening: on the line its jambs start on, the
+    // piece holding its middle (a partition ending over a jamb parts that
+    // face there), else the one holding its first jamb. An opening not
+    // named is closed by the face its first jamb starts on.
+    std::unordered_map<const OutlineNode*, const WallFace*> closers;
+    // Jambs lying in another wall's face, which get no reveal: the void
+    // meets the open air there, through that face's notch.
+    std::vector<const VertexNode*> alongFaces;
+    // Jambs whose far end stands inside the other side: on the border of
+    // the closing side (at an inner corner) they are closed all the same.
+    std::vector<const VertexNode*> heldFar;
+};
+
+// The reveals of the openings `face` closes (see RevealRules; the face the
+// object's outer cut lies on): a jamb where it stands inside the side (not
+// on its border) or past its end level with it (where a partition ending
+// over the jamb holds the wall on), a sill above the side's bottom, a head
+// below its top, each only where the object draws no face there. `side` is
+// the side's outline in world coordinates as it was made (bottom and top
+// profile).
+void CloseOpeningReveals(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
+                         const RevealRules& rules = {});
 
 // Links each straight opening to the faces along its wall's sides that
 // its cut overlaps without holding a jamb end: by an inner corner the jamb
@@ -67,7 +85,10 @@ public:
     // The stretches of `face` where another wall ends on it though the face
     // runs on (its line has a gap there, an opening's): its side leaves
     // them out, and the wall ending there is closed across where the
-    // opening bares its end.
+    // opening bares its end. With them the stretches where an opening's
+    // jamb lies along the face (a door right at an outer corner, its jamb
+    // in the crossing wall's outer face), their two points at the
+    // opening's sill and head: the side leaves those out between them.
     std::vector<std::array<Point3, 2>> JunctionsOn(const WallFace& face) const;
     // Free-standing pieces whose two ends both belong to one face: the
     // plan quad of the piece (that face's start and end, then the other
@@ -89,6 +110,7 @@ private:
     };
     void findStubs(const CFACCIATE& graph);
     void findJunctions(const CFACCIATE& graph);
+    void findRevealRules(const CFACCIATE& graph);
     void closeStubs(const WallFace& face, const std::string& layer, const std::vector<Point3>& side) const;
     void closeJunctions(const WallFace& face, const std::string& layer,
                         const std::vector<Point3>& side) const;
@@ -105,6 +127,8 @@ private:
     std::unordered_map<const WallFace*, std::vector<std::pair<Point3, Point3>>> m_ends;
     std::unordered_map<const WallFace*, std::vector<Stub>> m_stubs;
     std::unordered_map<const WallFace*, std::vector<std::array<Point3, 2>>> m_junctions;
+    std::unordered_map<const WallFace*, std::vector<std::array<Point3, 2>>> m_jambsAlong;
+    RevealRules m_reveals;
     void noteOpeningsAboveTop(const WallFace& face, const std::vector<Point3>& side) const;
     mutable std::string m_aboveTops;
     // The graph's openings, for the raised tops along the sides to keep

@@ -160,7 +160,10 @@ void TriangulatePiece(ContourNode* piece, const WallFace& face, const std::strin
     for (const OutlineLink* l = face.outlineLinks; l; l = l->next) {
         const VertexNode* side = GetOutlineSideRing(face.start, face.end, l->outline);
         if (CountNodes(side) <= 2) continue;
-        if (!IsInsideByInsertion(side->pt(), piece->vertices, 0)) continue;
+        // Crossings with a plain distance to the border: a window a few
+        // tenths from a corner leaves a sliver that trying the point as a
+        // vertex takes for outside, and the side would stand unholed.
+        if (PointAgainstRing(side->pt(), piece->vertices, SharedTolerance) != kInsidePolygon) continue;
         VertexNode* copy = nullptr;
         VertexNode** tail = &copy;
         for (const VertexNode* v = side; v; v = v->next) {
@@ -197,9 +200,14 @@ ContourNode* LeaveOutJunctions(ContourNode* polygon, const FaceStretches& juncti
         TransformPoint(toPlane, p, a);
         TransformPoint(toPlane, q, b);
         const double x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+        // A stretch whose two points stand at different heights is left
+        // out between them only (a jamb lying along the face).
+        const bool between = std::fabs(p.z - q.z) > SharedTolerance;
+        const double low = between ? std::min(a.y, b.y) : y0 - 1.0,
+                     high = between ? std::max(a.y, b.y) : y1 + 1.0;
         VertexNode* cutter = nullptr;
-        for (const auto& [x, y] : {std::pair{x0, y0 - 1.0}, std::pair{x1, y0 - 1.0}, std::pair{x1, y1 + 1.0},
-                                   std::pair{x0, y1 + 1.0}})
+        for (const auto& [x, y] :
+             {std::pair{x0, low}, std::pair{x1, low}, std::pair{x1, high}, std::pair{x0, high}})
             AppendVertex(&cutter, {x, y, z}, 1, 0, 0);
         const OwnedList<VertexNode> owned(cutter);
         std::vector<OwnedList<VertexNode>> next;

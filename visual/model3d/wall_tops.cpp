@@ -253,7 +253,7 @@ void Foot(const std::string& layer, const WallSegment& a, const WallSegment& b, 
         }
         if (!OnPlan(g.a1, a.start, a.end) || !OnPlan(g.a2, a.start, a.end) || !OnPlan(g.b1, bs, be) ||
             !OnPlan(g.b2, bs, be)) {
-            aslant.push_back(g);
+            if (OpeningTakesOfFoot({a.start, a.end, be, bs}, {g.a1, g.a2, g.b1, g.b2})) aslant.push_back(g);
             continue;
         }
         if (along(g.a1) > along(g.a2)) {
@@ -593,4 +593,37 @@ SlabPlaneRec* CoveringSlabsAndStoreyAbove(double elevation, double height) {
     while (last->next) last = last->next;
     last->next = StoreyAbovePlanes(elevation, height);
     return covering;
+}
+
+namespace {
+
+// Whether p lies inside the convex plan quad, farther than the tolerance
+// from its border.
+bool StrictlyInside(const std::array<Point3, 4>& quad, const Point3& p) {
+    double turn = 0.0;
+    for (std::size_t i = 0; i < 4; ++i)
+        turn += quad[i].x * quad[(i + 1) % 4].y - quad[(i + 1) % 4].x * quad[i].y;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Point3& a = quad[i];
+        const Point3& b = quad[(i + 1) % 4];
+        const double len = Distance2d(a, b);
+        if (len <= SharedTolerance) continue;
+        const double inside = ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / len;
+        if ((turn >= 0.0 ? inside : -inside) <= SharedTolerance) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool OpeningTakesOfFoot(const std::array<Point3, 4>& foot, const std::array<Point3, 4>& ends) {
+    const std::array<Point3, 4> gap{ends[0], ends[1], ends[3], ends[2]};
+    const double ux = foot[1].x - foot[0].x, uy = foot[1].y - foot[0].y, ul = std::hypot(ux, uy);
+    for (const auto& [p, q] : {std::pair{foot[0], foot[3]}, std::pair{foot[1], foot[2]}}) {
+        const double vx = q.x - p.x, vy = q.y - p.y, vl = std::hypot(vx, vy);
+        const bool square =
+            ul > SharedTolerance && vl > SharedTolerance && std::fabs(ux * vx + uy * vy) <= 1e-6 * ul * vl;
+        if (square && (StrictlyInside(gap, p) || StrictlyInside(gap, q))) return false;
+    }
+    return true;
 }

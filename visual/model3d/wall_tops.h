@@ -2,6 +2,7 @@
 // floor, and the feet under the walls' caps.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "roofs/slab_queries.h"
@@ -27,3 +28,12 @@ SlabPlaneRec* StoreyAbovePlanes(double elevation, double height);
 // What a floor's walls are raised under: its covering slabs, then the
 // storey over it; null when no slab covers the floor.
 SlabPlaneRec* CoveringSlabsAndStoreyAbove(double elevation, double height);
+
+// Whether an opening reaching the floor takes of a wall pair's foot (its
+// plan quad, the two sides from corners 0 and 2, its ends 0-3 and 1-2):
+// `ends` its jambs' ends on the side they start (0, 1) and on the other
+// (2, 3). It does, whichever way it crosses the pair (by a corner a jamb
+// ends inside the crossing wall), but for a pair ending square with a
+// corner inside the opening's gap: a wall ending free in the gap, aslant,
+// keeps the tip standing there, as its sides do.
+bool OpeningTakesOfFoot(const std::array<Point3, 4>& foot, const std::array<Point3, 4>& ends);

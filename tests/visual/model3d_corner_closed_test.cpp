@@ -1,0 +1,165 @@
+// The walls' model stays closed where an opening's jamb meets another
+// wall's thickness: doors and windows 0 to a wall's thickness and more
+// from an inner or an outer corner, at either end of the wall, and
+// partitions ending in an opening's gap, square or aslant, or over one of
+// its jambs; with the walls' tops on and off, made level or raised under
+// a roof. The rooms are drawn with the module's commands from seeded
+// random sizes.
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "store/settings_store.h"
+#include "store/setup_slots.h"
+#include "tests/visual/closed_model.h"
+#include "tests/visual/model3d_fixture.h"
+#include "tests/visual/section_model.h"
+#include "tests/visual/typed_answers.h"
+
+namespace {
+
+using typed::At;
+using typed::Num;
+using typed::Thick;
+
+class CornerClosedTest : public Model3DTest {
+protected:
+    void SetUp() override {
+        Model3DTest::SetUp();
+        run({"!dialog 1016 page 0 edit 1001 \"300\" ok", "VELMFLOOROPTIONS"});
+    }
+    // How the walls are made: their tops on or off, level or raised under a
+    // hip roof over the room's outer faces.
+    struct Making {
+        bool tops, raised;
+    };
+    static std::string Name(const Making& m) {
+        return std::string(m.tops ? "tops on" : "tops off") + (m.raised ? ", raised" : ", level");
+    }
+    // A room w x d of walls t thick on their axes.
+    static void Room(double w, double d, double t) {
+        ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w, d), At(0, d), "Zamknij"}), RTNORM)
+            << transcript();
+    }
+    // The walls made in 3D as `m` says, the roof they are raised under made
+    // first.
+    void Make(const Making& m, double w, double d, double t) {
+        SetSettingInt(SetupVar::CHIUSURA_SUP, m.tops ? 1 : 0);
+        std::vector<std::string> lines{"VELMWALL3D", ""};
+        if (m.raised)
+            lines = {"!dialog 109 edit 104 \"" + Num(std::round(Uniform(25, 45))) +
+                         "\" edit 105 \"20\" edit 106 \"300\" radio 1027 click 4",
+                     "VELMHIPROOF",
+                     At(-t / 2, -t / 2),
+                     At(w + t / 2, -t / 2),
+                     At(w + t / 2, d + t / 2),
+                     At(-t / 2, d + t / 2),
+                     "",
+                     "VELMVARW3D",
+                     ""};
+        for (const std::string& line : lines) push(line);
+        ASSERT_EQ(run({}), RTNORM) << transcript();
+        if (m.raised) {
+            ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), 1) << transcript();
+        }
+    }
+    // The open edges of the walls as the judge reads them: the drawn faces
+    // alone with the tops on, with the tops and feet the section takes in
+    // with them off; empty when they close.
+    static std::string Open(const Making& m) {
+        if (!m.tops) return section_model::Open(modelSpace());
+        const auto open = closed_model::OpenEdges(section_model::detail::WallFaces(modelSpace()));
+        return open.empty() ? "" : closed_model::Describe(open, 8);
+    }
+    static std::vector<Making> Makings() {
+        return {{true, false}, {false, false}, {true, true}, {false, true}};
+    }
+
+    std::mt19937 rng{20261213};
+    double Uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); }
+    template <class T>
+    T Pick(std::initializer_list<T> values) {
+        return values.begin()[std::uniform_int_distribution<std::size_t>(0, values.size() - 1)(rng)];
+    }
+};
+
+// A door or a window on the south wall 0 to the wall's thickness and 10
+// more from an end of its inner face (an inner corner: the jamb on the
+// outer face stands inside the crossing wall's thickness) or of its outer
+// face (the jamb on the inner face does), at either end, a few tenths
+// among them: every jamb, sill and head is closed and every side holes
+// the opening however near the corner it stands.
+TEST_F(CornerClosedTest, openings_near_a_corner_leave_the_walls_closed) {
+    for (const Making& m : Makings())
+        for (int k = 0; k < 16; ++k) {
+            run({"_ERASE", "_ALL", ""});
+            const double w = std::round(Uniform(500, 800)), d = std::round(Uniform(400, 600));
+            const double t = Pick({10.0, 12.0, 20.0, 30.0, 44.0});
+            // Right at the corner each way first, for a door and a window.
+            const bool inner = k % 2 == 0, fromStart = k % 4 < 2;
+            const double distance = k < 8    ? 0.0
+                                    : k < 12 ? Pick({0.3, t / 2, t, t + 10})
+                                             : std::round(Uniform(0, t + 10) * 10) / 10;
+            const std::string object =
+                k < 8 ? (k < 4 ? "P1" : "F1") : Pick({std::string("P1"), std::string("F1")});
+            SCOPED_TRACE(Name(m) + ": " + Num(w) + " x " + Num(d) + ", " + Num(t) + " thick, " + object +
+                         " " + Num(distance) + " from the " + (fromStart ? "west" : "east") + " end of the " +
+                         (inner ? "inner" : "outer") + " face");
+            Room(w, d, t);
+            if (HasFatalFailure()) return;
+            // Picked where the wall's other face stands opposite, past the
+            // crossing wall; the distance is typed from the nearer end.
+            const double y = inner ? t / 2 : -t / 2, at = std::max(distance + 45, t + 15);
+            const double x = fromStart ? -y + at : w + y - at;
+            ASSERT_EQ(run({"VELMOBJECT", object, "!pick " + At(x, y), Num(distance)}), RTNORM)
+                << transcript();
+            ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+            Make(m, w, d, t);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(Open(m), "");
+        }
+}
+
+// A partition ending on the south wall's inner face where a door or a
+// window stands: inside its gap, square to the wall or aslant (its end then
+// stands partly in the opening's void), or over one of its jambs (the
+// wall's inner side then parts at the partition, the jamb beyond either
+// piece's end): the jamb, the partition's end and its foot close.
+TEST_F(CornerClosedTest, a_partition_ending_in_an_openings_gap_or_over_its_jamb_leaves_the_walls_closed) {
+    for (const Making& m : Makings())
+        for (int k = 0; k < 12; ++k) {
+            run({"_ERASE", "_ALL", ""});
+            const double t = Pick({12.0, 20.0, 30.0, 44.0}), partition = Pick({8.0, 9.0, 12.0, 13.0, 20.0});
+            // Each way of ending, for a door and a window.
+            const std::string object = k < 6 ? "P1" : "F1";
+            // The opening runs 90 from 250 along the inner face; the
+            // partition's axis meets the face within the gap, or where its
+            // thickness straddles the near or the far jamb.
+            const double jamb0 = t / 2 + 250, jamb1 = jamb0 + 90;
+            const bool overJamb = k % 3 == 2;
+            const double off = Uniform(-partition / 2 + 0.5, partition / 2 - 0.5);
+            const double x = !overJamb ? std::round(Uniform(jamb0 + 15, jamb1 - 15) * 10) / 10
+                                       : std::round(((k % 2 ? jamb1 : jamb0) + off) * 10) / 10;
+            const double turn =
+                overJamb ? 90 : (k % 3 == 0 ? 90 : std::round(Uniform(60, 85)) * Pick({-1, 1}));
+            const double rad = (turn < 0 ? 180 + turn : turn) * 3.14159265358979 / 180;
+            const double sx = x + 200 * std::cos(rad), sy = t / 2 + 200 * std::sin(rad);
+            SCOPED_TRACE(Name(m) + ": " + Num(t) + " thick, partition " + Num(partition) + " at " + Num(x) +
+                         " turned " + Num(turn) + ", " + object);
+            Room(600, 400, t);
+            if (HasFatalFailure()) return;
+            ASSERT_EQ(
+                run({"VELMOBJECT", object, "!pick " + At(100, t / 2), "250", Thick(partition), "VELMWALL",
+                     k % 2 ? At(sx, sy) : At(x, t / 2), k % 2 ? At(x, t / 2) : At(sx, sy), ""}),
+                RTNORM)
+                << transcript();
+            ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+            Make(m, 600, 400, t);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(Open(m), "");
+        }
+}
+
+}  // namespace
