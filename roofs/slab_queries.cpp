@@ -171,6 +171,14 @@ VertexNode* WithoutNotchVertices(VertexNode* outline, const std::vector<VertexNo
     return outline;
 }
 
+// Whether the contour holds the plan point, its border taken in within a
+// fixed distance: a wall's side laid along a slab's edge is under it, one
+// a few units off the edge is not, however long the edge.
+bool HoldsInPlan(const VertexNode* contour, const Point3& p) {
+    return CountNodes(contour) >= 3 &&
+           PointAgainstRing(p, contour, 100.0 * SharedTolerance) != kOutsidePolygon;
+}
+
 bool ToName(const std::array<std::int64_t, 2>& e, ads_name out) {
     out[0] = e[0];
     out[1] = e[1];
@@ -284,7 +292,7 @@ const SlabPlaneRec* FindSlabOverSegment(const SlabPlaneRec* records, const Point
     double best = lowest ? kFloatMax : -kFloatMax;
     const SlabPlaneRec* found = nullptr;
     for (const SlabPlaneRec* r = records; r; r = r->next) {
-        if (!PolygonContainsPoint(mid, r->contour, 1)) continue;
+        if (!HoldsInPlan(r->contour, mid)) continue;
         const double z = -(r->a * (start.x + end.x) + r->b * (start.y + end.y) + 2.0 * r->d) / (2.0 * r->c);
         if (lowest ? z < best : z > best) {
             best = z;

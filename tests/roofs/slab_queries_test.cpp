@@ -316,6 +316,31 @@ TEST(SlabOverSegment, LowestOrHighestOverTheMidpoint) {
     FreeList(bare);
 }
 
+// A slab laid on the axes of walls of every length, and a storey slab
+// above it: the side of a thin wall (half its thickness off the edge), or
+// a wall standing a few units off a roof's eave, never counts as under
+// the slab, however long the edge; a side laid on the edge does, along all
+// of it.
+TEST(SlabOverSegment, EdgeMarginHoldsWhateverTheEdgesLength) {
+    SetSharedTolerance(0.001);
+    for (const double length : {50.0, 473.0, 1200.0, 5000.0}) {
+        SlabPlaneRec* list =
+            Plane(275, Box(0, 0, length, 400, 0), Plane(600, Box(-50, -50, length + 50, 450, 0)));
+        for (const double s : {0.01, 0.25, 0.5, 0.8}) {
+            const double x = s * length;
+            SCOPED_TRACE("edge " + std::to_string(length) + " at " + std::to_string(x));
+            for (const double off : {-3.0, -0.5, -0.11})
+                EXPECT_EQ(FindSlabOverSegment(list, {x - 1, off, 0}, {x + 1, off, 0}, true, false)->d, -600);
+            for (const double off : {-0.09, 0.0, 0.09, 3.0})
+                EXPECT_EQ(FindSlabOverSegment(list, {x - 1, off, 0}, {x + 1, off, 0}, true, false)->d, -275);
+            EXPECT_EQ(FindSlabOverSegment(list->next, {x - 1, -3.0, 0}, {x + 1, -3.0, 0}, true, false)->d,
+                      -600);
+            EXPECT_EQ(FindSlabOverSegment(list, {x - 1, -60, 0}, {x + 1, -60, 0}, true, false), nullptr);
+        }
+        FreeList(list);
+    }
+}
+
 std::vector<double> Xs(const VertexNode* list) {
     std::vector<double> out;
     for (; list; list = list->next) out.push_back(list->x);

@@ -732,6 +732,80 @@ TEST_F(RaisedClosedTest, a_curve_approximation_below_the_bound_still_makes_every
         << transcript().substr(before);
 }
 
+// Rooms of thin walls under their slab (laid on the walls' axes), a storey
+// above under a hip roof with girders, the ground floor raised: the outer
+// half of each ground wall lies off the slab's edge by half the thickness,
+// wherever along the edge, so its outer side stands under the storey above
+// at one height from end to end, and steps neither at its middle nor where
+// the girders cross it.
+TEST_F(RaisedClosedTest, thin_ground_walls_off_their_slabs_edge_keep_one_top_along_their_outer_sides) {
+    for (int house = 0; house < 4; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double w = std::round(Uniform(450, 900)), d = std::round(Uniform(350, 600));
+        const double t = Pick({6.0, 8.0, 9.0, 12.0}), overhang = std::round(Uniform(10, 60));
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(t) + " " + Num(overhang));
+        std::vector<std::string> lines;
+        for (const char* level : {"0", "300"})
+            for (const std::string& line :
+                 {std::string("VELMSETVAR"), std::string("SQPAV"), std::string(level), Thick(t),
+                  std::string("VELMWALL"), At(0, 0), At(w, 0), At(w, d), At(0, d), std::string("Zamknij"),
+                  std::string("VELMWALL3D"), std::string("")})
+                lines.push_back(line);
+        for (const std::string& line : {std::string("VELMSETVAR"),
+                                        std::string("SQPAV"),
+                                        std::string("0"),
+                                        std::string("!dialog 152 click 4"),
+                                        std::string("VELMFSLAB"),
+                                        At(0, 0),
+                                        At(w, 0),
+                                        At(w, d),
+                                        At(0, d),
+                                        std::string(""),
+                                        std::string(""),
+                                        std::string("VELMSETVAR"),
+                                        std::string("SQPAV"),
+                                        std::string("300"),
+                                        "!dialog 109 edit 104 \"40\" edit 105 \"" + Num(overhang) +
+                                            "\" edit 106 \"600\" radio 1027 click 4",
+                                        std::string("VELMHIPROOF"),
+                                        At(-t / 2, -t / 2),
+                                        At(w + t / 2, -t / 2),
+                                        At(w + t / 2, d + t / 2),
+                                        At(-t / 2, d + t / 2),
+                                        std::string(""),
+                                        std::string("VELMGIRDER"),
+                                        "!pick " + At(w / 2, -t / 2 - overhang),
+                                        std::string(""),
+                                        std::string("VELMSETVAR"),
+                                        std::string("SQPAV"),
+                                        std::string("0"),
+                                        std::string("VELMVARW3D"),
+                                        std::string("")})
+            lines.push_back(line);
+        for (const std::string& line : lines) push(line);
+        ASSERT_EQ(run({}), RTNORM) << transcript();
+        ASSERT_GE(count("0=INSERT 8=GIRDER"), 1) << transcript();
+        EXPECT_EQ(OpenWalls(), "");
+        // The ground walls' faces in the planes of their outer sides: each
+        // corner at the foot or at the one top.
+        const auto outer = [&](const Point3& c) {
+            return std::fabs(c.x + t / 2) < 1e-6 || std::fabs(c.x - w - t / 2) < 1e-6 ||
+                   std::fabs(c.y + t / 2) < 1e-6 || std::fabs(c.y - d - t / 2) < 1e-6;
+        };
+        std::vector<double> tops;
+        for (const DrawnFace& f : closed_model::DrawingFaces(modelSpace())) {
+            if (f.layer.find("3DWALLS$0") == std::string::npos || !std::all_of(f.c.begin(), f.c.end(), outer))
+                continue;
+            for (const Point3& c : f.c)
+                if (c.z > 1e-6) tops.push_back(c.z);
+        }
+        ASSERT_FALSE(tops.empty());
+        const auto [low, high] = std::minmax_element(tops.begin(), tops.end());
+        EXPECT_NEAR(*low, *high, 1e-6);
+        EXPECT_LE(*high, 300.0 + 1e-6);
+    }
+}
+
 }  // namespace
 
 // Two storeys of a room closed by a curved wall under one hip roof and no
