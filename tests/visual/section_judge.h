@@ -73,6 +73,14 @@ inline double Common(const Spans& a, const Spans& b) {
     return total;
 }
 
+// Where the first row runs above the lowest height. Model heights are
+// round numbers, and a row through a vertex would count the crossing there
+// by how the rounding of each cut's own edges fell: rows keep a hair off
+// the half step.
+inline double FirstRow(double step) {
+    return step * (0.5 + 1e-6);
+}
+
 // The spans of the row at height y inside closed rings, by crossings.
 inline void RowSpans(const std::vector<Seg>& edges, double y, Spans& out) {
     std::vector<double> xs;
@@ -406,7 +414,7 @@ public:
                 for (const Point3& p : l) lo = std::min(lo, p.y), hi = std::max(hi, p.y);
         const std::vector<std::vector<Seg>> hatchEdges = Edges(hatches);
         std::vector<double> solidArea(cuts_.size(), 0.0), solidBare(cuts_.size(), 0.0);
-        for (double y = lo + step / 2.0; y < hi; y += step) {
+        for (double y = lo + FirstRow(step); y < hi; y += step) {
             Spans hatch;
             for (const std::vector<Seg>& e : hatchEdges) RowSpans(e, y, hatch);
             const Spans hatched = Joined(hatch);
@@ -486,7 +494,7 @@ public:
         double lo = 1e300, hi = -1e300, covered = 0.0;
         for (const SolidCut& c : cuts_) lo = std::min(lo, c.low()), hi = std::max(hi, c.high());
         const std::vector<std::vector<Seg>> hatchEdges = Edges(hatches);
-        for (double y = lo + step / 2.0; y < hi; y += step) {
+        for (double y = lo + FirstRow(step); y < hi; y += step) {
             Spans hatch, all;
             for (const std::vector<Seg>& e : hatchEdges) RowSpans(e, y, hatch);
             for (const SolidCut& c : cuts_) c.Spans(y, all);
