@@ -7,6 +7,7 @@
 // random sizes.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -67,14 +68,24 @@ protected:
     }
     // The open edges of the walls as the judge reads them: the drawn faces
     // alone with the tops on, with the tops and feet the section takes in
-    // with them off; empty when they close.
-    static std::string Open(const Making& m) {
+    // with them off or where the walls, `t` thick, are too thick for a
+    // drawn top; empty when they close.
+    static std::string Open(const Making& m, double t = 0.0) {
         if (!m.tops) return section_model::Open(modelSpace());
+        if (t > SettingReal(SetupVar::DISCMURO)) return section_model::Open(modelSpace(), true);
         const auto open = closed_model::OpenEdges(section_model::detail::WallFaces(modelSpace()));
         return open.empty() ? "" : closed_model::Describe(open, 8);
     }
     static std::vector<Making> Makings() {
         return {{true, false}, {false, false}, {true, true}, {false, true}};
+    }
+
+    // A coordinate finer than a typed number's tenth: a face a hair from a
+    // jamb.
+    static std::string Fine(double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.4f", v);
+        return text;
     }
 
     std::mt19937 rng{20261213};
@@ -123,42 +134,57 @@ TEST_F(CornerClosedTest, openings_near_a_corner_leave_the_walls_closed) {
 }
 
 // A partition ending on the south wall's inner face where a door or a
-// window stands: inside its gap, square to the wall or aslant (its end then
+// window stands, in walls as thick as it to many times thicker (thicker
+// than the largest wall thickness too, closed then by the section's tops
+// and feet): inside its gap, square to the wall or aslant (its end then
 // stands partly in the opening's void), or over one of its jambs (the
 // wall's inner side then parts at the partition, the jamb beyond either
-// piece's end): the jamb, the partition's end and its foot close.
+// piece's end); and square with a face a hair to a few units from a jamb,
+// either side of it, the partition in the gap, over the jamb or beside the
+// opening (the side's piece beyond the partition keeps that sliver of the
+// opening or of the wall): the jamb, the partition's end and its foot
+// close.
 TEST_F(CornerClosedTest, a_partition_ending_in_an_openings_gap_or_over_its_jamb_leaves_the_walls_closed) {
     for (const Making& m : Makings())
-        for (int k = 0; k < 12; ++k) {
+        for (int k = 0; k < 28; ++k) {
             run({"_ERASE", "_ALL", ""});
-            const double t = Pick({12.0, 20.0, 30.0, 44.0}), partition = Pick({8.0, 9.0, 12.0, 13.0, 20.0});
-            // Each way of ending, for a door and a window.
-            const std::string object = k < 6 ? "P1" : "F1";
+            const double t = Pick({12.0, 20.0, 30.0, 44.0, 56.0, 75.0, 85.0});
+            const double partition = Pick({8.0, 9.0, 12.0, 13.0, 20.0});
+            // Each way of ending, for a door and a window; by a jamb, each
+            // jamb, each side of it and each side of the face.
+            const int b = k - 12;
+            const std::string object = (k < 12 ? k < 6 : b < 8) ? "P1" : "F1";
             // The opening runs 90 from 250 along the inner face; the
             // partition's axis meets the face within the gap, or where its
-            // thickness straddles the near or the far jamb.
+            // thickness straddles the near or the far jamb, or a face of it
+            // stands `near` from a jamb: into the gap (negative) or away.
             const double jamb0 = t / 2 + 250, jamb1 = jamb0 + 90;
-            const bool overJamb = k % 3 == 2;
+            const bool byJamb = k >= 12, overJamb = !byJamb && k % 3 == 2;
             const double off = Uniform(-partition / 2 + 0.5, partition / 2 - 0.5);
-            const double x = !overJamb ? std::round(Uniform(jamb0 + 15, jamb1 - 15) * 10) / 10
-                                       : std::round(((k % 2 ? jamb1 : jamb0) + off) * 10) / 10;
+            const double near =
+                Pick({0.02, 0.3, 0.94, std::round(Uniform(1, 5) * 10) / 10}) * (b / 2 % 2 ? 1 : -1);
+            const double away = k % 2 ? 1 : -1, inGap = b / 4 % 2 ? 1 : -1;
+            const double x = byJamb ? (k % 2 ? jamb1 : jamb0) + away * near + inGap * away * partition / 2
+                             : !overJamb ? std::round(Uniform(jamb0 + 15, jamb1 - 15) * 10) / 10
+                                         : std::round(((k % 2 ? jamb1 : jamb0) + off) * 10) / 10;
             const double turn =
-                overJamb ? 90 : (k % 3 == 0 ? 90 : std::round(Uniform(60, 85)) * Pick({-1, 1}));
+                overJamb || byJamb ? 90 : (k % 3 == 0 ? 90 : std::round(Uniform(60, 85)) * Pick({-1, 1}));
             const double rad = (turn < 0 ? 180 + turn : turn) * 3.14159265358979 / 180;
             const double sx = x + 200 * std::cos(rad), sy = t / 2 + 200 * std::sin(rad);
-            SCOPED_TRACE(Name(m) + ": " + Num(t) + " thick, partition " + Num(partition) + " at " + Num(x) +
+            const bool fromWall = byJamb ? Pick({true, false}) : k % 2 == 0;
+            SCOPED_TRACE(Name(m) + ": " + Num(t) + " thick, partition " + Num(partition) + " at " + Fine(x) +
                          " turned " + Num(turn) + ", " + object);
             Room(600, 400, t);
             if (HasFatalFailure()) return;
-            ASSERT_EQ(
-                run({"VELMOBJECT", object, "!pick " + At(100, t / 2), "250", Thick(partition), "VELMWALL",
-                     k % 2 ? At(sx, sy) : At(x, t / 2), k % 2 ? At(x, t / 2) : At(sx, sy), ""}),
-                RTNORM)
+            const std::string end = Fine(x) + "," + Num(t / 2), start = Fine(sx) + "," + Num(sy);
+            ASSERT_EQ(run({"VELMOBJECT", object, "!pick " + At(100, t / 2), "250", Thick(partition),
+                           "VELMWALL", fromWall ? end : start, fromWall ? start : end, ""}),
+                      RTNORM)
                 << transcript();
             ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
             Make(m, 600, 400, t);
             if (HasFatalFailure()) return;
-            EXPECT_EQ(Open(m), "");
+            EXPECT_EQ(Open(m, t), "");
         }
 }
 
