@@ -2,7 +2,8 @@
 // (closed_model.h): every solid's faces, the walls' loose faces as one
 // solid. The walls may stand open only where the house lets them: at their
 // top and foot while the switch that closes them is off, and those of walls
-// thicker than the largest wall thickness when the 3D command said so.
+// thicker than the largest wall thickness when the 3D command said so, as
+// may the steps of raised sides it named while the switch is off.
 // Jambs, sills, heads and free ends close whatever the switch.
 #pragma once
 
@@ -97,10 +98,38 @@ inline bool InWalls(const std::pair<std::vector<P>, std::vector<P>>& ring, const
     return InRing(Offset(ring.first, -1.0), at) && !InRing(Offset(ring.second, 1.0), at);
 }
 
+// The steps of raised sides the 3D command named as left open ("uskok przy
+// x,y (low do high)"), each as its plan point and heights.
+struct NamedStep {
+    double x, y, low, high;
+};
+inline std::vector<NamedStep> NamedSteps(const std::string& transcript) {
+    std::vector<NamedStep> out;
+    const std::string mark = "uskok przy ";
+    for (std::size_t at = transcript.find(mark); at != std::string::npos;
+         at = transcript.find(mark, at + 1)) {
+        NamedStep step{};
+        if (std::sscanf(transcript.c_str() + at + mark.size(), "%lf,%lf (%lf do %lf)", &step.x, &step.y,
+                        &step.low, &step.high) == 4)
+            out.push_back(step);
+    }
+    return out;
+}
+
+// An upright open edge standing at a named step, within its heights.
+inline bool AtNamedStep(const closed_model::OpenEdge& e, const std::vector<NamedStep>& steps) {
+    if (std::hypot(e.b.x - e.a.x, e.b.y - e.a.y) >= 0.01) return false;
+    return std::any_of(steps.begin(), steps.end(), [&](const NamedStep& s) {
+        return std::hypot(e.a.x - s.x, e.a.y - s.y) < 1e-3 && std::min(e.a.z, e.b.z) > s.low - 1e-3 &&
+               std::max(e.a.z, e.b.z) < s.high + 1e-3;
+    });
+}
+
 // Every solid's open edges, one line each with their count and length;
 // empty when all close. `told`: the 3D command named the walls too thick
-// to be closed.
-inline std::string OpenSolids(const Script& s, const std::vector<ZcDbObjectId>& modelSpace, bool told) {
+// to be closed; `steps`: the raised sides' steps it named as left open.
+inline std::string OpenSolids(const Script& s, const std::vector<ZcDbObjectId>& modelSpace, bool told,
+                              const std::vector<NamedStep>& steps = {}) {
     std::map<std::string, std::vector<closed_model::Quad>> solids;
     std::map<std::string, std::string> refs;
     for (const ZcDbObjectId& id : modelSpace) {
@@ -123,7 +152,8 @@ inline std::string OpenSolids(const Script& s, const std::vector<ZcDbObjectId>& 
                 const Point3 m{(e.a.x + e.b.x) / 2.0, (e.a.y + e.b.y) / 2.0, 0.0};
                 const bool thick = told && std::any_of(s.tooThick.begin(), s.tooThick.end(),
                                                        [&](const auto& ring) { return InWalls(ring, m); });
-                if (!TopOrFoot(e, faces, s.storey)) return thick && StepOfTop(e, faces);
+                if (!TopOrFoot(e, faces, s.storey))
+                    return (thick && StepOfTop(e, faces)) || (!s.wallsClosed && AtNamedStep(e, steps));
                 return !s.wallsClosed || thick;
             });
         if (open.empty()) continue;

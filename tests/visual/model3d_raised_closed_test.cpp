@@ -16,6 +16,7 @@
 #include "store/settings_store.h"
 #include "store/setup_slots.h"
 #include "tests/visual/closed_model.h"
+#include "tests/visual/command_house_closed.h"
 #include "tests/visual/model3d_fixture.h"
 #include "tests/visual/section_model.h"
 #include "tests/visual/typed_answers.h"
@@ -555,6 +556,43 @@ TEST_F(RaisedClosedTest, with_the_tops_open_thick_walls_raised_round_girders_by_
         ASSERT_GE(count("0=INSERT 8=GIRDER"), 1) << transcript();
         EXPECT_EQ(section_model::Open(modelSpace()), "");
     }
+}
+
+// Rooms under a hip roof with short eaves, the tops open (walls thicker
+// than the largest wall thickness are named whole):
+// a step of a raised side that no riser closes (a girder lying along a
+// crossing wall over a corner) is named by the command, and only such a
+// step: every upright open edge stands at a named step, and every named
+// step holds one.
+TEST_F(RaisedClosedTest, with_the_tops_open_each_step_left_open_is_named) {
+    ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", "0"}), RTNORM) << transcript();
+    int named = 0;
+    for (int house = 0; house < 10; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double w = std::round(Uniform(420, 700)), d = std::round(Uniform(400, 600));
+        const double slope = std::round(Uniform(25, 40)), overhang = std::round(Uniform(0, 8));
+        const double t = Pick({12.0, 20.0, 30.0, 44.0, 56.0});
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t));
+        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
+        if (HasFatalFailure()) return;
+        const std::size_t before = transcript().size();
+        ASSERT_EQ(run({"VELMVARW3D", ""}), RTNORM) << transcript();
+        const std::vector<cmdhouse::NamedStep> steps = cmdhouse::NamedSteps(transcript().substr(before));
+        named += static_cast<int>(steps.size());
+        std::vector<closed_model::OpenEdge> upright = closed_model::OpenEdges(Walls());
+        std::erase_if(upright, [](const closed_model::OpenEdge& e) {
+            return std::hypot(e.b.x - e.a.x, e.b.y - e.a.y) >= 0.01;
+        });
+        for (const closed_model::OpenEdge& e : upright)
+            EXPECT_TRUE(cmdhouse::AtNamedStep(e, steps)) << closed_model::Describe({e});
+        for (const cmdhouse::NamedStep& step : steps)
+            EXPECT_TRUE(std::any_of(
+                upright.begin(), upright.end(),
+                [&](const closed_model::OpenEdge& e) { return cmdhouse::AtNamedStep(e, {step}); }))
+                << step.x << "," << step.y;
+    }
+    // The rooms hold such steps: the rule was tried.
+    EXPECT_GT(named, 0);
 }
 
 // A room under its slab (laid on the walls' axes) and a hip roof with

@@ -1009,9 +1009,9 @@ protected:
                 return p.what != only && p.what != only + " (seen back)";
             });
         Sweep sweep = Run(planes, model);
-        // The too thick walls named by the 3D command.
+        // The too thick walls and the open steps named by the 3D command.
         const bool told = transcript().find("DISCMURO") != std::string::npos;
-        sweep.open = cmdhouse::OpenSolids(s, modelSpace(), told);
+        sweep.open = cmdhouse::OpenSolids(s, modelSpace(), told, cmdhouse::NamedSteps(transcript()));
         if (!takenIn.empty()) sweep.open += "  open with the section's tops and feet: " + takenIn + "\n";
         sweep.report = s.summary + "\n" + sweep.open + sweep.report;
         return sweep;

@@ -136,6 +136,7 @@ void GenerateFloor(double elevation, const SlabPlaneRec* covering, bool underPla
         GenerateSide(*f, g, ends, rs, layer, covering, underPlanes);
     }
     ends.SayOpeningsAboveTops();
+    ends.SayOpenSteps();
     if (SettingInt(SetupVar::GEN3DPIL) != 0) {
         std::string layer = k3DWallsKey;
         EnsureLayer(layer, rs.catalogue, true, elevation, true);

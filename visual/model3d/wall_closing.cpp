@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "core/base/module_state.h"
 #include "core/entity_data.h"
@@ -651,7 +652,10 @@ void WallClosing::Close(const WallFace& face, const std::string& layer, const st
         tops->Voids(m_voids);
     }
     closeEnds(face, layer, side, tops ? &*tops : nullptr);
-    if (tops && SettingInt(SetupVar::CHIUSURA_SUP) == 0) closeRisers(face, layer, side, *tops);
+    if (tops && SettingInt(SetupVar::CHIUSURA_SUP) == 0) {
+        closeRisers(face, layer, side, *tops);
+        noteOpenCorners(face, *tops);
+    }
 }
 
 // Where an opening by an inner corner bares the crossing wall: the stretch
@@ -851,7 +855,10 @@ void WallClosing::closeRisers(const WallFace& face, const std::string& layer, co
         const Facing found = facing(face, p);
         const std::optional<TopStep>& best = found.first;
         const WallFace* bestFace = found.second;
-        if (!best || !bestFace || !Before(p.at, best->at)) continue;
+        if (!best || !bestFace) {
+            noteOpenStep(p.at, p.before, p.after);
+            continue;
+        }
         // Only steps facing each other close: a step facing none of its own
         // (a girder along a crossing wall over a corner) may find one that
         // faces a nearer step, and a second riser there would cover that
@@ -864,7 +871,11 @@ void WallClosing::closeRisers(const WallFace& face, const std::string& layer, co
             }
             return false;
         };
-        if (!facesBack()) continue;
+        if (!facesBack()) {
+            noteOpenStep(p.at, p.before, p.after);
+            continue;
+        }
+        if (!Before(p.at, best->at)) continue;
         const Point3& a = p.at;
         const Point3& b = best->at;
         const double aHigh = std::max(p.before, p.after), bHigh = std::max(best->before, best->after);
@@ -904,6 +915,60 @@ void WallClosing::SayOpeningsAboveTops() const {
     if (m_aboveTops.empty()) return;
     zcutPrintf("\nOtwory wyższe niż ściana nad nimi nie są zamknięte ponad ścianą: %s.", m_aboveTops.c_str());
     m_aboveTops.clear();
+}
+
+// Where this side meets one other side end to end and their raised tops
+// stand at different heights there, nothing closes the wall between them
+// (a girder's contour crossing the corner's joint). Each corner once: from
+// the side it ends, or, where both start or both end there, the side whose
+// other end comes first.
+void WallClosing::noteOpenCorners(const WallFace& face, const PlaneTops& raised) const {
+    if (face.isArc()) return;
+    const double tol = SharedTolerance;
+    const auto topAt = [&](const WallFace& f, bool atStart) {
+        const std::vector<Point3> top = raised.Along(f.start, f.end);
+        return top.empty() ? std::optional<double>{} : (atStart ? top.front().z : top.back().z);
+    };
+    for (const bool atStart : {true, false}) {
+        const Point3& c = atStart ? face.start : face.end;
+        std::vector<const WallFace*> meeting;
+        const auto it = m_grid.find(key(cell(c.x), cell(c.y)));
+        if (it == m_grid.end()) continue;
+        for (const WallFace* g : it->second)
+            if (g != &face && (Distance2d(g->start, c) <= tol || Distance2d(g->end, c) <= tol) &&
+                std::find(meeting.begin(), meeting.end(), g) == meeting.end())
+                meeting.push_back(g);
+        if (meeting.size() != 1 || meeting.front()->isArc()) continue;
+        const WallFace& g = *meeting.front();
+        const bool gAtStart = Distance2d(g.start, c) <= tol;
+        const Point3& mine = atStart ? face.end : face.start;
+        const Point3& theirs = gAtStart ? g.end : g.start;
+        if (atStart == gAtStart ? !Before(mine, theirs) : atStart) continue;
+        const std::optional<double> a = topAt(face, atStart), b = topAt(g, gAtStart);
+        if (a && b && std::fabs(*a - *b) > tol) noteOpenStep(c, *a, *b);
+    }
+}
+
+// Each step once, from the side that makes it, on a line of its own (the
+// command line cuts long lines); a floor of thousands of walls names a few
+// and counts the rest.
+void WallClosing::noteOpenStep(const Point3& at, double before, double after) const {
+    if (++m_openSteps > kStepsNamed) return;
+    char one[120];
+    std::snprintf(one, sizeof one, "uskok przy %.4f,%.4f (%.6g do %.6g)", at.x, at.y, std::min(before, after),
+                  std::max(before, after));
+    m_openStepsNamed.push_back(one);
+}
+
+void WallClosing::SayOpenSteps() const {
+    if (m_openSteps == 0) return;
+    zcutPrintf(
+        "\nPrzy wyłączonej ścianie górnej uskoki wierzchu podniesionych ścian, którym nie odpowiada uskok "
+        "drugiej strony ściany ani sąsiedniej ściany, pozostają otwarte:");
+    for (const std::string& step : m_openStepsNamed) zcutPrintf("\n  %s", step.c_str());
+    if (m_openSteps > kStepsNamed) zcutPrintf("\n  i %zu innych", m_openSteps - kStepsNamed);
+    m_openStepsNamed.clear();
+    m_openSteps = 0;
 }
 
 std::vector<std::array<Point3, 4>> WallClosing::FreePieces() const {

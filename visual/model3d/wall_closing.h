@@ -99,6 +99,11 @@ public:
     // girder over a window): the object stands out of the wall there and
     // nothing closes the wall round it.
     void SayOpeningsAboveTops() const;
+    // Names, once, the steps of raised sides found by Close (the walls'
+    // tops open) that face no step across their wall (a girder lying
+    // along a crossing wall over a corner), and the corners where two
+    // sides' raised tops part: no riser closes them.
+    void SayOpenSteps() const;
 
 private:
     // Where a jamb ends inside a crossing wall: the stretch of the
@@ -131,6 +136,11 @@ private:
     RevealRules m_reveals;
     void noteOpeningsAboveTop(const WallFace& face, const std::vector<Point3>& side) const;
     mutable std::string m_aboveTops;
+    void noteOpenCorners(const WallFace& face, const PlaneTops& raised) const;
+    void noteOpenStep(const Point3& at, double before, double after) const;
+    static constexpr std::size_t kStepsNamed = 20;
+    mutable std::vector<std::string> m_openStepsNamed;
+    mutable std::size_t m_openSteps = 0;
     // The graph's openings, for the raised tops along the sides to keep
     // their heads as the sides and caps do.
     std::vector<PlaneTops::Void> m_voids;
