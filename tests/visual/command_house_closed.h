@@ -143,7 +143,9 @@ inline std::string OpenSolids(const Script& s, const std::vector<ZcDbObjectId>& 
         solids[wall ? "walls" : ref != refs.end() ? ref->second + " " + f.owner : f.layer].push_back(f.c);
     }
     std::string out;
-    for (const auto& [name, faces] : solids) {
+    for (const auto& solid : solids) {
+        const std::string& name = solid.first;
+        const std::vector<closed_model::Quad>& faces = solid.second;
         // Door leaves and panes are sheets, not solids.
         if (name.find("OPENINGS_") != std::string::npos || name.find("2DOBJ") != std::string::npos) continue;
         std::vector<closed_model::OpenEdge> open = closed_model::OpenEdges(faces);
