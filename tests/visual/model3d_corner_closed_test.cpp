@@ -188,4 +188,41 @@ TEST_F(CornerClosedTest, a_partition_ending_in_an_openings_gap_or_over_its_jamb_
         }
 }
 
+// A partition a hair aslant, its far end a hundredth to five hundredths off
+// square (as a far end typed to a tenth leaves it), ending on the inner
+// face with a face 0 to 2 from either jamb of a door or a window, either
+// side of it: its corner on the wall stands a thousandth or so off the
+// wall's face line, and the partition's end, the jamb and the section's
+// tops and feet still close.
+TEST_F(CornerClosedTest, a_partition_a_hair_aslant_ending_by_a_jamb_leaves_the_walls_closed) {
+    for (const Making& m : Makings())
+        for (int k = 0; k < 32; ++k) {
+            run({"_ERASE", "_ALL", ""});
+            const double t = Pick({12.0, 20.0, 30.0, 44.0});
+            const double partition = Pick({8.0, 9.0, 12.0, 13.0});
+            const std::string object = k % 16 < 8 ? "P1" : "F1";
+            const double jamb0 = t / 2 + 250, jamb1 = jamb0 + 90;
+            const double away = k % 2 ? 1 : -1, inGap = k / 2 % 2 ? 1 : -1;
+            const double near =
+                Pick({0.0, 0.02, 0.3, std::round(Uniform(0.5, 2) * 100) / 100}) * Pick({-1, 1});
+            const double x = (k % 2 ? jamb1 : jamb0) + away * near + inGap * away * partition / 2;
+            const double skew = std::round(Uniform(1, 5)) / 100 * (k / 4 % 2 ? 1 : -1);
+            const std::string end = Fine(x) + "," + Num(t / 2),
+                              start = Fine(x + skew) + "," + Num(t / 2 + 200);
+            const bool fromWall = Pick({true, false});
+            SCOPED_TRACE(Name(m) + ": " + Num(t) + " thick, partition " + Num(partition) + " from " + end +
+                         " to " + start + ", " + object);
+            Room(600, 400, t);
+            if (HasFatalFailure()) return;
+            ASSERT_EQ(run({"VELMOBJECT", object, "!pick " + At(100, t / 2), "250", Thick(partition),
+                           "VELMWALL", fromWall ? end : start, fromWall ? start : end, ""}),
+                      RTNORM)
+                << transcript();
+            ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+            Make(m, 600, 400, t);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(Open(m, t), "");
+        }
+}
+
 }  // namespace

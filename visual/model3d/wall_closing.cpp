@@ -475,9 +475,13 @@ bool OnFace(const WallFace& f, Point3 p) {
 // On the face and within the tolerance of its line: the sum of distances
 // the segment test adds up lets a point half a unit off a long face pass,
 // and a partition ending aslant in an opening's gap, its square end
-// crossing the face's line there, would pass for meeting the face.
+// crossing the face's line there, would pass for meeting the face. Half
+// the tolerance: a partition a hair aslant has its corners that far off
+// the line, and joined at the full tolerance its sides would end a
+// tolerance from the side's edges they must meet, where they no longer
+// count as one edge; kept apart, its end is closed on its own.
 bool OnFaceLine(const WallFace& f, const Point3& p) {
-    return OnFace(f, p) && PlanDistanceToLine(p, f.start, f.end) <= SharedTolerance;
+    return OnFace(f, p) && PlanDistanceToLine(p, f.start, f.end) <= SharedTolerance / 2.0;
 }
 
 }  // namespace
