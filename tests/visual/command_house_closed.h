@@ -54,7 +54,8 @@ inline bool SpanAt(const closed_model::Quad& f, const Point3& p, double& lo, dou
 // upright, with no wall face over it (or under it) at all, or none right
 // over (under) it at a storey's level, `storey` apart (a lintel's top
 // under the doorway of the storey above), or a flat top with nothing over
-// it up to the next storey's walls (a wall stopping under its slab). A sill
+// it up to the next storey's walls (a wall stopping under its slab, the
+// storey above perhaps holding an opening over it there). A sill
 // left open under a window's void is neither.
 inline bool TopOrFoot(const closed_model::OpenEdge& e, const std::vector<closed_model::Quad>& walls,
                       double storey) {
@@ -74,7 +75,10 @@ inline bool TopOrFoot(const closed_model::OpenEdge& e, const std::vector<closed_
     const auto atStorey = [&](double z) { return std::fabs(z - storey * std::round(z / storey)) < 1e-3; };
     const bool flat = std::fabs(e.a.z - e.b.z) < 1e-6;
     const bool level = flat && atStorey(m.z);
-    const bool underStorey = flat && rightUnder && !rightOver && atStorey(firstOver);
+    // Nothing of the walls from the edge up to the next storey's line (the
+    // slab's band, an opening of the storey above standing on it).
+    const bool clearToStorey = firstOver >= storey * std::ceil(m.z / storey - 1e-9) - 1e-3;
+    const bool underStorey = flat && rightUnder && !rightOver && clearToStorey;
     return !over || !under || underStorey || (level && (!rightOver || !rightUnder));
 }
 
