@@ -151,33 +151,9 @@ private:
     std::vector<Saved> m_saved;
 };
 
-// The openings reaching into the ring less far than the merge's border
-// test reaches to the side of a long edge (a partition's face standing a
-// unit short of a jamb leaves the piece beyond it that sliver of the
-// opening): the merge takes their corners for points on the border and
-// would leave the side whole over the sliver. Each such opening is taken
-// out as a notch, its corners judged by a plain distance; one the merge
-// took already has its corners on the border now, and one lying wholly
-// inside leaves a second ring and stays for the holes.
-VertexNode* NotchShallowOpenings(VertexNode* ring, const WallFace& face) {
-    for (const OutlineLink* l = face.outlineLinks; l; l = l->next) {
-        const VertexNode* hole = GetOutlineSideRing(face.start, face.end, l->outline);
-        if (CountNodes(hole) < 3 || CountNodes(ring) < 3) continue;
-        const VertexNode* h = hole;
-        while (h && PointAgainstRing(h->pt(), ring, SharedTolerance) != kInsidePolygon) h = h->next;
-        if (!h) continue;
-        std::vector<OwnedList<VertexNode>> left = SubtractRing(ring, hole, SharedTolerance);
-        if (left.size() != 1) continue;
-        FreeList(ring);
-        ring = left.front().release();
-        for (VertexNode* v = ring; v; v = v->next) v->mark = 0;
-    }
-    return ring;
-}
-
 void TriangulatePiece(ContourNode* piece, const WallFace& face, const std::string& layer,
                       const Matrix4& toWorld) {
-    piece->vertices = NotchShallowOpenings(MergeOutlineIntoPolygon(piece->vertices, &face), face);
+    piece->vertices = MergeOutlineIntoPolygon(piece->vertices, &face);
     if (CountNodes(piece->vertices) < 3) return;
     ContourNode* lastHole = piece;
     int index = 1;

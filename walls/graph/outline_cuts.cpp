@@ -137,9 +137,13 @@ VertexNode* MergeOutlineIntoPolygon(VertexNode* ring, const WallFace* face) {
     for (const OutlineLink* link = face->outlineLinks; link; link = link->next) {
         const VertexNode* hole = GetOutlineSideRing(segStart, segEnd, link->outline);
         if (CountNodes(hole) < 3) continue;
+        // A plain distance to the border: the ring test's border reaches
+        // farther to the side the longer the edge, and an opening a unit
+        // short of a long edge's end (a partition's face by a jamb) would
+        // pass for touching it, the side left whole over that sliver.
         bool reachesInside = false;
         for (const VertexNode* h = hole; h && !reachesInside; h = h->next)
-            reachesInside = PointInPolygon(h->pt(), ring, kEdgesOutside) == kInsidePolygon;
+            reachesInside = PointAgainstRing(h->pt(), ring, SharedTolerance) == kInsidePolygon;
         Point3 a, b;
         if (!reachesInside || !RingExtent(hole, a, b) || Distance2d(a, b) < SharedTolerance) continue;
         // One ring left: the hole reached the border and became a notch. Two
