@@ -382,10 +382,15 @@ private:
         const double length = Len(b - a), width = 90.0;
         const double distance = std::round(extra_.Uniform(0.0, 60.0) * 10.0) / 10.0;
         // Picked nearer that end than the other, where the wall's other
-        // face stands opposite (past the crossing wall), clear of both ends.
-        const double at = std::max(distance + width / 2.0, ring.t + 15.0);
-        if (at > length / 2.0 - 5.0) return false;
+        // face stands opposite (past the crossing wall), clear of both ends:
+        // at a corner other than square the other face ends further along
+        // than the thickness, and a pick short of it finds the crossing
+        // wall's face across the wall, which asks for a side.
         const P u = (1.0 / length) * (b - a);
+        const std::vector<P>& other = inner ? ring.outer : ring.inner;
+        const double past = fromStart ? Dot(other[k] - a, u) : Dot(b - other[e], u);
+        const double at = std::max(distance + width / 2.0, std::max(ring.t, past) + 15.0);
+        if (at > length / 2.0 - 5.0) return false;
         const double mid = fromStart ? distance + width / 2.0 : length - distance - width / 2.0;
         const P pick = fromStart ? a + at * u : b - at * u;
         const P side = (inner ? -ring.t / 2.0 : ring.t / 2.0) * Left(u);

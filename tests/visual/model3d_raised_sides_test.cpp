@@ -140,7 +140,7 @@ TEST_F(RaisedSidesTest, a_window_standing_out_of_a_notch_of_the_raised_top_is_na
         ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
         const std::string said = transcript().substr(transcript().rfind("VELMVARW3D"));
         const std::size_t at =
-            said.find("Otwory wyższe niż ściana nad nimi nie są zamknięte ponad ścianą: otwór przy ");
+            said.find("Otwory wyższe niż ściana nad nimi nie są zamknięte ponad ścianą:\n  otwór przy ");
         if (std::string(roof) == "300") {
             EXPECT_EQ(at, std::string::npos) << said;
             EXPECT_EQ(OpenBelowTheTops(), "");

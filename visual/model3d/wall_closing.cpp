@@ -909,16 +909,14 @@ void WallClosing::noteOpeningsAboveTop(const WallFace& face, const std::vector<P
             top = std::min(top, plane.topAt(plane.along(jamb)));
         if (!ring || top >= zmax - SharedTolerance) continue;
         char one[160];
-        std::snprintf(one, sizeof one, "%sotwór przy %.4f,%.4f (nadproże %.4g, ściana %.4g)",
-                      m_aboveTops.empty() ? "" : "; ", o->jamb1->x, o->jamb1->y, zmax, top);
-        m_aboveTops += one;
+        std::snprintf(one, sizeof one, "otwór przy %.4f,%.4f (nadproże %.4g, ściana %.4g)", o->jamb1->x,
+                      o->jamb1->y, zmax, top);
+        m_aboveTops.add(one);
     }
 }
 
 void WallClosing::SayOpeningsAboveTops() const {
-    if (m_aboveTops.empty()) return;
-    zcutPrintf("\nOtwory wyższe niż ściana nad nimi nie są zamknięte ponad ścianą: %s.", m_aboveTops.c_str());
-    m_aboveTops.clear();
+    m_aboveTops.say("Otwory wyższe niż ściana nad nimi nie są zamknięte ponad ścianą:");
 }
 
 // Where this side meets one other side end to end and their raised tops
@@ -953,26 +951,31 @@ void WallClosing::noteOpenCorners(const WallFace& face, const PlaneTops& raised)
     }
 }
 
-// Each step once, from the side that makes it, on a line of its own (the
-// command line cuts long lines); a floor of thousands of walls names a few
-// and counts the rest.
+// Each step once, from the side that makes it.
 void WallClosing::noteOpenStep(const Point3& at, double before, double after) const {
-    if (++m_openSteps > kStepsNamed) return;
     char one[120];
     std::snprintf(one, sizeof one, "uskok przy %.4f,%.4f (%.6g do %.6g)", at.x, at.y, std::min(before, after),
                   std::max(before, after));
-    m_openStepsNamed.push_back(one);
+    m_openSteps.add(one);
 }
 
 void WallClosing::SayOpenSteps() const {
-    if (m_openSteps == 0) return;
-    zcutPrintf(
-        "\nPrzy wyłączonej ścianie górnej uskoki wierzchu podniesionych ścian, którym nie odpowiada uskok "
+    m_openSteps.say(
+        "Przy wyłączonej ścianie górnej uskoki wierzchu podniesionych ścian, którym nie odpowiada uskok "
         "drugiej strony ściany ani sąsiedniej ściany, pozostają otwarte:");
-    for (const std::string& step : m_openStepsNamed) zcutPrintf("\n  %s", step.c_str());
-    if (m_openSteps > kStepsNamed) zcutPrintf("\n  i %zu innych", m_openSteps - kStepsNamed);
-    m_openStepsNamed.clear();
-    m_openSteps = 0;
+}
+
+void WallClosing::Named::add(const char* place) {
+    if (++m_count <= kNamed) m_places.emplace_back(place);
+}
+
+void WallClosing::Named::say(const char* heading) {
+    if (m_count == 0) return;
+    zcutPrintf("\n%s", heading);
+    for (const std::string& place : m_places) zcutPrintf("\n  %s", place.c_str());
+    if (m_count > kNamed) zcutPrintf("\n  i %zu innych", m_count - kNamed);
+    m_places.clear();
+    m_count = 0;
 }
 
 std::vector<std::array<Point3, 4>> WallClosing::FreePieces() const {

@@ -134,13 +134,23 @@ private:
     std::unordered_map<const WallFace*, std::vector<std::array<Point3, 2>>> m_junctions;
     std::unordered_map<const WallFace*, std::vector<std::array<Point3, 2>>> m_jambsAlong;
     RevealRules m_reveals;
+    // What a message names, a place to a line (the command line cuts long
+    // lines); a floor of thousands of walls names a few and counts the rest.
+    class Named {
+    public:
+        void add(const char* place);
+        void say(const char* heading);
+
+    private:
+        static constexpr std::size_t kNamed = 20;
+        std::vector<std::string> m_places;
+        std::size_t m_count = 0;
+    };
     void noteOpeningsAboveTop(const WallFace& face, const std::vector<Point3>& side) const;
-    mutable std::string m_aboveTops;
+    mutable Named m_aboveTops;
     void noteOpenCorners(const WallFace& face, const PlaneTops& raised) const;
     void noteOpenStep(const Point3& at, double before, double after) const;
-    static constexpr std::size_t kStepsNamed = 20;
-    mutable std::vector<std::string> m_openStepsNamed;
-    mutable std::size_t m_openSteps = 0;
+    mutable Named m_openSteps;
     // The graph's openings, for the raised tops along the sides to keep
     // their heads as the sides and caps do.
     std::vector<PlaneTops::Void> m_voids;
