@@ -160,6 +160,9 @@ public:
         Line("VELMSETVAR"), Line("CHIUSURA_SUP"), Line(closeTops_ ? "1" : "0");
         script_.wallsClosed = closeTops_;
         Note(closeTops_ ? "walls closed" : "walls open at top and foot");
+        // The architects' pilasters stand in the model too, beside the
+        // walls they stand against.
+        Line("VELMSETVAR"), Line("GEN3DPIL"), Line(architects_ ? "1" : "0");
         const int rooms = 1 + static_cast<int>(random_.Index(2));
         for (int r = 0; r < rooms; ++r) {
             Ring ring = RandomRing();
