@@ -692,6 +692,46 @@ TEST_F(RaisedClosedTest, with_the_tops_open_the_sections_tops_follow_a_side_part
     }
 }
 
+// A thin partition across a room of thin walls under a hip roof with
+// girders, one of its faces meeting the south wall a few hundredths past
+// where a girder crosses it (nearer than a contour's reach), the tops
+// open: the wall's outer side runs on past the partition as one face and
+// takes the pitch there, and so must the section's top beside the girder,
+// or a sliver of it stays at the girder's foot under the side's top.
+TEST_F(RaisedClosedTest, with_the_tops_open_the_sections_tops_follow_a_side_running_on_past_a_partition) {
+    ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", "0"}), RTNORM) << transcript();
+    // Typed to the hundred-thousandth: the partition's face lies within a
+    // tenth of the girder's side.
+    const auto exact = [](double x, double y) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.5f,%.5f", x, y);
+        return std::string(text);
+    };
+    for (int house = 0; house < 8; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
+        const double slope = std::round(Uniform(25, 40)), overhang = std::round(Uniform(20, 45));
+        const double t = std::round(Uniform(5, 15)), tp = std::round(Uniform(5, 15));
+        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
+        if (HasFatalFailure()) return;
+        std::vector<double> girders = GirdersAcrossTheSouthWall(w, t);
+        std::erase_if(girders, [&](double g) { return g < t + 40 || g + 10 > w - t - 40; });
+        ASSERT_FALSE(girders.empty()) << transcript();
+        const double g = girders[std::uniform_int_distribution<std::size_t>(0, girders.size() - 1)(rng)];
+        // The partition's east face just past the girder's east side, or
+        // its west face just short of the girder's west side.
+        const double off = Uniform(0.01, 0.09);
+        const bool east = house % 2 == 0;
+        const double x = east ? g + 10 + off - tp / 2 : g - off + tp / 2;
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t) + " " +
+                     Num(tp) + " " + exact(x, off));
+        ASSERT_EQ(run({Thick(tp), "VELMWALL", exact(x, t / 2), exact(x, d - t / 2), "", "VELMVARW3D", ""}),
+                  RTNORM)
+            << transcript();
+        EXPECT_EQ(section_model::Open(modelSpace()), "");
+    }
+}
+
 // A room closed by a thick curved wall, its slab (laid on the walls'
 // axes) and a hip roof each covering the curve in part, the tops open:
 // where the roof's edge crosses the curve aslant a step of its inner side
