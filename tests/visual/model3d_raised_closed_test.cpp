@@ -87,11 +87,18 @@ protected:
         return girders;
     }
     // The room w x d of walls t thick on their axes under a hip roof over
-    // its outer faces (slope, overhang), with the roof's girders.
-    static void RoomUnderAHipRoofWithGirders(double w, double d, double slope, double overhang, double t) {
-        ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w, d), At(0, d), "Zamknij",
-                       "!dialog 109 edit 104 \"" + Num(slope) + "\" edit 105 \"" + Num(overhang) +
-                           "\" edit 106 \"300\" radio 1027 click 4",
+    // its outer faces (slope, overhang) at `level`, with the roof's girders.
+    static void RoomUnderAHipRoofWithGirders(double w, double d, double slope, double overhang, double t,
+                                             double level = 300) {
+        ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w, d), At(0, d), "Zamknij"}), RTNORM)
+            << transcript();
+        HipRoofWithGirders(w, d, slope, overhang, t, level);
+    }
+    // The roof and its girders alone, over walls drawn already.
+    static void HipRoofWithGirders(double w, double d, double slope, double overhang, double t,
+                                   double level) {
+        ASSERT_EQ(run({"!dialog 109 edit 104 \"" + Num(slope) + "\" edit 105 \"" + Num(overhang) +
+                           "\" edit 106 \"" + Num(level) + "\" radio 1027 click 4",
                        "VELMHIPROOF", At(-t / 2, -t / 2), At(w + t / 2, -t / 2), At(w + t / 2, d + t / 2),
                        At(-t / 2, d + t / 2), "", "VELMGIRDER", "!pick " + At(w / 2, -t / 2 - overhang), ""}),
                   RTNORM)
@@ -688,6 +695,77 @@ TEST_F(RaisedClosedTest, with_the_tops_open_the_sections_tops_follow_a_side_part
         for (const std::string& line : lines) push(line);
         ASSERT_EQ(run({}), RTNORM) << transcript();
         ASSERT_GE(count("0=INSERT 8=GIRDER"), 1) << transcript();
+        EXPECT_EQ(section_model::Open(modelSpace()), "");
+    }
+}
+
+// A thin partition across a room of thin walls under a hip roof with
+// girders (or across a storey above it, repeated below), one of its faces
+// meeting the south wall a few hundredths past where a girder crosses it
+// (nearer than a contour's reach), the tops open: the wall's outer side
+// runs on past the partition as one face and takes the pitch there, and
+// so must the section's top beside the girder, or a sliver of it stays at
+// the girder's foot under the side's top.
+TEST_F(RaisedClosedTest, with_the_tops_open_the_sections_tops_follow_a_side_running_on_past_a_partition) {
+    ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", "0"}), RTNORM) << transcript();
+    // Typed to the hundred-thousandth: the partition's face lies within a
+    // tenth of the girder's side.
+    const auto exact = [](double x, double y) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.5f,%.5f", x, y);
+        return std::string(text);
+    };
+    for (int house = 0; house < 8; ++house) {
+        run({"_ERASE", "_ALL", "", "VELMSETVAR", "SQPAV", "0"});
+        const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
+        const double slope = std::round(Uniform(25, 40)), overhang = std::round(Uniform(20, 45));
+        const double t = std::round(Uniform(5, 15)), tp = std::round(Uniform(5, 15));
+        const bool storey = house % 4 >= 2;
+        const double roof = storey ? 600 : 300;
+        // The girders first, where the roof alone puts them.
+        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t, roof);
+        if (HasFatalFailure()) return;
+        std::vector<double> girders = GirdersAcrossTheSouthWall(w, t);
+        std::erase_if(girders, [&](double g) { return g < t + 40 || g + 10 > w - t - 40; });
+        ASSERT_FALSE(girders.empty()) << transcript();
+        const double g = girders[std::uniform_int_distribution<std::size_t>(0, girders.size() - 1)(rng)];
+        // The partition's east face just past the girder's east side, or
+        // its west face just short of the girder's west side.
+        const double off = Uniform(0.01, 0.09);
+        const bool east = house % 2 == 0;
+        const double x = east ? g + 10 + off - tp / 2 : g - off + tp / 2;
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t) + " " +
+                     Num(tp) + " " + exact(x, off) + (storey ? " storey" : ""));
+        // Drawn again floor by floor, each made in 3D before the roof
+        // comes, the storey above over a slab.
+        run({"_ERASE", "_ALL", ""});
+        for (const double level : storey ? std::vector<double>{0, 300} : std::vector<double>{0}) {
+            std::vector<std::string> lines{"VELMSETVAR",
+                                           "SQPAV",
+                                           Num(level),
+                                           Thick(t),
+                                           "VELMWALL",
+                                           At(0, 0),
+                                           At(w, 0),
+                                           At(w, d),
+                                           At(0, d),
+                                           "Zamknij",
+                                           Thick(tp),
+                                           "VELMWALL",
+                                           exact(x, t / 2),
+                                           exact(x, d - t / 2),
+                                           ""};
+            if (storey && level == 0)
+                lines.insert(lines.end(), {"!dialog 152 click 4", "VELMFSLAB", At(0, 0), At(w, 0), At(w, d),
+                                           At(0, d), "", ""});
+            lines.insert(lines.end(), {"VELMWALL3D", ""});
+            for (const std::string& line : lines) push(line);
+            ASSERT_EQ(run({}), RTNORM) << transcript();
+        }
+        HipRoofWithGirders(w, d, slope, overhang, t, roof);
+        if (HasFatalFailure()) return;
+        for (const double level : storey ? std::vector<double>{0, 300} : std::vector<double>{0})
+            ASSERT_EQ(run({"VELMSETVAR", "SQPAV", Num(level), "VELMVARW3D", ""}), RTNORM) << transcript();
         EXPECT_EQ(section_model::Open(modelSpace()), "");
     }
 }

@@ -402,6 +402,11 @@ void PlaneTops::Cap(const std::vector<Point3>& plan, const std::vector<std::size
     std::vector<std::array<Point3, 2>> lines;
     for (const std::size_t i : sides)
         if (i < plan.size()) lines.push_back({plan[i], plan[(i + 1) % plan.size()]});
+    CapUnder(plan, lines, make);
+}
+
+void PlaneTops::CapUnder(const std::vector<Point3>& plan, const std::vector<std::array<Point3, 2>>& lines,
+                         const FaceMaker& make) {
     for (const Piece& piece : Pieces(plan)) {
         const Piece c = Lifted(piece, lines);
         // A fan of triangles: the corners of a piece need not lie in one

@@ -52,6 +52,14 @@ public:
     // `make` (its corners).
     using FaceMaker = std::function<void(const std::vector<Point3>&)>;
     void Cap(const std::vector<Point3>& plan, const std::vector<std::size_t>& sides, const FaceMaker& make);
+    // The same with the sides' lines given, each holding one edge or more
+    // of the polygon: a side running on past the polygon (a cap parted
+    // where only the wall's other side ends a face) finds the plane over
+    // the stretch of its whole line, as that side's face does, not over
+    // the part inside the polygon, whose middle may lie within a
+    // contour's reach.
+    void CapUnder(const std::vector<Point3>& plan, const std::vector<std::array<Point3, 2>>& lines,
+                  const FaceMaker& make);
     // Where two pieces of the caps made so far share a stretch of edge at
     // different heights (a step between planes within a wall, or at a
     // corner where the two walls' sides took different planes), the

@@ -218,11 +218,17 @@ bool OneWall(const WallPair& pair) {
     return std::fabs(a.Along(b.s)) <= reach && std::fabs(a.Along(b.e) - 1.0) <= reach;
 }
 
-// Where the drawn faces of a side end inside it (a side parted where a
-// crossing wall meets it): the points, each with its foot across the wall,
-// in order along the wall.
-std::vector<std::pair<Point3, Point3>> SideFaceEnds(const CFACCIATE& sides, const Side& a, const Side& b) {
-    std::vector<std::pair<double, std::pair<Point3, Point3>>> cuts;
+// Where a drawn face of a side ends inside it (a side parted where a
+// crossing wall meets it): the point on each side, one of them the end's
+// foot across the wall unless both sides end a face there.
+struct FaceEnd {
+    Point3 onA, onB;
+    bool endsA = false, endsB = false;
+};
+
+// The ends of the pair's drawn faces inside it, in order along the wall.
+std::vector<FaceEnd> SideFaceEnds(const CFACCIATE& sides, const Side& a, const Side& b) {
+    std::vector<std::pair<double, FaceEnd>> cuts;
     const double tol = SharedTolerance;
     for (const WallFace* f = sides.faces; f; f = f->next) {
         if (f->isArc()) continue;
@@ -239,14 +245,19 @@ std::vector<std::pair<Point3, Point3>> SideFaceEnds(const CFACCIATE& sides, cons
                 const double v = across->Along(foot), acrossLength = Distance2d(across->s, across->e);
                 if (v * acrossLength <= tol || (1.0 - v) * acrossLength <= tol) continue;
                 const Point3 onA = on == &a ? end : foot, onB = on == &a ? foot : end;
-                cuts.push_back({a.Along(onA), {WithZ0(onA), WithZ0(onB)}});
+                cuts.push_back({a.Along(onA), {WithZ0(onA), WithZ0(onB), on == &a, on == &b}});
             }
         }
     }
     std::sort(cuts.begin(), cuts.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    std::vector<std::pair<Point3, Point3>> out;
-    for (const auto& [u, ends] : cuts)
-        if (out.empty() || Distance2d(out.back().first, ends.first) > tol) out.push_back(ends);
+    std::vector<FaceEnd> out;
+    for (const auto& [u, end] : cuts)
+        if (out.empty() || Distance2d(out.back().onA, end.onA) > tol) {
+            out.push_back(end);
+        } else {
+            out.back().endsA = out.back().endsA || end.endsA;
+            out.back().endsB = out.back().endsB || end.endsB;
+        }
     return out;
 }
 
@@ -255,18 +266,27 @@ std::vector<std::pair<Point3, Point3>> SideFaceEnds(const CFACCIATE& sides, cons
 // top otherwise. Raised while the drawing has no tops (`sides` given), it
 // is parted where a side's drawn faces end: each face takes its top's
 // planes over the middles of its own stretches, and the top along it must
-// take the same. A drawn top is made whole, and the one here must lie on it.
+// take the same, over the stretches of the face, not of the part: where
+// only the other side ends a face the side runs on past the part. A drawn
+// top is made whole, and the one here must lie on it.
 void PairTop(const Side& a, const Side& b, PlaneTops* raised, const CFACCIATE* sides,
              std::vector<Face>& out) {
     if (raised && a.underPlanes && b.underPlanes) {
-        Point3 fromA = a.s, fromB = b.s;
-        const std::vector<std::pair<Point3, Point3>> ends =
-            sides ? SideFaceEnds(*sides, a, b) : std::vector<std::pair<Point3, Point3>>{};
-        for (const auto& [onA, onB] : ends) {
-            raised->Cap({fromA, onA, onB, fromB}, {0, 2}, Collect(out));
-            fromA = onA, fromB = onB;
-        }
-        raised->Cap({fromA, a.e, b.e, fromB}, {0, 2}, Collect(out));
+        std::vector<FaceEnd> ends = sides ? SideFaceEnds(*sides, a, b) : std::vector<FaceEnd>{};
+        ends.insert(ends.begin(), {a.s, b.s, true, true});
+        ends.push_back({a.e, b.e, true, true});
+        // The face of one side round the part from ends[k] to ends[k + 1].
+        const auto faceOf = [&ends](std::size_t k, bool onA) {
+            const auto ending = [onA](const FaceEnd& f) { return onA ? f.endsA : f.endsB; };
+            const auto at = [onA](const FaceEnd& f) { return onA ? f.onA : f.onB; };
+            std::size_t from = k, to = k + 1;
+            while (!ending(ends[from])) --from;
+            while (!ending(ends[to])) ++to;
+            return std::array<Point3, 2>{at(ends[from]), at(ends[to])};
+        };
+        for (std::size_t k = 0; k + 1 < ends.size(); ++k)
+            raised->CapUnder({ends[k].onA, ends[k + 1].onA, ends[k + 1].onB, ends[k].onB},
+                             {faceOf(k, true), faceOf(k, false)}, Collect(out));
         return;
     }
     const double z[4] = {a.topZ, a.topZ, a.topZ, a.topZ};
