@@ -550,6 +550,27 @@ std::vector<Point3> ArcBand(const WallFace& in, const WallFace& out, double by) 
     return ring;
 }
 
+// A wall of the storey above thicker than the largest wall thickness pairs
+// into no wall, yet the walls under it must stop under it as under any
+// other, not run up through it to the roof (and take its openings into
+// their raised sides). Its faces are paired among those left, at
+// thicknesses growing a quarter of the largest at a time up to three
+// times it, so that the nearest facing face is taken first.
+void PairThickerWalls(DEFMURI& walls) {
+    const double largest = walls.wallDistance;
+    if (!(largest > 0.0)) return;
+    const auto leftAlone = [&walls] {
+        for (const WallSegment* s = walls.segments; s; s = s->next)
+            if (Distance2d(s->start, s->end) > SharedTolerance) return true;
+        return false;
+    };
+    for (int quarters = 5; quarters <= 12 && leftAlone(); ++quarters) {
+        walls.wallDistance = largest * quarters / 4.0;
+        walls.PairSegments(false);
+    }
+    walls.wallDistance = largest;
+}
+
 }  // namespace
 
 SlabPlaneRec* StoreyAbovePlanes(double elevation, double height) {
@@ -564,6 +585,7 @@ SlabPlaneRec* StoreyAbovePlanes(double elevation, double height) {
     g.Build(true, false, &walls, true);
     walls.AddSegmentsFromFaces(&g);
     walls.PairSegments(false);
+    PairThickerWalls(walls);
     for (WallPair* p = walls.pairs; p; p = p->next) {
         if (!p->a || !p->b) continue;
         Point3 bs, be;
