@@ -202,7 +202,7 @@ bool FootLessCrossingGaps(const std::string& layer, const std::array<Point3, 4>&
                           const std::vector<FloorGap>& gaps) {
     std::vector<std::array<Point3, 4>> holes;
     for (const FloorGap& g : gaps) holes.push_back({g.a1, g.a2, g.b2, g.b1});
-    std::vector<OwnedList<VertexNode>> pieces = QuadLessQuads(foot, z, holes);
+    std::vector<OwnedList<VertexNode>> pieces = FootLessGaps(foot, z, holes);
     if (pieces.empty()) return false;
     Matrix4 identity;
     SetIdentity4(identity);
@@ -648,4 +648,37 @@ bool OpeningTakesOfFoot(const std::array<Point3, 4>& foot, const std::array<Poin
         if (square && (StrictlyInside(gap, p) || StrictlyInside(gap, q))) return false;
     }
     return true;
+}
+
+namespace {
+
+OwnedList<VertexNode> QuadRing(const std::array<Point3, 4>& q, double z) {
+    VertexNode* ring = nullptr;
+    for (const Point3& p : q) AppendVertex(&ring, {p.x, p.y, z}, 1, 0, 0);
+    return OwnedList<VertexNode>(ring);
+}
+
+// The pieces the two plan rings share, of some area.
+std::vector<OwnedList<VertexNode>> Shared(const VertexNode* a, const VertexNode* b) {
+    std::vector<OwnedList<VertexNode>> out;
+    for (RingLoop& loop : RingBoolean(a, b, SharedTolerance).Trace(RingOperation::kIntersection))
+        if (RingSignedArea2(loop.ring.get()) > SharedTolerance) out.push_back(std::move(loop.ring));
+    return out;
+}
+
+}  // namespace
+
+std::vector<OwnedList<VertexNode>> FootLessGaps(const std::array<Point3, 4>& foot, double z,
+                                                const std::vector<std::array<Point3, 4>>& gaps) {
+    std::vector<OwnedList<VertexNode>> pieces = QuadLessQuads(foot, z, gaps);
+    if (pieces.empty()) return pieces;
+    const OwnedList<VertexNode> whole = QuadRing(foot, z);
+    for (std::size_t i = 0; i < gaps.size(); ++i)
+        for (std::size_t j = i + 1; j < gaps.size(); ++j) {
+            const OwnedList<VertexNode> gi = QuadRing(gaps[i], z), gj = QuadRing(gaps[j], z);
+            for (const OwnedList<VertexNode>& both : Shared(gi.get(), gj.get()))
+                for (OwnedList<VertexNode>& kept : Shared(both.get(), whole.get()))
+                    pieces.push_back(std::move(kept));
+        }
+    return pieces;
 }

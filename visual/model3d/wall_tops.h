@@ -4,7 +4,9 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
+#include "core/geometry/vertex_list.h"
 #include "roofs/slab_queries.h"
 
 // Pilaster caps (pilasters of the floor only), one cap per wall pair and
@@ -37,3 +39,12 @@ SlabPlaneRec* CoveringSlabsAndStoreyAbove(double elevation, double height);
 // corner inside the opening's gap: a wall ending free in the gap, aslant,
 // keeps the tip standing there, as its sides do.
 bool OpeningTakesOfFoot(const std::array<Point3, 4>& foot, const std::array<Point3, 4>& ends);
+
+// A wall pair's foot (its plan quad at z) less the gaps of the openings
+// reaching the floor (plan quads), as QuadLessQuads leaves it; empty when
+// no gap takes anything of it. Where two gaps overlap (two doors by one
+// corner, each jamb ending inside the crossing wall) the foot stays: each
+// opening closes its own gap whole, so what both take stands closed all
+// round, a column between the two doors.
+std::vector<OwnedList<VertexNode>> FootLessGaps(const std::array<Point3, 4>& foot, double z,
+                                                const std::vector<std::array<Point3, 4>>& gaps);
