@@ -21,7 +21,8 @@ void GenWallTops(const std::string& layer, double elevation, double height,
 
 // The walls of the storey standing at elevation + height, as planes
 // covering the floor at elevation: one flat record at that level per wall
-// of it (straight or curved), its plan a unit wider all round. A wall
+// of it (straight or curved, thicker than the largest wall thickness
+// too), its plan a unit wider all round. A wall
 // raised under planes stops under the storey over it, as under its slab,
 // instead of running up through that storey's own walls to the roof.
 // Null when no wall stands there.
