@@ -2,9 +2,9 @@
 // wall's thickness: doors and windows 0 to a wall's thickness and more
 // from an inner or an outer corner, at either end of the wall, and
 // partitions ending in an opening's gap, square or aslant, or over one of
-// its jambs; with the walls' tops on and off, made level or raised under
-// a roof. The rooms are drawn with the module's commands from seeded
-// random sizes.
+// its jambs, and two doors by one corner; with the walls' tops on and
+// off, made level or raised under a roof. The rooms are drawn with the
+// module's commands from seeded random sizes.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -220,6 +220,42 @@ TEST_F(CornerClosedTest, a_partition_a_hair_aslant_ending_by_a_jamb_leaves_the_w
                 << transcript();
             ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
             Make(m, 600, 400, t);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(Open(m, t), "");
+        }
+}
+
+// Two doors by one outer corner of a room, one on each wall meeting there,
+// each 0 to the walls' thickness from the corner of its outer face, in
+// walls thin or thicker than the largest wall thickness, the corner square
+// or obtuse: the two gaps overlap inside the corner, each door closing its
+// own gap whole, and the column left between the two keeps its foot, so
+// the drawn walls and the section's model close.
+TEST_F(CornerClosedTest, two_doors_by_one_corner_leave_the_walls_closed) {
+    for (const Making& m : Makings())
+        for (int k = 0; k < 8; ++k) {
+            run({"_ERASE", "_ALL", ""});
+            const double w = std::round(Uniform(500, 800)), d = std::round(Uniform(400, 600));
+            const double t = k % 4 == 0 ? Pick({20.0, 30.0, 44.0}) : Pick({62.0, 67.0, 75.0, 85.0});
+            const double skew = k % 2 ? -std::round(Uniform(40, 150)) : 0.0;
+            const double south = std::round(Uniform(0, t - 1) * 10) / 10,
+                         west = std::round(Uniform(0, t - 1) * 10) / 10;
+            SCOPED_TRACE(Name(m) + ": " + Num(w) + " x " + Num(d) + ", " + Num(t) + " thick, west wall " +
+                         Num(skew) + " aslant, doors " + Num(south) + " and " + Num(west) +
+                         " from the corner");
+            ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w, d), At(skew, d), "Zamknij"}),
+                      RTNORM)
+                << transcript();
+            // The west wall's outer face runs from the outer corner, where
+            // it meets the south wall's outer face, along the wall.
+            const double length = std::hypot(skew, d), vx = skew / length, vy = d / length;
+            const double cx = -t / 2 * (1 + vx) / vy, at = t + 60;
+            ASSERT_EQ(run({"VELMOBJECT", "P1", "!pick " + At(cx + at, -t / 2), Num(south), "VELMOBJECT", "P1",
+                           "!pick " + At(cx + vx * at, -t / 2 + vy * at), Num(west)}),
+                      RTNORM)
+                << transcript();
+            ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 2) << transcript();
+            Make(m, w, d, t);
             if (HasFatalFailure()) return;
             EXPECT_EQ(Open(m, t), "");
         }

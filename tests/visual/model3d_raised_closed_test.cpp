@@ -848,6 +848,55 @@ TEST_F(RaisedClosedTest, a_curve_approximation_below_the_bound_still_makes_every
         << transcript().substr(before);
 }
 
+// A room w x d of walls t thick on their axes, under its slab (laid on the
+// walls' axes), the same room as a storey above, each storey holding what
+// `eachStorey` draws and made in 3D, under a hip roof with girders
+// (overhang given); the ground floor raised under them.
+std::vector<std::string> TwoStoreysUnderAHipRoofWithGirders(double w, double d, double t, double overhang,
+                                                            const std::vector<std::string>& eachStorey) {
+    std::vector<std::string> lines;
+    for (const char* level : {"0", "300"}) {
+        for (const std::string& line :
+             {std::string("VELMSETVAR"), std::string("SQPAV"), std::string(level), Thick(t),
+              std::string("VELMWALL"), At(0, 0), At(w, 0), At(w, d), At(0, d), std::string("Zamknij")})
+            lines.push_back(line);
+        lines.insert(lines.end(), eachStorey.begin(), eachStorey.end());
+        lines.insert(lines.end(), {std::string("VELMWALL3D"), std::string("")});
+    }
+    for (const std::string& line : {std::string("VELMSETVAR"),
+                                    std::string("SQPAV"),
+                                    std::string("0"),
+                                    std::string("!dialog 152 click 4"),
+                                    std::string("VELMFSLAB"),
+                                    At(0, 0),
+                                    At(w, 0),
+                                    At(w, d),
+                                    At(0, d),
+                                    std::string(""),
+                                    std::string(""),
+                                    std::string("VELMSETVAR"),
+                                    std::string("SQPAV"),
+                                    std::string("300"),
+                                    "!dialog 109 edit 104 \"40\" edit 105 \"" + Num(overhang) +
+                                        "\" edit 106 \"600\" radio 1027 click 4",
+                                    std::string("VELMHIPROOF"),
+                                    At(-t / 2, -t / 2),
+                                    At(w + t / 2, -t / 2),
+                                    At(w + t / 2, d + t / 2),
+                                    At(-t / 2, d + t / 2),
+                                    std::string(""),
+                                    std::string("VELMGIRDER"),
+                                    "!pick " + At(w / 2, -t / 2 - overhang),
+                                    std::string(""),
+                                    std::string("VELMSETVAR"),
+                                    std::string("SQPAV"),
+                                    std::string("0"),
+                                    std::string("VELMVARW3D"),
+                                    std::string("")})
+        lines.push_back(line);
+    return lines;
+}
+
 // Rooms of thin walls under their slab (laid on the walls' axes), a storey
 // above under a hip roof with girders, the ground floor raised: the outer
 // half of each ground wall lies off the slab's edge by half the thickness,
@@ -860,44 +909,7 @@ TEST_F(RaisedClosedTest, thin_ground_walls_off_their_slabs_edge_keep_one_top_alo
         const double w = std::round(Uniform(450, 900)), d = std::round(Uniform(350, 600));
         const double t = Pick({6.0, 8.0, 9.0, 12.0}), overhang = std::round(Uniform(10, 60));
         SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(t) + " " + Num(overhang));
-        std::vector<std::string> lines;
-        for (const char* level : {"0", "300"})
-            for (const std::string& line :
-                 {std::string("VELMSETVAR"), std::string("SQPAV"), std::string(level), Thick(t),
-                  std::string("VELMWALL"), At(0, 0), At(w, 0), At(w, d), At(0, d), std::string("Zamknij"),
-                  std::string("VELMWALL3D"), std::string("")})
-                lines.push_back(line);
-        for (const std::string& line : {std::string("VELMSETVAR"),
-                                        std::string("SQPAV"),
-                                        std::string("0"),
-                                        std::string("!dialog 152 click 4"),
-                                        std::string("VELMFSLAB"),
-                                        At(0, 0),
-                                        At(w, 0),
-                                        At(w, d),
-                                        At(0, d),
-                                        std::string(""),
-                                        std::string(""),
-                                        std::string("VELMSETVAR"),
-                                        std::string("SQPAV"),
-                                        std::string("300"),
-                                        "!dialog 109 edit 104 \"40\" edit 105 \"" + Num(overhang) +
-                                            "\" edit 106 \"600\" radio 1027 click 4",
-                                        std::string("VELMHIPROOF"),
-                                        At(-t / 2, -t / 2),
-                                        At(w + t / 2, -t / 2),
-                                        At(w + t / 2, d + t / 2),
-                                        At(-t / 2, d + t / 2),
-                                        std::string(""),
-                                        std::string("VELMGIRDER"),
-                                        "!pick " + At(w / 2, -t / 2 - overhang),
-                                        std::string(""),
-                                        std::string("VELMSETVAR"),
-                                        std::string("SQPAV"),
-                                        std::string("0"),
-                                        std::string("VELMVARW3D"),
-                                        std::string("")})
-            lines.push_back(line);
+        const std::vector<std::string> lines = TwoStoreysUnderAHipRoofWithGirders(w, d, t, overhang, {});
         for (const std::string& line : lines) push(line);
         ASSERT_EQ(run({}), RTNORM) << transcript();
         ASSERT_GE(count("0=INSERT 8=GIRDER"), 1) << transcript();
@@ -919,6 +931,37 @@ TEST_F(RaisedClosedTest, thin_ground_walls_off_their_slabs_edge_keep_one_top_alo
         const auto [low, high] = std::minmax_element(tops.begin(), tops.end());
         EXPECT_NEAR(*low, *high, 1e-6);
         EXPECT_LE(*high, 300.0 + 1e-6);
+    }
+}
+
+// The same two storeys of walls thicker than the largest wall thickness,
+// a door in each storey's south wall, one over the other, 0 to twice the
+// thickness from the corner of its outer face: raised, the ground walls
+// stop under the storey's walls over them as under any other, though
+// those pair into no wall by the largest wall thickness, instead of
+// running up through them to the roof and taking in the door above; the
+// walls close with the section's tops and feet.
+TEST_F(RaisedClosedTest, thick_ground_walls_raised_under_a_storey_above_stop_at_its_walls) {
+    for (int house = 0; house < 4; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double w = std::round(Uniform(450, 900)), d = std::round(Uniform(350, 600));
+        const double t = Pick({62.0, 67.0, 75.0, 85.0}), overhang = std::round(Uniform(10, 60));
+        const double distance = std::round(Uniform(0, 2 * t) * 10) / 10;
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(t) + " " + Num(overhang) + ", door " + Num(distance));
+        const std::vector<std::string> door{"VELMOBJECT", "P1",
+                                            "!pick " + At(-t / 2 + std::max(distance + 45, t + 15), -t / 2),
+                                            Num(distance)};
+        for (const std::string& line : TwoStoreysUnderAHipRoofWithGirders(w, d, t, overhang, door))
+            push(line);
+        ASSERT_EQ(run({}), RTNORM) << transcript();
+        ASSERT_GE(count("0=INSERT 8=GIRDER"), 1) << transcript();
+        ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 2) << transcript();
+        double high = 0.0;
+        for (const DrawnFace& f : closed_model::DrawingFaces(modelSpace()))
+            if (f.layer.find("3DWALLS$0") != std::string::npos)
+                for (const Point3& c : f.c) high = std::max(high, c.z);
+        EXPECT_LE(high, 300.0 + 1e-6);
+        EXPECT_EQ(section_model::Open(modelSpace(), true), "");
     }
 }
 

@@ -2,7 +2,8 @@
 // wall_caps_model.h). A wall pair's foot is the wall's outline less the
 // openings reaching the floor, whichever way they cross it (by a corner a
 // door's far jamb may end inside the crossing wall, its gap reaching over
-// both walls' feet). A top under covering planes is laid by the raised
+// both walls' feet; where two such gaps overlap, the column their closing
+// faces stand round keeps its foot). A top under covering planes is laid by the raised
 // tops' own cap (split where the planes' contours cross the wall, each
 // piece on its plane, at an opening's head where a plane comes down into
 // its void), so the section's top is the one the switch would draw.
@@ -169,7 +170,7 @@ bool FootLessOpenings(const Face& foot, double z, const std::vector<std::array<P
                       std::vector<Face>& out) {
     std::vector<std::array<Point3, 4>> holes;
     for (const auto& ends : openings) holes.push_back({ends[0], ends[1], ends[3], ends[2]});
-    std::vector<OwnedList<VertexNode>> pieces = QuadLessQuads(foot, z, holes);
+    std::vector<OwnedList<VertexNode>> pieces = FootLessGaps(foot, z, holes);
     if (pieces.empty()) return false;
     const std::vector<Face> triangles = Triangles(pieces, z);
     out.insert(out.end(), triangles.begin(), triangles.end());

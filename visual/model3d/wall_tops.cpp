@@ -202,7 +202,7 @@ bool FootLessCrossingGaps(const std::string& layer, const std::array<Point3, 4>&
                           const std::vector<FloorGap>& gaps) {
     std::vector<std::array<Point3, 4>> holes;
     for (const FloorGap& g : gaps) holes.push_back({g.a1, g.a2, g.b2, g.b1});
-    std::vector<OwnedList<VertexNode>> pieces = QuadLessQuads(foot, z, holes);
+    std::vector<OwnedList<VertexNode>> pieces = FootLessGaps(foot, z, holes);
     if (pieces.empty()) return false;
     Matrix4 identity;
     SetIdentity4(identity);
@@ -550,6 +550,27 @@ std::vector<Point3> ArcBand(const WallFace& in, const WallFace& out, double by) 
     return ring;
 }
 
+// A wall of the storey above thicker than the largest wall thickness pairs
+// into no wall, yet the walls under it must stop under it as under any
+// other, not run up through it to the roof (and take its openings into
+// their raised sides). Its faces are paired among those left, at
+// thicknesses growing a quarter of the largest at a time up to three
+// times it, so that the nearest facing face is taken first.
+void PairThickerWalls(DEFMURI& walls) {
+    const double largest = walls.wallDistance;
+    if (!(largest > 0.0)) return;
+    const auto leftAlone = [&walls] {
+        for (const WallSegment* s = walls.segments; s; s = s->next)
+            if (Distance2d(s->start, s->end) > SharedTolerance) return true;
+        return false;
+    };
+    for (int quarters = 5; quarters <= 12 && leftAlone(); ++quarters) {
+        walls.wallDistance = largest * quarters / 4.0;
+        walls.PairSegments(false);
+    }
+    walls.wallDistance = largest;
+}
+
 }  // namespace
 
 SlabPlaneRec* StoreyAbovePlanes(double elevation, double height) {
@@ -564,6 +585,7 @@ SlabPlaneRec* StoreyAbovePlanes(double elevation, double height) {
     g.Build(true, false, &walls, true);
     walls.AddSegmentsFromFaces(&g);
     walls.PairSegments(false);
+    PairThickerWalls(walls);
     for (WallPair* p = walls.pairs; p; p = p->next) {
         if (!p->a || !p->b) continue;
         Point3 bs, be;
@@ -626,4 +648,37 @@ bool OpeningTakesOfFoot(const std::array<Point3, 4>& foot, const std::array<Poin
         if (square && (StrictlyInside(gap, p) || StrictlyInside(gap, q))) return false;
     }
     return true;
+}
+
+namespace {
+
+OwnedList<VertexNode> QuadRing(const std::array<Point3, 4>& q, double z) {
+    VertexNode* ring = nullptr;
+    for (const Point3& p : q) AppendVertex(&ring, {p.x, p.y, z}, 1, 0, 0);
+    return OwnedList<VertexNode>(ring);
+}
+
+// The pieces the two plan rings share, of some area.
+std::vector<OwnedList<VertexNode>> Shared(const VertexNode* a, const VertexNode* b) {
+    std::vector<OwnedList<VertexNode>> out;
+    for (RingLoop& loop : RingBoolean(a, b, SharedTolerance).Trace(RingOperation::kIntersection))
+        if (RingSignedArea2(loop.ring.get()) > SharedTolerance) out.push_back(std::move(loop.ring));
+    return out;
+}
+
+}  // namespace
+
+std::vector<OwnedList<VertexNode>> FootLessGaps(const std::array<Point3, 4>& foot, double z,
+                                                const std::vector<std::array<Point3, 4>>& gaps) {
+    std::vector<OwnedList<VertexNode>> pieces = QuadLessQuads(foot, z, gaps);
+    if (pieces.empty()) return pieces;
+    const OwnedList<VertexNode> whole = QuadRing(foot, z);
+    for (std::size_t i = 0; i < gaps.size(); ++i)
+        for (std::size_t j = i + 1; j < gaps.size(); ++j) {
+            const OwnedList<VertexNode> gi = QuadRing(gaps[i], z), gj = QuadRing(gaps[j], z);
+            for (const OwnedList<VertexNode>& both : Shared(gi.get(), gj.get()))
+                for (OwnedList<VertexNode>& kept : Shared(both.get(), whole.get()))
+                    pieces.push_back(std::move(kept));
+        }
+    return pieces;
 }

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
+#include "core/geometry/vertex_list.h"
 #include "roofs/slab_queries.h"
 
 // Pilaster caps (pilasters of the floor only), one cap per wall pair and
@@ -19,7 +21,8 @@ void GenWallTops(const std::string& layer, double elevation, double height,
 
 // The walls of the storey standing at elevation + height, as planes
 // covering the floor at elevation: one flat record at that level per wall
-// of it (straight or curved), its plan a unit wider all round. A wall
+// of it (straight or curved, thicker than the largest wall thickness
+// too), its plan a unit wider all round. A wall
 // raised under planes stops under the storey over it, as under its slab,
 // instead of running up through that storey's own walls to the roof.
 // Null when no wall stands there.
@@ -37,3 +40,12 @@ SlabPlaneRec* CoveringSlabsAndStoreyAbove(double elevation, double height);
 // corner inside the opening's gap: a wall ending free in the gap, aslant,
 // keeps the tip standing there, as its sides do.
 bool OpeningTakesOfFoot(const std::array<Point3, 4>& foot, const std::array<Point3, 4>& ends);
+
+// A wall pair's foot (its plan quad at z) less the gaps of the openings
+// reaching the floor (plan quads), as QuadLessQuads leaves it; empty when
+// no gap takes anything of it. Where two gaps overlap (two doors by one
+// corner, each jamb ending inside the crossing wall) the foot stays: each
+// opening closes its own gap whole, so what both take stands closed all
+// round, a column between the two doors.
+std::vector<OwnedList<VertexNode>> FootLessGaps(const std::array<Point3, 4>& foot, double z,
+                                                const std::vector<std::array<Point3, 4>>& gaps);
