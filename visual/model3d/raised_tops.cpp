@@ -507,11 +507,29 @@ std::vector<Point3> PlaneTops::Along(const Point3& p, const Point3& q) const {
     for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
         const Point3& s = cuts[i];
         const Point3& e = cuts[i + 1];
-        const Point3 mid{(s.x + e.x) / 2.0, (s.y + e.y) / 2.0, 0.0};
+        const Point3 mid = PieceProbe(s, e);
         for (const Point3& c : {WithZ(s, HeightAt(s, mid)), WithZ(e, HeightAt(e, mid))})
             if (out.empty() || !PointsEqual(out.back(), c, true)) out.push_back(c);
     }
     return BesideJambs(std::move(out), p, q);
+}
+
+Point3 PlaneTops::PieceProbe(const Point3& p, const Point3& q) const {
+    // A contour holds the points this near its border (as the plane over a
+    // piece is looked up), so a middle nearer than that to an edge the
+    // piece only ends on reads as under it.
+    const double reach = 100.0 * SharedTolerance;
+    const auto clearance = [this](const Point3& c) {
+        double d = 1e300;
+        for (const auto& [a, b] : m_edges) d = std::min(d, PlanDistanceToSegment(c, a, b));
+        return d;
+    };
+    Point3 best{(p.x + q.x) / 2.0, (p.y + q.y) / 2.0, (p.z + q.z) / 2.0};
+    double clear = clearance(best);
+    if (clear > reach) return best;
+    for (const Point3& end : {p, q})
+        if (const double d = clearance(end); d > reach && d > clear) best = end, clear = d;
+    return best;
 }
 
 std::vector<Point3> PlaneTops::BesideJambs(std::vector<Point3> top, const Point3& p, const Point3& q) const {

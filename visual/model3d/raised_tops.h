@@ -88,6 +88,13 @@ public:
     // head of each kept opening over the stretches held beside its jambs
     // standing on p-q.
     std::vector<Point3> BesideJambs(std::vector<Point3> top, const Point3& p, const Point3& q) const;
+    // Where the plane over the piece p-q of a side, between its crossings
+    // with the contours, is found: its middle, unless that lies within a
+    // contour's border reach of an edge while an end of the piece lies
+    // clear of every edge (a piece a hair long from a crossing to the
+    // side's end); then that end, as the cap running on past the side's
+    // end finds it there.
+    Point3 PieceProbe(const Point3& p, const Point3& q) const;
 
 private:
     using Piece = std::vector<Point3>;
