@@ -8,6 +8,7 @@
 // with the module's commands from seeded random sizes.
 #include <algorithm>
 #include <cstdio>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -593,6 +594,113 @@ TEST_F(RaisedClosedTest, with_the_tops_open_each_step_left_open_is_named) {
     }
     // The rooms hold such steps: the rule was tried.
     EXPECT_GT(named, 0);
+}
+
+// A partition meeting a wall raised round a girder a hair past the
+// girder's side (less than the reach a contour takes its border in by):
+// the wall's side from the girder to the partition stands at the top past
+// the girder, as the wall's top and the riser at the girder's side do,
+// with the tops on and off.
+TEST_F(RaisedClosedTest, a_partition_a_hair_past_a_girders_side_leaves_the_raised_walls_closed) {
+    for (int house = 0; house < 8; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const bool closeTops = house % 2 == 0;
+        ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", closeTops ? "1" : "0"}), RTNORM) << transcript();
+        const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
+        const double slope = std::round(Uniform(25, 40)), overhang = std::round(Uniform(20, 45));
+        const double t = Pick({6.0, 12.0, 20.0, 30.0}), p = Pick({8.0, 12.0, 20.0});
+        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
+        if (HasFatalFailure()) return;
+        // A girder clear of the corners by more than the partition is thick.
+        std::vector<double> girders = GirdersAcrossTheSouthWall(w, t);
+        std::erase_if(girders, [&](double g) { return g < t / 2 + 50 || g + 10 > w - t / 2 - 50; });
+        ASSERT_FALSE(girders.empty()) << transcript();
+        const double g = girders[std::uniform_int_distribution<std::size_t>(0, girders.size() - 1)(rng)];
+        // The partition's side nearer the girder meets the inner side 0.01
+        // to 0.19 past the girder's lower or upper side, the partition
+        // leaning away from the girder (never along it) across the room.
+        const double hair = std::round(Uniform(1, 19)) / 100;
+        const double angle = Uniform(60, 85) * std::numbers::pi / 180;
+        const bool before = house % 4 < 2;
+        const double half = p / 2 / std::sin(angle), lean = (d - t) / std::tan(angle);
+        const double x = before ? g - hair - half : g + 10 + hair + half;
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t) + " " +
+                     Num(p) + " " + Num(x) + " " + Num(angle) + (closeTops ? " closed" : " open"));
+        // Typed to a ten-thousandth: the hair is finer than the answers'
+        // usual tenth.
+        const auto exact = [](double px, double py) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.4f,%.4f", px, py);
+            return std::string(text);
+        };
+        const std::size_t from = transcript().size();
+        ASSERT_EQ(run({Thick(p), "VELMWALL", exact(before ? x - lean : x + lean, d - t / 2), exact(x, t / 2),
+                       "", "VELMVARW3D", ""}),
+                  RTNORM)
+            << transcript();
+        if (closeTops) {
+            EXPECT_EQ(OpenWalls(), "");
+        } else {
+            const std::vector<cmdhouse::NamedStep> steps = cmdhouse::NamedSteps(transcript().substr(from));
+            for (const closed_model::OpenEdge& e : closed_model::OpenEdges(Walls()))
+                EXPECT_TRUE(std::hypot(e.b.x - e.a.x, e.b.y - e.a.y) >= 0.01 ||
+                            cmdhouse::AtNamedStep(e, steps))
+                    << closed_model::Describe({e});
+        }
+        EXPECT_EQ(section_model::Open(modelSpace(), closeTops), "");
+    }
+}
+
+// A window in a wall thick enough to take a jamb more than half its width
+// inside the crossing wall, a girder crossing the wall just past its far
+// jamb, the tops open: the riser at the girder's side rises from the
+// girder's foot, lower than the window's head, since the window's void
+// ends at the far jamb (its ring reaching back past where the side starts
+// lies not over the riser), and the walls close but at their open tops.
+TEST_F(RaisedClosedTest, with_the_tops_open_a_riser_beside_a_window_at_a_corner_rises_from_the_girders_foot) {
+    ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", "0"}), RTNORM) << transcript();
+    int tried = 0;
+    for (int house = 0; house < 40 && tried < 4; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
+        const double slope = std::round(Uniform(25, 40)), overhang = std::round(Uniform(20, 45));
+        const double t = Pick({56.0, 64.0, 70.0});
+        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
+        if (HasFatalFailure()) return;
+        // The window's near jamb x0 inside the crossing wall, the girder
+        // past its far jamb (x0 + 90) and a side s of it nearer the inner
+        // side's start (t / 2) than the near jamb, taken the other way, is;
+        // by either corner (x measured from the east one the other way).
+        std::vector<std::pair<double, bool>> starts;
+        for (const double g : GirdersAcrossTheSouthWall(w, t))
+            for (const bool east : {false, true})
+                for (const double s : {g, g + 10}) {
+                    const double near = east ? w - s : s, lower = east ? w - g - 10 : g;
+                    const double hi = std::min({t / 2 - 46, lower - 92, t - 2 - near}), lo = -t / 2 + 2;
+                    if (hi > lo) starts.emplace_back(std::round(Uniform(lo, hi) * 10) / 10, east);
+                }
+        if (starts.empty()) continue;
+        ++tried;
+        const auto [x0, east] = starts[std::uniform_int_distribution<std::size_t>(0, starts.size() - 1)(rng)];
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t) + " " +
+                     Num(x0) + (east ? " east" : " west"));
+        const std::size_t from = transcript().size();
+        // Put by its distance from the corner of the outer side, picked
+        // past the inner side's start (short of it the pick finds the
+        // crossing wall's face).
+        const double pick = std::max(x0 + 45, t / 2 + 15);
+        ASSERT_EQ(run({"VELMOBJECT", "F1", "!pick " + At(east ? w - pick : pick, -t / 2), Num(x0 + t / 2),
+                       "VELMVARW3D", ""}),
+                  RTNORM)
+            << transcript();
+        const std::vector<cmdhouse::NamedStep> steps = cmdhouse::NamedSteps(transcript().substr(from));
+        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(Walls()))
+            EXPECT_TRUE(std::hypot(e.b.x - e.a.x, e.b.y - e.a.y) >= 0.01 || cmdhouse::AtNamedStep(e, steps))
+                << closed_model::Describe({e});
+        EXPECT_EQ(section_model::Open(modelSpace()), "");
+    }
+    // The rooms hold such girders: the rule was tried.
+    EXPECT_GT(tried, 0);
 }
 
 // A room under its slab (laid on the walls' axes) and a hip roof with

@@ -90,10 +90,11 @@ public:
     std::vector<Point3> BesideJambs(std::vector<Point3> top, const Point3& p, const Point3& q) const;
     // Where the plane over the piece p-q of a side, between its crossings
     // with the contours, is found: its middle, unless that lies within a
-    // contour's border reach of an edge while an end of the piece lies
-    // clear of every edge (a piece a hair long from a crossing to the
-    // side's end); then that end, as the cap running on past the side's
-    // end finds it there.
+    // contour's border reach of the edge the piece starts on at one end
+    // and not at the other (a piece a hair long from a crossing to the
+    // side's end, where a partition meets the wall); then a point clear of
+    // that edge on the piece's line, as the cap running on past the
+    // side's end finds the plane there.
     Point3 PieceProbe(const Point3& p, const Point3& q) const;
 
 private:
