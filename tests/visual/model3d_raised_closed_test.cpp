@@ -8,7 +8,6 @@
 // with the module's commands from seeded random sizes.
 #include <algorithm>
 #include <cstdio>
-#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -594,61 +593,6 @@ TEST_F(RaisedClosedTest, with_the_tops_open_each_step_left_open_is_named) {
     }
     // The rooms hold such steps: the rule was tried.
     EXPECT_GT(named, 0);
-}
-
-// A partition meeting a wall raised round a girder a hair past the
-// girder's side (less than the reach a contour takes its border in by):
-// the wall's side from the girder to the partition stands at the top past
-// the girder, as the wall's top and the riser at the girder's side do,
-// with the tops on and off.
-TEST_F(RaisedClosedTest, a_partition_a_hair_past_a_girders_side_leaves_the_raised_walls_closed) {
-    for (int house = 0; house < 8; ++house) {
-        run({"_ERASE", "_ALL", ""});
-        const bool closeTops = house % 2 == 0;
-        ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", closeTops ? "1" : "0"}), RTNORM) << transcript();
-        const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
-        const double slope = std::round(Uniform(25, 40)), overhang = std::round(Uniform(20, 45));
-        const double t = Pick({6.0, 12.0, 20.0, 30.0}), p = Pick({8.0, 12.0, 20.0});
-        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
-        if (HasFatalFailure()) return;
-        // A girder clear of the corners by more than the partition is thick.
-        std::vector<double> girders = GirdersAcrossTheSouthWall(w, t);
-        std::erase_if(girders, [&](double g) { return g < t / 2 + 50 || g + 10 > w - t / 2 - 50; });
-        ASSERT_FALSE(girders.empty()) << transcript();
-        const double g = girders[std::uniform_int_distribution<std::size_t>(0, girders.size() - 1)(rng)];
-        // The partition's side nearer the girder meets the inner side 0.01
-        // to 0.19 past the girder's lower or upper side, the partition
-        // leaning away from the girder (never along it) across the room.
-        const double hair = std::round(Uniform(1, 19)) / 100;
-        const double angle = Uniform(60, 85) * std::numbers::pi / 180;
-        const bool before = house % 4 < 2;
-        const double half = p / 2 / std::sin(angle), lean = (d - t) / std::tan(angle);
-        const double x = before ? g - hair - half : g + 10 + hair + half;
-        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t) + " " +
-                     Num(p) + " " + Num(x) + " " + Num(angle) + (closeTops ? " closed" : " open"));
-        // Typed to a ten-thousandth: the hair is finer than the answers'
-        // usual tenth.
-        const auto exact = [](double px, double py) {
-            char text[64];
-            std::snprintf(text, sizeof text, "%.4f,%.4f", px, py);
-            return std::string(text);
-        };
-        const std::size_t from = transcript().size();
-        ASSERT_EQ(run({Thick(p), "VELMWALL", exact(before ? x - lean : x + lean, d - t / 2), exact(x, t / 2),
-                       "", "VELMVARW3D", ""}),
-                  RTNORM)
-            << transcript();
-        if (closeTops) {
-            EXPECT_EQ(OpenWalls(), "");
-        } else {
-            const std::vector<cmdhouse::NamedStep> steps = cmdhouse::NamedSteps(transcript().substr(from));
-            for (const closed_model::OpenEdge& e : closed_model::OpenEdges(Walls()))
-                EXPECT_TRUE(std::hypot(e.b.x - e.a.x, e.b.y - e.a.y) >= 0.01 ||
-                            cmdhouse::AtNamedStep(e, steps))
-                    << closed_model::Describe({e});
-        }
-        EXPECT_EQ(section_model::Open(modelSpace(), closeTops), "");
-    }
 }
 
 // A window in a wall thick enough to take a jamb more than half its width

@@ -360,9 +360,7 @@ Point3 PlaneTops::StretchMiddle(const Point3& s, const Point3& e, const Point3& 
         if (t >= at - tol) hi = std::min(hi, t);
     }
     if (hi - lo <= tol) return p;
-    // A stretch a hair long from a crossing (a cap's piece parted at a
-    // partition's side) reads the plane where its side's piece does.
-    return PieceProbe({s.x + lo * ux, s.y + lo * uy, 0.0}, {s.x + hi * ux, s.y + hi * uy, 0.0});
+    return {s.x + (lo + hi) / 2.0 * ux, s.y + (lo + hi) / 2.0 * uy, 0.0};
 }
 
 PlaneTops::Piece PlaneTops::Lifted(const Piece& piece,
@@ -509,37 +507,11 @@ std::vector<Point3> PlaneTops::Along(const Point3& p, const Point3& q) const {
     for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
         const Point3& s = cuts[i];
         const Point3& e = cuts[i + 1];
-        const Point3 mid = PieceProbe(s, e);
+        const Point3 mid{(s.x + e.x) / 2.0, (s.y + e.y) / 2.0, 0.0};
         for (const Point3& c : {WithZ(s, HeightAt(s, mid)), WithZ(e, HeightAt(e, mid))})
             if (out.empty() || !PointsEqual(out.back(), c, true)) out.push_back(c);
     }
     return BesideJambs(std::move(out), p, q);
-}
-
-Point3 PlaneTops::PieceProbe(const Point3& p, const Point3& q) const {
-    // A contour holds the points this near its border (as the plane over a
-    // piece is looked up), so a middle nearer than that to the edge the
-    // piece starts on reads as under it.
-    const double reach = 100.0 * SharedTolerance;
-    const auto clearance = [this](const Point3& c) {
-        double d = 1e300;
-        for (const auto& [a, b] : m_edges) d = std::min(d, PlanDistanceToSegment(c, a, b));
-        return d;
-    };
-    const Point3 mid{(p.x + q.x) / 2.0, (p.y + q.y) / 2.0, (p.z + q.z) / 2.0};
-    if (clearance(mid) > reach) return mid;
-    // Only a piece from a crossing to an end that is none: one along an
-    // edge, or between two crossings, keeps its middle.
-    const bool fromP = clearance(p) <= SharedTolerance, fromQ = clearance(q) <= SharedTolerance;
-    const double len = Distance2d(p, q);
-    if (fromP == fromQ || len <= SharedTolerance) return mid;
-    // Twice the reach past the crossing, beyond the piece's end if need be:
-    // no other contour crosses the line as near, so the stretch beyond the
-    // end, where the cap runs on, lies on the same plane.
-    const Point3& from = fromP ? p : q;
-    const Point3& to = fromP ? q : p;
-    const double f = 2.0 * reach / len;
-    return {from.x + f * (to.x - from.x), from.y + f * (to.y - from.y), from.z + f * (to.z - from.z)};
 }
 
 std::vector<Point3> PlaneTops::BesideJambs(std::vector<Point3> top, const Point3& p, const Point3& q) const {

@@ -88,14 +88,6 @@ public:
     // head of each kept opening over the stretches held beside its jambs
     // standing on p-q.
     std::vector<Point3> BesideJambs(std::vector<Point3> top, const Point3& p, const Point3& q) const;
-    // Where the plane over the piece p-q of a side, between its crossings
-    // with the contours, is found: its middle, unless that lies within a
-    // contour's border reach of the edge the piece starts on at one end
-    // and not at the other (a piece a hair long from a crossing to the
-    // side's end, where a partition meets the wall); then a point clear of
-    // that edge on the piece's line, as the cap running on past the
-    // side's end finds the plane there.
-    Point3 PieceProbe(const Point3& p, const Point3& q) const;
 
 private:
     using Piece = std::vector<Point3>;

@@ -496,11 +496,9 @@ std::vector<Point3> GenWallSideUnderSlabs(const WallFace& face, const std::strin
         face, layer, elevation, height, 2, junctions, aboveFoot,
         [&](const Point3& s, const Point3& e, const Point3&) {
             VertexNode* cuts = IntersectSegmentWithFaces(s, e, planes);
-            VertexNode* top =
-                ProfileOverPieces(cuts, elevation + height, [&](const Point3& p, const Point3& q) {
-                    const Point3 at = raised.PieceProbe(p, q);
-                    return FindFaceAtPoint(at, at, planes);
-                });
+            VertexNode* top = ProfileOverPieces(
+                cuts, elevation + height,
+                [&](const Point3& p, const Point3& q) { return FindFaceAtPoint(p, q, planes); });
             FreeList(cuts);
             std::vector<Point3> points;
             for (const VertexNode* v = top; v; v = v->next) points.push_back(v->pt());
