@@ -602,6 +602,58 @@ TEST_F(RaisedClosedTest, with_the_tops_open_each_step_left_open_is_named) {
     EXPECT_GT(named, 0);
 }
 
+// A window in a wall thick enough to take a jamb more than half its width
+// inside the crossing wall, a girder crossing the wall just past its far
+// jamb, the tops open: the riser at the girder's side rises from the
+// girder's foot, lower than the window's head, since the window's void
+// ends at the far jamb (its ring reaching back past where the side starts
+// lies not over the riser), and the walls close but at their open tops.
+TEST_F(RaisedClosedTest, with_the_tops_open_a_riser_beside_a_window_at_a_corner_rises_from_the_girders_foot) {
+    ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", "0"}), RTNORM) << transcript();
+    int tried = 0;
+    for (int house = 0; house < 40 && tried < 4; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
+        const double slope = std::round(Uniform(25, 40)), overhang = std::round(Uniform(20, 45));
+        const double t = Pick({56.0, 64.0, 70.0});
+        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
+        if (HasFatalFailure()) return;
+        // The window's near jamb x0 inside the crossing wall, the girder
+        // past its far jamb (x0 + 90) and a side s of it nearer the inner
+        // side's start (t / 2) than the near jamb, taken the other way, is;
+        // by either corner (x measured from the east one the other way).
+        std::vector<std::pair<double, bool>> starts;
+        for (const double g : GirdersAcrossTheSouthWall(w, t))
+            for (const bool east : {false, true})
+                for (const double s : {g, g + 10}) {
+                    const double near = east ? w - s : s, lower = east ? w - g - 10 : g;
+                    const double hi = std::min({t / 2 - 46, lower - 92, t - 2 - near}), lo = -t / 2 + 2;
+                    if (hi > lo) starts.emplace_back(std::round(Uniform(lo, hi) * 10) / 10, east);
+                }
+        if (starts.empty()) continue;
+        ++tried;
+        const auto [x0, east] = starts[std::uniform_int_distribution<std::size_t>(0, starts.size() - 1)(rng)];
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t) + " " +
+                     Num(x0) + (east ? " east" : " west"));
+        const std::size_t from = transcript().size();
+        // Put by its distance from the corner of the outer side, picked
+        // past the inner side's start (short of it the pick finds the
+        // crossing wall's face).
+        const double pick = std::max(x0 + 45, t / 2 + 15);
+        ASSERT_EQ(run({"VELMOBJECT", "F1", "!pick " + At(east ? w - pick : pick, -t / 2), Num(x0 + t / 2),
+                       "VELMVARW3D", ""}),
+                  RTNORM)
+            << transcript();
+        const std::vector<cmdhouse::NamedStep> steps = cmdhouse::NamedSteps(transcript().substr(from));
+        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(Walls()))
+            EXPECT_TRUE(std::hypot(e.b.x - e.a.x, e.b.y - e.a.y) >= 0.01 || cmdhouse::AtNamedStep(e, steps))
+                << closed_model::Describe({e});
+        EXPECT_EQ(section_model::Open(modelSpace()), "");
+    }
+    // The rooms hold such girders: the rule was tried.
+    EXPECT_GT(tried, 0);
+}
+
 // A room under its slab (laid on the walls' axes) and a hip roof with
 // girders, the tops open: the section's tops step at the slab's edge along
 // the walls' middle, where the drawn risers run straight across from one

@@ -773,13 +773,17 @@ std::vector<TopStep> TopSteps(const PlaneTops& raised, const Point3& s, const Po
 // void of any opening there: a riser rising from inside a window's or a
 // door's void starts at its head.
 double AboveOpenings(const WallFace& face, const Point3& at, double low, double high) {
-    const double t = Distance2d(face.start, at);
+    // Measured along the face, signed: a jamb within the crossing wall's
+    // thickness puts the ring past the face's start, and a plain distance
+    // would fold it back over the face beyond the opening's other jamb.
+    const SidePlane plane(face, {});
+    const double t = plane.along(at);
     for (const OutlineLink* l = face.outlineLinks; l; l = l->next) {
         if (!StraightOpening(l->outline)) continue;
         const VertexNode* ring = GetOutlineSideRing(face.start, face.end, l->outline);
         double from = 1e300, to = -1e300, zmin = 1e300, zmax = -1e300;
         for (const VertexNode* v = ring; v; v = v->next) {
-            const double along = Distance2d(face.start, v->pt());
+            const double along = plane.along(v->pt());
             from = std::min(from, along), to = std::max(to, along);
             zmin = std::min(zmin, v->z), zmax = std::max(zmax, v->z);
         }
