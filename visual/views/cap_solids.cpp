@@ -197,10 +197,64 @@ std::vector<Item> WhereDrawingOpens(std::vector<Item> pieces, const std::vector<
     return out;
 }
 
+// The modelled cut edges left once the risers the model hands again have
+// cancelled the drawn ones: a riser runs straight across the wall from one
+// side's step to the other's, and where the step inside the wall follows a
+// plane's contour (a girder lying along the wall) the model's own step
+// stands elsewhere, or reaches less high. Cut by the section, the drawn
+// riser and its twin are one upright edge end to end; the drawn one is
+// taken out of its item, and the model's own step, no longer along a
+// drawn cut, closes the walls. Uprights only: a top the drawing holds,
+// modelled again, is cut once, not cancelled.
+std::vector<Segment> LessRehandedRisers(std::vector<Item>& items, const std::vector<Segment>& modelled,
+                                        double t) {
+    const auto upright = [t](const Segment& s) {
+        return std::fabs(s.first.x - s.second.x) <= t && std::fabs(s.first.y - s.second.y) > t;
+    };
+    struct Drawn {
+        double x;
+        std::size_t item, cut;
+    };
+    std::vector<Drawn> drawn;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].wall)
+            for (std::size_t k = 0; k < items[i].cuts.size(); ++k)
+                if (upright(items[i].cuts[k])) drawn.push_back({items[i].cuts[k].first.x, i, k});
+    std::sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) { return a.x < b.x; });
+    const auto same = [t](const Segment& a, const Segment& b) {
+        const auto at = [t](const Point3& p, const Point3& q) { return Distance2d(p, q) <= t; };
+        return (at(a.first, b.first) && at(a.second, b.second)) || (at(a.first, b.second) && at(a.second, b.first));
+    };
+    std::vector<char> cancelled(drawn.size(), 0);
+    std::vector<Segment> left;
+    for (const Segment& m : modelled) {
+        bool twin = false;
+        if (upright(m))
+            for (auto d = std::lower_bound(drawn.begin(), drawn.end(), m.first.x - t,
+                                           [](const Drawn& a, double x) { return a.x < x; });
+                 !twin && d != drawn.end() && d->x <= m.first.x + t; ++d) {
+                char& gone = cancelled[static_cast<std::size_t>(d - drawn.begin())];
+                if (!gone && same(m, items[d->item].cuts[d->cut])) {
+                    gone = 1;
+                    twin = true;
+                }
+            }
+        if (!twin) left.push_back(m);
+    }
+    // Taken out from the back, so that the cuts still to go keep their places.
+    std::vector<std::pair<std::size_t, std::size_t>> gone;
+    for (std::size_t k = 0; k < drawn.size(); ++k)
+        if (cancelled[k]) gone.push_back({drawn[k].item, drawn[k].cut});
+    std::sort(gone.rbegin(), gone.rend());
+    for (const auto& [i, k] : gone) items[i].cuts.erase(items[i].cuts.begin() + static_cast<std::ptrdiff_t>(k));
+    return left;
+}
+
 // The modelled cut edges of the walls' tops and feet as items of the
 // walls, less what the walls' own cut edges cover there: a top the drawing
 // holds is cut once.
-std::vector<Item> ModelledWallItems(const CSezione& section, const std::vector<Item>& items, double t) {
+std::vector<Item> ModelledWallItems(const CSezione& section, std::vector<Item>& items, double t) {
+    const std::vector<Segment> modelled = LessRehandedRisers(items, section.modelCutEdges, t);
     std::vector<const Segment*> walls;
     BoxIndex spans;
     for (const Item& item : items)
@@ -214,7 +268,7 @@ std::vector<Item> ModelledWallItems(const CSezione& section, const std::vector<I
     spans.Build(t);
     std::vector<Item> out;
     const auto add = [&out](const Point3& a, const Point3& b) { out.push_back({{a, b}, 0, true, {{a, b}}}); };
-    for (const auto& edge : section.modelCutEdges) {
+    for (const auto& edge : modelled) {
         const Point3& a = edge.first;
         const Point3& b = edge.second;
         const double length = Distance2d(a, b);
