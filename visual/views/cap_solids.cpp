@@ -223,7 +223,8 @@ std::vector<Segment> LessRehandedRisers(std::vector<Item>& items, const std::vec
     std::sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) { return a.x < b.x; });
     const auto same = [t](const Segment& a, const Segment& b) {
         const auto at = [t](const Point3& p, const Point3& q) { return Distance2d(p, q) <= t; };
-        return (at(a.first, b.first) && at(a.second, b.second)) || (at(a.first, b.second) && at(a.second, b.first));
+        return (at(a.first, b.first) && at(a.second, b.second)) ||
+               (at(a.first, b.second) && at(a.second, b.first));
     };
     std::vector<char> cancelled(drawn.size(), 0);
     std::vector<Segment> left;
@@ -231,7 +232,7 @@ std::vector<Segment> LessRehandedRisers(std::vector<Item>& items, const std::vec
         bool twin = false;
         if (upright(m))
             for (auto d = std::lower_bound(drawn.begin(), drawn.end(), m.first.x - t,
-                                           [](const Drawn& a, double x) { return a.x < x; });
+                                           [](const Drawn&a, double x) { return a.x < x; });
                  !twin && d != drawn.end() && d->x <= m.first.x + t; ++d) {
                 char& gone = cancelled[static_cast<std::size_t>(d - drawn.begin())];
                 if (!gone && same(m, items[d->item].cuts[d->cut])) {
@@ -246,7 +247,8 @@ std::vector<Segment> LessRehandedRisers(std::vector<Item>& items, const std::vec
     for (std::size_t k = 0; k < drawn.size(); ++k)
         if (cancelled[k]) gone.push_back({drawn[k].item, drawn[k].cut});
     std::sort(gone.rbegin(), gone.rend());
-    for (const auto& [i, k] : gone) items[i].cuts.erase(items[i].cuts.begin() + static_cast<std::ptrdiff_t>(k));
+    for (const auto& [i, k] : gone)
+        items[i].cuts.erase(items[i].cuts.begin() + static_cast<std::ptrdiff_t>(k));
     return left;
 }
 
