@@ -47,6 +47,10 @@ struct ModelledWallCaps {
     std::vector<double> levels;
     // The faces in world coordinates; a triangle repeats its first corner.
     std::vector<std::array<Point3, 4>> faces;
+    // Whether the walls' tops stay open, so that the drawn risers handed
+    // again among the faces cancel the drawn ones; with the tops drawn, a
+    // riser closes the walls as drawn, and its twin is taken once with it.
+    bool risersCancel = false;
 };
 
 // The tops and feet of the walls of every floor the module made in 3D.

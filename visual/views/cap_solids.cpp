@@ -204,8 +204,9 @@ std::vector<Item> WhereDrawingOpens(std::vector<Item> pieces, const std::vector<
 // stands elsewhere, or reaches less high. Cut by the section, the drawn
 // riser and its twin are one upright edge end to end; the drawn one is
 // taken out of its item, and the model's own step, no longer along a
-// drawn cut, closes the walls. Uprights only: a top the drawing holds,
-// modelled again, is cut once, not cancelled.
+// drawn cut, closes the walls. Only while the walls' tops stay open, and
+// only uprights: a top or riser the drawing holds, modelled again, is cut
+// once, not cancelled.
 std::vector<Segment> LessRehandedRisers(std::vector<Item>& items, const std::vector<Segment>& modelled,
                                         double t) {
     const auto upright = [t](const Segment& s) {
@@ -256,7 +257,9 @@ std::vector<Segment> LessRehandedRisers(std::vector<Item>& items, const std::vec
 // walls, less what the walls' own cut edges cover there: a top the drawing
 // holds is cut once.
 std::vector<Item> ModelledWallItems(const CSezione& section, std::vector<Item>& items, double t) {
-    const std::vector<Segment> modelled = LessRehandedRisers(items, section.modelCutEdges, t);
+    const std::vector<Segment> modelled = section.modelRisersCancel
+                                              ? LessRehandedRisers(items, section.modelCutEdges, t)
+                                              : section.modelCutEdges;
     std::vector<const Segment*> walls;
     BoxIndex spans;
     for (const Item& item : items)
