@@ -227,26 +227,30 @@ std::vector<Segment> LessRehandedRisers(std::vector<Item>& items, const std::vec
         return (at(a.first, b.first) && at(a.second, b.second)) ||
                (at(a.first, b.second) && at(a.second, b.first));
     };
-    std::vector<char> cancelled(drawn.size(), 0);
-    std::vector<Segment> left;
-    for (const Segment& m : modelled) {
-        bool twin = false;
-        if (upright(m))
-            for (auto d = std::lower_bound(drawn.begin(), drawn.end(), m.first.x - t,
-                                           [](const Drawn&a, double x) { return a.x < x; });
-                 !twin && d != drawn.end() && d->x <= m.first.x + t; ++d) {
-                char& gone = cancelled[static_cast<std::size_t>(d - drawn.begin())];
-                if (!gone && same(m, items[d->item].cuts[d->cut])) {
-                    gone = 1;
-                    twin = true;
-                }
+    // By drawn upright, the modelled ones along it end to end (two at most).
+    std::vector<std::vector<std::size_t>> twins(drawn.size());
+    std::vector<char> taken(modelled.size(), 0);
+    for (std::size_t m = 0; m < modelled.size(); ++m) {
+        if (!upright(modelled[m])) continue;
+        for (auto d = std::lower_bound(drawn.begin(), drawn.end(), modelled[m].first.x - t,
+                                       [](const Drawn&a, double x) { return a.x < x; });
+             !taken[m] && d != drawn.end() && d->x <= modelled[m].first.x + t; ++d) {
+            std::vector<std::size_t>& along = twins[static_cast<std::size_t>(d - drawn.begin())];
+            if (along.size() < 2 && same(modelled[m], items[d->item].cuts[d->cut])) {
+                along.push_back(m);
+                taken[m] = 1;
             }
-        if (!twin) left.push_back(m);
+        }
     }
-    // Taken out from the back, so that the cuts still to go keep their places.
+    // A riser with one twin goes with it; with two, the model's own step
+    // stands where the riser does, and the riser stays for both.
     std::vector<std::pair<std::size_t, std::size_t>> gone;
     for (std::size_t k = 0; k < drawn.size(); ++k)
-        if (cancelled[k]) gone.push_back({drawn[k].item, drawn[k].cut});
+        if (twins[k].size() == 1) gone.push_back({drawn[k].item, drawn[k].cut});
+    std::vector<Segment> left;
+    for (std::size_t m = 0; m < modelled.size(); ++m)
+        if (!taken[m]) left.push_back(modelled[m]);
+    // Taken out from the back, so that the cuts still to go keep their places.
     std::sort(gone.rbegin(), gone.rend());
     for (const auto& [i, k] : gone)
         items[i].cuts.erase(items[i].cuts.begin() + static_cast<std::ptrdiff_t>(k));
