@@ -649,6 +649,6 @@ ModelledWallCaps ModuleWallTopsAndFeet() {
         if (!FloorCaps(level, caps.faces)) return {};
         caps.levels.push_back(level);
     }
-    caps.risersCancel = SettingInt(SetupVar::CHIUSURA_SUP) == 0;
+    caps.cancelsDrawn = SettingInt(SetupVar::CHIUSURA_SUP) == 0;
     return caps;
 }

@@ -197,73 +197,81 @@ std::vector<Item> WhereDrawingOpens(std::vector<Item> pieces, const std::vector<
     return out;
 }
 
-// The modelled cut edges left once the risers the model hands again have
-// cancelled the drawn ones: a riser runs straight across the wall from one
-// side's step to the other's, and where the step inside the wall follows a
-// plane's contour (a girder lying along the wall) the model's own step
-// stands elsewhere, or reaches less high. Cut by the section, the drawn
-// riser and its twin are one upright edge end to end; the drawn one is
-// taken out of its item, and the model's own step, no longer along a
-// drawn cut, closes the walls. Only while the walls' tops stay open, and
-// only uprights: a top or riser the drawing holds, modelled again, is cut
-// once, not cancelled.
-std::vector<Segment> LessRehandedRisers(std::vector<Item>& items, const std::vector<Segment>& modelled,
-                                        double t) {
-    const auto upright = [t](const Segment& s) {
-        return std::fabs(s.first.x - s.second.x) <= t && std::fabs(s.first.y - s.second.y) > t;
-    };
-    struct Drawn {
-        double x;
-        std::size_t item, cut;
-    };
-    std::vector<Drawn> drawn;
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (items[i].wall)
-            for (std::size_t k = 0; k < items[i].cuts.size(); ++k)
-                if (upright(items[i].cuts[k])) drawn.push_back({items[i].cuts[k].first.x, i, k});
-    std::sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) { return a.x < b.x; });
-    const auto same = [t](const Segment& a, const Segment& b) {
-        const auto at = [t](const Point3& p, const Point3& q) { return Distance2d(p, q) <= t; };
-        return (at(a.first, b.first) && at(a.second, b.second)) ||
-               (at(a.first, b.second) && at(a.second, b.first));
-    };
-    // By drawn upright, the modelled ones along it end to end (two at most).
-    std::vector<std::vector<std::size_t>> twins(drawn.size());
-    std::vector<char> taken(modelled.size(), 0);
-    for (std::size_t m = 0; m < modelled.size(); ++m) {
-        if (!upright(modelled[m])) continue;
-        for (auto d = std::lower_bound(drawn.begin(), drawn.end(), modelled[m].first.x - t,
-                                       [](const Drawn&a, double x) { return a.x < x; });
-             !taken[m] && d != drawn.end() && d->x <= modelled[m].first.x + t; ++d) {
-            std::vector<std::size_t>& along = twins[static_cast<std::size_t>(d - drawn.begin())];
-            if (along.size() < 2 && same(modelled[m], items[d->item].cuts[d->cut])) {
-                along.push_back(m);
-                taken[m] = 1;
-            }
-        }
+// The stretches of a-b (distances from a, in order) that an even count
+// of the segments lying within t of its line cover, none included.
+std::vector<std::pair<double, double>> EvenlyCovered(const Point3& a, const Point3& b,
+                                                     const std::vector<const Segment*>& segments, double t) {
+    const double length = Distance2d(a, b);
+    std::vector<double> ends;
+    for (const auto& [from, to] : CoverAlong(a, b, segments, t)) ends.push_back(from), ends.push_back(to);
+    std::sort(ends.begin(), ends.end());
+    std::vector<std::pair<double, double>> even;
+    double at = 0.0;
+    bool odd = false;
+    for (const double e : ends) {
+        if (e > at && at < length && !odd) even.push_back({at, std::min(e, length)});
+        at = std::max(at, e);
+        odd = !odd;
     }
-    // A riser with one twin goes with it; with two, the model's own step
-    // stands where the riser does, and the riser stays for both.
-    std::vector<std::pair<std::size_t, std::size_t>> gone;
-    for (std::size_t k = 0; k < drawn.size(); ++k)
-        if (twins[k].size() == 1) gone.push_back({drawn[k].item, drawn[k].cut});
-    std::vector<Segment> left;
-    for (std::size_t m = 0; m < modelled.size(); ++m)
-        if (!taken[m]) left.push_back(modelled[m]);
-    // Taken out from the back, so that the cuts still to go keep their places.
-    std::sort(gone.rbegin(), gone.rend());
-    for (const auto& [i, k] : gone)
-        items[i].cuts.erase(items[i].cuts.begin() + static_cast<std::ptrdiff_t>(k));
-    return left;
+    if (at < length) even.push_back({at, length});
+    return even;
+}
+
+// While the walls' tops stay open, the section's model of the walls is the
+// drawn faces and the modelled ones together, counted as any solid's by
+// the even-odd rule: where modelled faces lie on a drawn one, they cancel
+// it as many times as they cover it. A riser the drawing closes a step
+// with runs straight across the wall, and the model hands it again so that
+// the two cancel while its own step follows the planes' contours (a girder
+// lying along the wall); a top held at an opening's head under a girder
+// lies on the drawn head. The drawn cut edges keep what an even count of
+// modelled ones covers; the modelled ones along them were taken out
+// already.
+void DrawnLessModelled(std::vector<Item>& items, const std::vector<Segment>& modelled, double t) {
+    BoxIndex spans;
+    for (const Segment& m : modelled) {
+        double box[4];
+        PlanBox(m.first, m.second, box);
+        spans.Add(box);
+    }
+    spans.Build(t);
+    for (Item& item : items) {
+        if (!item.wall) continue;
+        std::vector<Segment> kept;
+        for (const Segment& c : item.cuts) {
+            const double length = Distance2d(c.first, c.second);
+            double box[4];
+            PlanBox(c.first, c.second, box);
+            std::vector<const Segment*> near;
+            if (length > t)
+                for (int k : spans.Query(box)) near.push_back(&modelled[static_cast<std::size_t>(k)]);
+            const std::vector<std::pair<double, double>> even =
+                near.empty() ? std::vector<std::pair<double, double>>{}
+                             : EvenlyCovered(c.first, c.second, near, t);
+            if (near.empty() ||
+                (even.size() == 1 && even.front().first <= t && even.front().second >= length - t)) {
+                kept.push_back(c);
+                continue;
+            }
+            const auto at = [&](double d) {
+                const double u = d / length;
+                return Point3{c.first.x + u * (c.second.x - c.first.x),
+                              c.first.y + u * (c.second.y - c.first.y),
+                              c.first.z + u * (c.second.z - c.first.z)};
+            };
+            for (const auto& [from, to] : even)
+                if (to - from > t) kept.push_back({at(from), at(to)});
+        }
+        item.cuts = std::move(kept);
+    }
 }
 
 // The modelled cut edges of the walls' tops and feet as items of the
 // walls, less what the walls' own cut edges cover there: a top the drawing
-// holds is cut once.
+// holds is cut once. While the tops stay open, the drawn cut edges lose
+// what the modelled ones cancel (DrawnLessModelled).
 std::vector<Item> ModelledWallItems(const CSezione& section, std::vector<Item>& items, double t) {
-    const std::vector<Segment> modelled = section.modelRisersCancel
-                                              ? LessRehandedRisers(items, section.modelCutEdges, t)
-                                              : section.modelCutEdges;
+    const std::vector<Segment>& modelled = section.modelCutEdges;
     std::vector<const Segment*> walls;
     BoxIndex spans;
     for (const Item& item : items)
@@ -296,6 +304,13 @@ std::vector<Item> ModelledWallItems(const CSezione& section, std::vector<Item>& 
             reached = std::max(reached, to);
         }
         if (reached < length - t) add(at(std::max(reached, 0.0)), b);
+    }
+    if (section.modelCancelsDrawn) {
+        DrawnLessModelled(items, modelled, t);
+        walls.clear();
+        for (const Item& item : items)
+            if (item.wall)
+                for (const Segment& c : item.cuts) walls.push_back(&c);
     }
     return WhereDrawingOpens(std::move(out), walls, t);
 }

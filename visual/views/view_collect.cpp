@@ -156,7 +156,7 @@ void CollectSet(CSezione& section, const host::SelectionSet& set, std::vector<Po
 void CutModelledWallCaps(CSezione& section) {
     if (section.depthFlag) return;
     const ModelledWallCaps caps = ModuleWallTopsAndFeet();
-    section.modelRisersCancel = caps.risersCancel;
+    section.modelCancelsDrawn = caps.cancelsDrawn;
     for (const auto& world : caps.faces) {
         Point3 view[4];
         int inFront = 0;
