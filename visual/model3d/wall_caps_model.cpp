@@ -670,5 +670,6 @@ ModelledWallCaps ModuleWallTopsAndFeet() {
         if (!FloorCaps(level, caps.faces)) return {};
         caps.levels.push_back(level);
     }
+    caps.cancelsDrawn = SettingInt(SetupVar::CHIUSURA_SUP) == 0;
     return caps;
 }

@@ -47,6 +47,12 @@ struct ModelledWallCaps {
     std::vector<double> levels;
     // The faces in world coordinates; a triangle repeats its first corner.
     std::vector<std::array<Point3, 4>> faces;
+    // Whether the walls' tops stay open: the faces then close the walls
+    // with the drawn ones by the even-odd rule, a face lying on a drawn one
+    // cancelling it (the drawn risers handed again, a top held at an
+    // opening's head under a girder). With the tops drawn, a face lying on
+    // a drawn one is the same face, taken once.
+    bool cancelsDrawn = false;
 };
 
 // The tops and feet of the walls of every floor the module made in 3D.

@@ -197,10 +197,81 @@ std::vector<Item> WhereDrawingOpens(std::vector<Item> pieces, const std::vector<
     return out;
 }
 
+// The stretches of a-b (distances from a, in order) that an even count
+// of the segments lying within t of its line cover, none included.
+std::vector<std::pair<double, double>> EvenlyCovered(const Point3& a, const Point3& b,
+                                                     const std::vector<const Segment*>& segments, double t) {
+    const double length = Distance2d(a, b);
+    std::vector<double> ends;
+    for (const auto& [from, to] : CoverAlong(a, b, segments, t)) ends.push_back(from), ends.push_back(to);
+    std::sort(ends.begin(), ends.end());
+    std::vector<std::pair<double, double>> even;
+    double at = 0.0;
+    bool odd = false;
+    for (const double e : ends) {
+        if (e > at && at < length && !odd) even.push_back({at, std::min(e, length)});
+        at = std::max(at, e);
+        odd = !odd;
+    }
+    if (at < length) even.push_back({at, length});
+    return even;
+}
+
+// While the walls' tops stay open, the section's model of the walls is the
+// drawn faces and the modelled ones together, counted as any solid's by
+// the even-odd rule: where modelled faces lie on a drawn one, they cancel
+// it as many times as they cover it. A riser the drawing closes a step
+// with runs straight across the wall, and the model hands it again so that
+// the two cancel while its own step follows the planes' contours (a girder
+// lying along the wall); a top held at an opening's head under a girder
+// lies on the drawn head. The drawn cut edges keep what an even count of
+// modelled ones covers; the modelled ones along them were taken out
+// already.
+void DrawnLessModelled(std::vector<Item>& items, const std::vector<Segment>& modelled, double t) {
+    BoxIndex spans;
+    for (const Segment& m : modelled) {
+        double box[4];
+        PlanBox(m.first, m.second, box);
+        spans.Add(box);
+    }
+    spans.Build(t);
+    for (Item& item : items) {
+        if (!item.wall) continue;
+        std::vector<Segment> kept;
+        for (const Segment& c : item.cuts) {
+            const double length = Distance2d(c.first, c.second);
+            double box[4];
+            PlanBox(c.first, c.second, box);
+            std::vector<const Segment*> near;
+            if (length > t)
+                for (int k : spans.Query(box)) near.push_back(&modelled[static_cast<std::size_t>(k)]);
+            const std::vector<std::pair<double, double>> even =
+                near.empty() ? std::vector<std::pair<double, double>>{}
+                             : EvenlyCovered(c.first, c.second, near, t);
+            if (near.empty() ||
+                (even.size() == 1 && even.front().first <= t && even.front().second >= length - t)) {
+                kept.push_back(c);
+                continue;
+            }
+            const auto at = [&](double d) {
+                const double u = d / length;
+                return Point3{c.first.x + u * (c.second.x - c.first.x),
+                              c.first.y + u * (c.second.y - c.first.y),
+                              c.first.z + u * (c.second.z - c.first.z)};
+            };
+            for (const auto& [from, to] : even)
+                if (to - from > t) kept.push_back({at(from), at(to)});
+        }
+        item.cuts = std::move(kept);
+    }
+}
+
 // The modelled cut edges of the walls' tops and feet as items of the
 // walls, less what the walls' own cut edges cover there: a top the drawing
-// holds is cut once.
-std::vector<Item> ModelledWallItems(const CSezione& section, const std::vector<Item>& items, double t) {
+// holds is cut once. While the tops stay open, the drawn cut edges lose
+// what the modelled ones cancel (DrawnLessModelled).
+std::vector<Item> ModelledWallItems(const CSezione& section, std::vector<Item>& items, double t) {
+    const std::vector<Segment>& modelled = section.modelCutEdges;
     std::vector<const Segment*> walls;
     BoxIndex spans;
     for (const Item& item : items)
@@ -214,7 +285,7 @@ std::vector<Item> ModelledWallItems(const CSezione& section, const std::vector<I
     spans.Build(t);
     std::vector<Item> out;
     const auto add = [&out](const Point3& a, const Point3& b) { out.push_back({{a, b}, 0, true, {{a, b}}}); };
-    for (const auto& edge : section.modelCutEdges) {
+    for (const auto& edge : modelled) {
         const Point3& a = edge.first;
         const Point3& b = edge.second;
         const double length = Distance2d(a, b);
@@ -233,6 +304,13 @@ std::vector<Item> ModelledWallItems(const CSezione& section, const std::vector<I
             reached = std::max(reached, to);
         }
         if (reached < length - t) add(at(std::max(reached, 0.0)), b);
+    }
+    if (section.modelCancelsDrawn) {
+        DrawnLessModelled(items, modelled, t);
+        walls.clear();
+        for (const Item& item : items)
+            if (item.wall)
+                for (const Segment& c : item.cuts) walls.push_back(&c);
     }
     return WhereDrawingOpens(std::move(out), walls, t);
 }

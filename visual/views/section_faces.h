@@ -203,6 +203,9 @@ public:
     // model closes them without drawing them (what the drawing's faces
     // already cut there is taken once).
     std::vector<std::pair<Point3, Point3>> modelCutEdges;
+    // Whether the modelled edges cancel the drawn ones they lie on (see
+    // ModelledWallCaps::cancelsDrawn).
+    bool modelCancelsDrawn = false;
     // The object whose faces are being gathered (see SectionFace::solid),
     // and how many have been numbered.
     std::int32_t solidGroup = 0;

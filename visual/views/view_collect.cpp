@@ -155,7 +155,9 @@ void CollectSet(CSezione& section, const host::SelectionSet& set, std::vector<Po
 // section plane, brought into the frame the faces are in.
 void CutModelledWallCaps(CSezione& section) {
     if (section.depthFlag) return;
-    for (const auto& world : ModuleWallTopsAndFeet().faces) {
+    const ModelledWallCaps caps = ModuleWallTopsAndFeet();
+    section.modelCancelsDrawn = caps.cancelsDrawn;
+    for (const auto& world : caps.faces) {
         Point3 view[4];
         int inFront = 0;
         for (int k = 0; k < 4; ++k) {

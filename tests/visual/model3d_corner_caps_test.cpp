@@ -1,0 +1,236 @@
+// Thick walls raised round the girders of a hip roof, their tops open, a
+// door or a window 0 to 10 from an inner or an outer corner or under the
+// girders by a corner, the room alone or with an annex against it: cut
+// nearly along a wall, the section caps the walls as an independent cut of
+// the drawing's faces with the tops and feet the section takes in does
+// (section_judge.h). The risers the drawing closes the sides' steps with
+// run straight across the wall while the section's tops step along the
+// roof's contours, and a girder coming down to an opening's head holds the
+// section's top on the drawn head: a plane along the wall meets both. The
+// rooms are drawn with the module's commands from seeded random sizes.
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "store/settings_store.h"
+#include "store/setup_slots.h"
+#include "tests/visual/closed_model.h"
+#include "tests/visual/section_model.h"
+#include "tests/visual/typed_answers.h"
+#include "tests/visual/views/judged_view.h"
+
+namespace {
+
+using typed::At;
+using typed::Num;
+using typed::Thick;
+
+constexpr double kPi = 3.14159265358979323846;
+
+class CornerCapsTest : public Model3DTest {
+protected:
+    void SetUp() override {
+        Model3DTest::SetUp();
+        ASSERT_EQ(run({"!dialog 1016 page 0 edit 1001 \"300\" ok", "VELMFLOOROPTIONS", "VELMSETVAR",
+                       "CHIUSURA_SUP", "0", "VELMSETVAR", "SQPAV", "0"}),
+                  RTNORM)
+            << transcript();
+    }
+
+    // The room w x d of walls t thick on their axes, an annex `annex` deep
+    // against its north wall when asked.
+    static void Room(double w, double d, double t, double annex) {
+        ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w, d), At(0, d), "Zamknij"}), RTNORM)
+            << transcript();
+        if (annex > 0.0) {
+            ASSERT_EQ(run({"VELMWALL", At(w / 4, d), At(w / 4, d + annex), At(3 * w / 4, d + annex),
+                           At(3 * w / 4, d), ""}),
+                      RTNORM)
+                << transcript();
+        }
+    }
+    // A door or a window picked on the south wall's face at x, inner or
+    // outer, `distance` from the nearer end of that face.
+    static void Opening(const std::string& object, double x, double y, double distance) {
+        ASSERT_EQ(run({"VELMOBJECT", object, "!pick " + At(x, y), Num(distance)}), RTNORM) << transcript();
+        ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+    }
+    // The walls in 3D under a hip roof over the room's outer faces with
+    // girders across the south wall; a steep roof over a slab on the
+    // walls' axes when asked.
+    void RoofWithGirders(double w, double d, double t, bool steep = false) {
+        const double slope = std::round(steep ? Uniform(50, 65) : Uniform(25, 40));
+        const double overhang = std::round(Uniform(steep ? 15 : 0, 30));
+        std::vector<std::string> lines{"VELMWALL3D", ""};
+        if (steep)
+            lines = {"!dialog 152 click 4", "VELMFSLAB", At(0, 0), At(w, 0), At(w, d), At(0, d), "", "",
+                     "VELMWALL3D",          ""};
+        for (const std::string& line :
+             {"!dialog 109 edit 104 \"" + Num(slope) + "\" edit 105 \"" + Num(overhang) +
+                  "\" edit 106 \"300\" radio 1027 click 4",
+              std::string("VELMHIPROOF"), At(-t / 2, -t / 2), At(w + t / 2, -t / 2), At(w + t / 2, d + t / 2),
+              At(-t / 2, d + t / 2), std::string(), std::string("VELMGIRDER"),
+              "!pick " + At(w / 2, -t / 2 - overhang), std::string()})
+            lines.push_back(line);
+        ASSERT_EQ(Run(lines), true) << transcript();
+        ASSERT_GE(count("0=INSERT 8=GIRDER"), 1) << transcript();
+    }
+    // The girders crossing the south wall clear of its ends: each one's
+    // plan extent along the wall.
+    static std::vector<std::pair<double, double>> GirdersOverTheSouthWall(double w, double t) {
+        std::vector<std::pair<double, double>> girders;
+        for (const closed_model::DrawnFace& f : closed_model::DrawingFaces(modelSpace())) {
+            if (f.layer.find("GIRDER") == std::string::npos) continue;
+            double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+            for (const Point3& c : f.c)
+                lo[0] = std::min(lo[0], c.x), lo[1] = std::min(lo[1], c.y), hi[0] = std::max(hi[0], c.x),
+                hi[1] = std::max(hi[1], c.y);
+            if (lo[1] > -t / 2 || hi[1] < t / 2 || lo[0] < t || hi[0] > w - t) continue;
+            const auto same = [&](const std::pair<double, double>& g) {
+                return lo[0] <= g.second + 1e-6 && hi[0] >= g.first - 1e-6;
+            };
+            const auto known = std::find_if(girders.begin(), girders.end(), same);
+            if (known == girders.end())
+                girders.push_back({lo[0], hi[0]});
+            else
+                *known = {std::min(known->first, lo[0]), std::max(known->second, hi[0])};
+        }
+        std::sort(girders.begin(), girders.end());
+        return girders;
+    }
+    // The drawing's faces with the section's tops and feet, as solids.
+    static std::vector<judge::Solid> JudgedModel() {
+        std::vector<Face3D> faces = Faces();
+        const std::vector<Face3D> caps = section_model::TakenIn(modelSpace());
+        faces.insert(faces.end(), caps.begin(), caps.end());
+        return judge::DrawingSolids(faces, modelSpace());
+    }
+    // The views nearly along the south wall, from its west end and over
+    // `x`, a few units inside its thickness and 0.5 to 3 degrees off it.
+    std::string FailingAlongTheSouthWall(double x, double t) {
+        const std::vector<judge::Solid> model = JudgedModel();
+        std::string failed;
+        for (const double from : {0.0, x}) {
+            const double off = Uniform(-t / 3, t / 3), skew = Uniform(0.5, 3) * Pick({-1.0, 1.0}) * kPi / 180;
+            failed += Failing(model, from, off, skew, from > 0.0 ? "over the opening" : "from the corner");
+        }
+        return failed;
+    }
+
+    // The views through (x, y) at `angle`, both ways, judged against the
+    // drawing's faces with the section's tops and feet; what breaks the
+    // limits, a line each.
+    static std::string Failing(const std::vector<judge::Solid>& model, double x, double y, double angle,
+                               const std::string& what) {
+        std::string failed;
+        for (const double turn : {0.0, kPi}) {
+            const std::string name = what + (turn > 0.0 ? " (seen back)" : "");
+            const judge::Figures f =
+                judged::JudgeView([](const std::vector<std::string>& l) { return Run(l); },
+                                  [] { return modelSpace(); }, db(), model, x, y, angle + turn, name);
+            if (f.capArea <= 0.0 || judged::Breaks(f))
+                failed += name + ": cap " + Num(f.capArea) + ", bare " + Num(f.bare) + " (" + f.worstSolid +
+                          "), stray " + Num(f.stray) + ", lines inside " + Num(f.lineInside) + "\n";
+        }
+        return failed;
+    }
+    static bool Run(const std::vector<std::string>& lines) {
+        for (const std::string& l : lines) push(l);
+        return run({}) == RTNORM;
+    }
+
+    std::mt19937 rng{20261214};
+    double Uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); }
+    template <class T>
+    T Pick(std::initializer_list<T> values) {
+        return values.begin()[std::uniform_int_distribution<std::size_t>(0, values.size() - 1)(rng)];
+    }
+};
+
+// Planes from each corner of the room nearly along either wall meeting
+// there, a few units inside its thickness and 0.5 to 3 degrees off it:
+// capped whole, the risers of the girders' steps the drawing and the
+// section's tops both hold cancelling where the section's own steps stand.
+TEST_F(CornerCapsTest, thick_walls_raised_round_girders_are_capped_nearly_along_them_from_a_corner) {
+    for (int house = 0; house < 16; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double w = std::round(Uniform(500, 800)), d = std::round(Uniform(400, 600));
+        const double t = std::round(Uniform(40, 70));
+        const double annex = house % 2 ? std::round(Uniform(150, 250)) : 0.0;
+        const double distance = std::round(Uniform(0, 10) * 10) / 10;
+        const bool inner = house / 2 % 2 == 0;
+        const std::string object = house / 4 % 2 ? "F1" : "P1";
+        SCOPED_TRACE(Num(w) + " x " + Num(d) + ", " + Num(t) + " thick, annex " + Num(annex) + ", " + object +
+                     " " + Num(distance) + " from the " + (inner ? "inner" : "outer") + " corner");
+        Room(w, d, t, annex);
+        if (HasFatalFailure()) return;
+        const double y = inner ? t / 2 : -t / 2;
+        Opening(object, std::max(distance + 45, t + 15) - y, y, distance);
+        if (HasFatalFailure()) return;
+        RoofWithGirders(w, d, t);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(run({"VELMVARW3D", ""}), RTNORM) << transcript();
+        ASSERT_EQ(section_model::Open(modelSpace()), "");
+        const std::vector<judge::Solid> model = JudgedModel();
+        std::string failed;
+        const double corners[4][2] = {{0, 0}, {w, 0}, {w, d}, {0, d}};
+        for (int c = 0; c < 4; ++c)
+            for (const double along : {0.0, kPi / 2}) {
+                // Along the wall from the corner towards the next one or
+                // the one before, turned into the wall by a few degrees.
+                const double angle = c * kPi / 2 + along;
+                const double off = Uniform(-t / 3, t / 3),
+                             skew = Uniform(0.5, 3) * Pick({-1.0, 1.0}) * kPi / 180;
+                const double x = corners[c][0] - off * std::sin(angle),
+                             y = corners[c][1] + off * std::cos(angle);
+                failed += Failing(model, x, y, angle + skew,
+                                  "corner " + std::to_string(c) + (along > 0.0 ? " turned" : ""));
+            }
+        EXPECT_EQ(failed, "");
+    }
+}
+
+// A door or a window under a girder crossing the south wall, the nearest
+// such place to the west corner, in walls 40 to 70 thick raised round the
+// girders with their tops open: the girder comes down to the opening's
+// head, where the section's top lies on the drawn head and cancels it,
+// and the wall's cut beside the girder keeps its foot on the head.
+TEST_F(CornerCapsTest, thick_walls_with_an_opening_under_a_girder_are_capped_nearly_along_them) {
+    for (int house = 0; house < 8; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double w = std::round(Uniform(500, 800)), d = std::round(Uniform(400, 600));
+        const double t = std::round(Uniform(40, 70));
+        const std::string object = house % 2 ? "F1" : "P1";
+        const bool inner = house / 2 % 2 == 0;
+        Room(w, d, t, house / 4 % 2 ? std::round(Uniform(150, 250)) : 0.0);
+        if (HasFatalFailure()) return;
+        RoofWithGirders(w, d, t, true);
+        if (HasFatalFailure()) return;
+        const std::vector<std::pair<double, double>> girders = GirdersOverTheSouthWall(w, t);
+        ASSERT_FALSE(girders.empty()) << transcript();
+        // The opening, 90 wide, under the first girder it fits under by
+        // the corner, and under the next one too where both fit: the wall
+        // between them stands on its head.
+        const double y = inner ? t / 2 : -t / 2;
+        const auto fits = [&](const std::pair<double, double>& g) {
+            return (g.first + g.second) / 2 - 45 > y + 1;
+        };
+        const auto g = std::find_if(girders.begin(), girders.end(), fits);
+        ASSERT_NE(g, girders.end()) << transcript();
+        const bool pair = g + 1 != girders.end() && (g + 1)->second - g->first < 84;
+        const double middle = pair ? (g->first + (g + 1)->second) / 2 : (g->first + g->second) / 2;
+        SCOPED_TRACE(Num(w) + " x " + Num(d) + ", " + Num(t) + " thick, " + object +
+                     (pair ? " under two girders at " : " under a girder at ") + Num(middle) + " on the " +
+                     (inner ? "inner" : "outer") + " face");
+        Opening(object, middle, y, middle - 45 - y);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(run({"VELMVARW3D", ""}), RTNORM) << transcript();
+        ASSERT_EQ(section_model::Open(modelSpace()), "");
+        EXPECT_EQ(FailingAlongTheSouthWall(middle, t), "");
+    }
+}
+
+}  // namespace
