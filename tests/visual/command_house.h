@@ -354,9 +354,9 @@ private:
     static bool TrueEnd(const Ring& ring, std::size_t at) { return ring.rise == 0.0 || (at != 2 && at != 3); }
 
     // A door or a window on the inner face of wall k, 15 or more from its
-    // ends: picked at its middle, or nearer the middle where the wall's
-    // outer face first stands opposite, the distance typed from the face's
-    // nearer end. With the architects' shapes it may stand 0 to 60 from
+    // ends: picked at its middle, or 15 past the end of the wall's outer
+    // face where that does not stand opposite the middle, the distance
+    // typed from the face's nearer end. With the architects' shapes it may stand 0 to 60 from
     // an end of either face instead.
     bool Opening(const Ring& ring, std::size_t k, double level = 0.0) {
         const std::size_t n = ring.c.size(), e = (k + 1) % n;
