@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -353,8 +354,9 @@ private:
     static bool TrueEnd(const Ring& ring, std::size_t at) { return ring.rise == 0.0 || (at != 2 && at != 3); }
 
     // A door or a window on the inner face of wall k, 15 or more from its
-    // ends: picked at its middle, the distance typed from the face's
-    // nearer end. With the architects' shapes it may stand 0 to 60 from
+    // ends: picked at its middle, or 15 past the end of the wall's outer
+    // face where that does not stand opposite the middle, the distance
+    // typed from the face's nearer end. With the architects' shapes it may stand 0 to 60 from
     // an end of either face instead.
     bool Opening(const Ring& ring, std::size_t k, double level = 0.0) {
         const std::size_t n = ring.c.size(), e = (k + 1) % n;
@@ -368,9 +370,30 @@ private:
         if (architects_ && ring.rise > 0.0 && k != 0) return false;
         if (architects_ && extra_.Uniform(0, 1) < 0.5) return ByCorner(ring, k, door);
         const double distance = (mid < length / 2.0 ? mid : length - mid) - width / 2.0;
-        Place(door ? "P1" : "F1", a + mid * u, distance, a + mid * u - (ring.t / 2.0) * Left(u),
+        const std::optional<double> at = Opposite(ring, k, mid);
+        if (!at) return false;
+        Place(door ? "P1" : "F1", a + *at * u, distance, a + mid * u - (ring.t / 2.0) * Left(u),
               std::atan2(u.y, u.x), door ? "a door" : "a window");
         return true;
+    }
+
+    // Where along wall k's inner face, from its start, a pick at `mid`
+    // has the wall's outer face opposite, on the same side of the face's
+    // middle so the typed distance keeps its end. At an L's re-entrant
+    // corner the inner face runs a thickness past the outer one, and a
+    // pick there takes the facing wall across the room for the wall's
+    // other side, as it would for a user.
+    static std::optional<double> Opposite(const Ring& ring, std::size_t k, double mid) {
+        const std::size_t e = (k + 1) % ring.c.size();
+        const P a = ring.inner[k], b = ring.inner[e];
+        const double length = Len(b - a);
+        const P u = (1.0 / length) * (b - a);
+        const double from = Dot(ring.outer[k] - a, u), to = Dot(ring.outer[e] - a, u);
+        if (mid >= from && mid <= to) return mid;
+        const double at = std::clamp(mid, from + 15.0, std::max(from + 15.0, to - 15.0));
+        if ((at < length / 2.0) != (mid < length / 2.0) || std::fabs(at - length / 2.0) < 5.0)
+            return std::nullopt;
+        return at;
     }
 
     // An opening 0 to 60 from one end of the inner or the outer face of

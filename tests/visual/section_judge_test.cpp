@@ -1074,6 +1074,22 @@ TEST_F(CommandHouses, houses_with_the_shapes_architects_draw_are_capped_and_clos
     }
 }
 
+// L rooms with a door or a window on a wall by the L's inner corner, near
+// it, where the inner face runs the wall's thickness past the outer one
+// (walls 69 thick, and 73 with the largest wall thickness at 60): picked
+// where the outer face stands opposite, each takes its own wall and not
+// the room's width across, no reveal runs through the room to leave a far
+// door's jambs open.
+TEST_F(CommandHouses, openings_by_an_l_s_inner_corner_are_capped_and_closed) {
+    for (const std::uint64_t seed : {1121u, 2296u}) {
+        SCOPED_TRACE("house " + std::to_string(seed));
+        const Sweep s = House(seed, 1, 6, {}, true);
+        Hold(s);
+        EXPECT_EQ(s.open, "") << s.report;
+        Clear();
+    }
+}
+
 TEST_F(CommandHouses, more_houses_drawn_with_the_commands_when_asked) {
     const char* asked = std::getenv("VELM_JUDGE_CMD_HOUSES");
     const int more = asked ? std::atoi(asked) : 0;
