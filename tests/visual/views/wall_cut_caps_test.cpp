@@ -179,6 +179,9 @@ protected:
                 << name << ": bare " << f.bare << " of " << f.capArea << " (" << f.worstSolid << ")";
             EXPECT_LE(f.stray, 0.01 * f.capArea) << name << ": hatched outside " << f.stray;
             EXPECT_LE(f.lineInside, 1.0) << name << ": line inside a cap";
+            if (outlineDrawn) {
+                EXPECT_LE(f.missingOutline, 1.0) << name << ": cap outline not drawn";
+            }
         }
     }
 
@@ -200,6 +203,7 @@ protected:
     }
 
     bool takenIn = false;
+    bool outlineDrawn = false;  // the caps' outline drawn along, within a unit
 };
 
 TEST_F(WallCutCaps, a_wall_with_a_window_and_a_door_cut_along_its_axis_is_capped_with_its_top_open) {
@@ -469,6 +473,28 @@ TEST_F(WallCutCaps, windows_stacked_on_two_storeys_with_their_tops_closed_leave_
         const double off = random.Uniform(-3.0, 3.0), turn = random.Uniform(-2.0, 2.0);
         ExpectCapped(-268.020 + off, 552.090, (340.4643 + turn) * kDeg,
                      "aslant by the windows' jamb, " + Num(off) + " along, " + Num(turn) + " deg");
+    }
+}
+
+// A landing stair in a room whose second flight's side is cut by planes a
+// hair inside it, nearly along it: what the plane leaves of each nosing
+// behind it is a sliver too slender to be a face, whose cut bounds the
+// stair's cap and is drawn as the other nosings' cuts are.
+TEST_F(WallCutCaps, a_plane_a_hair_inside_a_stairs_side_draws_the_cut_of_every_nosing) {
+    Setup(false);
+    Walls(8.0, {"0,37.755304", "603,37.755304", "603,536.755304", "0,536.755304"}, true);
+    ASSERT_TRUE(Run({"!dialog 226 radio 1170 edit 1158 \"300\" edit 1180 \"300\" ok", "VELMSTAIRDEF",
+                     "Szerokość", "83.000", "Stopień", "28", "82.914787,164.755304", "297.914787,164.755304",
+                     "Półpiętro", "380.914787,164.755304", "Kondygnacja", "380.914787,352.755304", "Utwórz"}))
+        << transcript();
+    outlineDrawn = true;
+    // The second flight's side at x 422.414787, the stair on its west.
+    ExpectCapped(422.415, 282.660, -89.9905 * kDeg, "a hair inside the side at a nosing");
+    judge::Random random(2244);
+    for (int k = 0; k < 3; ++k) {
+        const double in = random.Uniform(0.0002, 0.0009), turn = random.Uniform(-0.0002, 0.0002);
+        ExpectCapped(422.414787 - in, 282.660, (-90.0 + turn) * kDeg,
+                     "along the side " + std::to_string(in) + " inside it, " + std::to_string(turn) + " deg");
     }
 }
 
