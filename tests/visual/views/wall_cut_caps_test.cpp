@@ -7,7 +7,8 @@
 // partition under a hip roof the walls are raised to, cut along the hip;
 // walls thicker than the largest wall thickness raised under a slab laid
 // on their axes, and round a girder coming down over a door; windows
-// stacked on two storeys with their tops closed, cut aslant by a jamb.
+// stacked on two storeys with their tops closed, cut aslant by a jamb; a
+// stair's side cut a hair inside it, its nosings' cuts drawn.
 // Each with the walls' tops and feet left open (the default) and closed,
 // at the chosen plane and at seeded ones around it. Each view is judged against
 // an independent cut of the drawing's solids (section_judge.h): no more
