@@ -156,9 +156,12 @@ void WithHoles(std::vector<std::vector<Point3>>& faces, const std::vector<std::v
         double bestArea = 0.0;
         for (int f : boxes.Query(box)) {
             const std::vector<Point3>& face = faces[static_cast<std::size_t>(f)];
-            if (!PointInPointsEvenOdd(face, m)) continue;
+            // A face with m for a corner is one of the bound's own piece,
+            // which lies inside it, never around it: its area may round
+            // above the bound's, and m on its edge falls either way.
+            const auto corner = [&m](const Point3& p) { return p.x == m.x && p.y == m.y; };
+            if (std::any_of(face.begin(), face.end(), corner) || !PointInPointsEvenOdd(face, m)) continue;
             const double area = PointsSignedArea2(face) / 2.0;
-            // The bound's own piece lies inside it, never around it.
             if (area <= -PointsSignedArea2(bound) / 2.0) continue;
             if (best == faces.size() || area < bestArea) best = static_cast<std::size_t>(f), bestArea = area;
         }

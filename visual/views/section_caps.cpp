@@ -169,9 +169,13 @@ bool InCap(const CSezione& section, const VertexNode* ring) {
     // A ring of one layer's cuts round the outside of a wall's cut holds
     // the wall's cap, and with it the void of the window the cap leaves
     // out, which the ring would fill.
+    return !RingsCapVoid(section, ring);
+}
+
+bool RingsCapVoid(const CSezione& section, const VertexNode* ring) {
     for (const Point3& p : section.capVoids)
-        if (PointInPolygon(p, ring, kEdgesUntested) == kInsidePolygon) return false;
-    return true;
+        if (PointInPolygon(p, ring, kEdgesUntested) == kInsidePolygon) return true;
+    return false;
 }
 
 void AddCapOutlines(CSezione& section) {

@@ -29,6 +29,10 @@ void FindSectionCaps(CSezione& section);
 // the ring rings no void of the cuts' graph.
 bool InCap(const CSezione& section, const VertexNode* ring);
 
+// Whether the ring holds a void of the cuts' graph (a window's opening the
+// cap of its wall leaves out).
+bool RingsCapVoid(const CSezione& section, const VertexNode* ring);
+
 // Appends to the wall outline list a copy of each cap that no ring already
 // there holds.
 void AddCapOutlines(CSezione& section);

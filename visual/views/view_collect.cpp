@@ -49,6 +49,7 @@
 #include "visual/views/section_faces.h"
 #include "visual/views/shadow_hatch.h"
 #include "visual/views/view_commands.h"
+#include "visual/views/view_projection.h"
 #include "visual/views/view_shading.h"
 
 namespace {
@@ -287,6 +288,15 @@ void CollectViewObjects(CSezione& section, std::uint8_t selectMode) {
         face->next = nullptr;
         section.ProjectFace(face);
         delete face;
+    }
+    // A sliver too slender to be a face (a stair's nosing the plane passes
+    // a hair inside) still bounds its cap with its cut: drawn as a cut.
+    for (const CSezione::SlenderCut& s : section.slenderCutEdges) {
+        std::string layer = s.layer;
+        section.ParseLevel3DLayer(layer);
+        const Point3 ends[2] = {s.a, s.b};
+        section.AddSegment(s.a, s.b, -256, -1, RegionOfPoints(ends, 2, section.boxMin, section.boxMax),
+                           GetNameValue(layer, section.layerNames));
     }
 }
 

@@ -652,8 +652,15 @@ void BuildWallOutlines(CSezione& section, std::vector<ViewSegment*>& segments) {
                 else
                     FreeList(ring);
             }
-            for (VertexNode* ring : CloseOpenFaces(head, t, section.wallLayerLength))
-                PushOutline(section, ring);
+            // A U of a wall's faces may run round a window whose reveals
+            // lie on another layer (the wall's top the foot of the one
+            // above): the cap, which leaves the opening out, stands for it.
+            for (VertexNode* ring : CloseOpenFaces(head, t, section.wallLayerLength)) {
+                if (!RingsCapVoid(section, ring))
+                    PushOutline(section, ring);
+                else
+                    FreeList(ring);
+            }
         }
     }
     AddCapOutlines(section);

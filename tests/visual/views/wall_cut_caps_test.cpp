@@ -6,7 +6,9 @@
 // face; walls raised to a hip roof over their slab, cut across; a
 // partition under a hip roof the walls are raised to, cut along the hip;
 // walls thicker than the largest wall thickness raised under a slab laid
-// on their axes, and round a girder coming down over a door.
+// on their axes, and round a girder coming down over a door; windows
+// stacked on two storeys with their tops closed, cut aslant by a jamb; a
+// stair's side cut a hair inside it, its nosings' cuts drawn.
 // Each with the walls' tops and feet left open (the default) and closed,
 // at the chosen plane and at seeded ones around it. Each view is judged against
 // an independent cut of the drawing's solids (section_judge.h): no more
@@ -178,6 +180,9 @@ protected:
                 << name << ": bare " << f.bare << " of " << f.capArea << " (" << f.worstSolid << ")";
             EXPECT_LE(f.stray, 0.01 * f.capArea) << name << ": hatched outside " << f.stray;
             EXPECT_LE(f.lineInside, 1.0) << name << ": line inside a cap";
+            if (outlineDrawn) {
+                EXPECT_LE(f.missingOutline, 1.0) << name << ": cap outline not drawn";
+            }
         }
     }
 
@@ -199,6 +204,7 @@ protected:
     }
 
     bool takenIn = false;
+    bool outlineDrawn = false;  // the caps' outline drawn along, within a unit
 };
 
 TEST_F(WallCutCaps, a_wall_with_a_window_and_a_door_cut_along_its_axis_is_capped_with_its_top_open) {
@@ -434,6 +440,63 @@ TEST_F(WallCutCaps, a_curved_wall_raised_under_the_storey_above_closes_its_step_
     EXPECT_EQ(OpenSectionModel(), "");
     takenIn = true;
     ExpectCapped(995.0, 163.0, 75.0 * kDeg, "along the curve's end across its step");
+}
+
+// Two storeys of a room with their tops closed, each with a partition
+// ending at a window and a window over a window, the ground floor under
+// its slab: cut aslant through the partition's end, each storey's wall
+// cuts into a U of its own layer (its top is the foot of the wall above)
+// round the ground floor's opening, whose reveals lie on another layer; the
+// cap leaves the opening out, and so must the hatch. At the chosen plane
+// and at seeded ones a little off it.
+TEST_F(WallCutCaps, windows_stacked_on_two_storeys_with_their_tops_closed_leave_both_voids_open) {
+    Setup(true);
+    ASSERT_TRUE(Run({"VELMSETVAR", "DISCMURO", "72"})) << transcript();
+    const std::vector<std::string> room = {"0.000000,-81.501358", "466.881260,465.291920",
+                                           "-23.635659,884.121423", "-490.516919,337.328145"};
+    for (const char* level : {"0", "300"}) {
+        ASSERT_TRUE(Run({"VELMSETVAR", "SQPAV", level})) << transcript();
+        Walls(33.0, room, true);
+        Opening("F1", 61.768691, -34.570357, 47.3);
+        Opening("P1", -322.047859, 215.176777, 145.938);
+        Opening("F1", -254.464455, 588.373562, 282.698);
+        Walls(12.0, {"186.913617,162.814743", "-278.507087,560.215760"}, false);
+        Opening("P1", 126.343557, 206.643055, 29.523);
+        if (std::string(level) == "0") {
+            ASSERT_TRUE(Run({"!dialog 152 click 4", "VELMFSLAB", room[0], room[1], room[2], room[3], "", ""}))
+                << transcript();
+        }
+        ASSERT_TRUE(Run({"VELMWALL3D", ""})) << transcript();
+    }
+    ExpectCapped(-268.020, 552.090, 340.4643 * kDeg, "aslant by the windows' jamb");
+    judge::Random random(2166);
+    for (int k = 0; k < 4; ++k) {
+        const double off = random.Uniform(-3.0, 3.0), turn = random.Uniform(-2.0, 2.0);
+        ExpectCapped(-268.020 + off, 552.090, (340.4643 + turn) * kDeg,
+                     "aslant by the windows' jamb, " + Num(off) + " along, " + Num(turn) + " deg");
+    }
+}
+
+// A landing stair in a room whose second flight's side is cut by planes a
+// hair inside it, nearly along it: what the plane leaves of each nosing
+// behind it is a sliver too slender to be a face, whose cut bounds the
+// stair's cap and is drawn as the other nosings' cuts are.
+TEST_F(WallCutCaps, a_plane_a_hair_inside_a_stairs_side_draws_the_cut_of_every_nosing) {
+    Setup(false);
+    Walls(8.0, {"0,37.755304", "603,37.755304", "603,536.755304", "0,536.755304"}, true);
+    ASSERT_TRUE(Run({"!dialog 226 radio 1170 edit 1158 \"300\" edit 1180 \"300\" ok", "VELMSTAIRDEF",
+                     "Szerokość", "83.000", "Stopień", "28", "82.914787,164.755304", "297.914787,164.755304",
+                     "Półpiętro", "380.914787,164.755304", "Kondygnacja", "380.914787,352.755304", "Utwórz"}))
+        << transcript();
+    outlineDrawn = true;
+    // The second flight's side at x 422.414787, the stair on its west.
+    ExpectCapped(422.415, 282.660, -89.9905 * kDeg, "a hair inside the side at a nosing");
+    judge::Random random(2244);
+    for (int k = 0; k < 3; ++k) {
+        const double in = random.Uniform(0.0002, 0.0009), turn = random.Uniform(-0.0002, 0.0002);
+        ExpectCapped(422.414787 - in, 282.660, (-90.0 + turn) * kDeg,
+                     "along the side " + std::to_string(in) + " inside it, " + std::to_string(turn) + " deg");
+    }
 }
 
 }  // namespace

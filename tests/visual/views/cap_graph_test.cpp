@@ -1,0 +1,72 @@
+// The bounded faces of the caps' plan graph tile it: a window's void inside
+// the cut of its wall is a face of its own and a hole of the wall's face,
+// whatever the coordinates, far from the origin where a ring's area rounds
+// differently as it is walked from another corner.
+#include "visual/views/cap_graph.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/geometry/ring_difference.h"
+#include "core/geometry/vertex_list.h"
+
+namespace {
+
+constexpr double kT = 0.001;
+
+// A ring's edges as cuts of one solid, each edge split at a random point a
+// hair off its line (the cuts of a reveal and the jamb's face beside it,
+// computed apart).
+void AddRing(std::vector<CapCut>& cuts, const std::vector<Point3>& corners, std::mt19937_64& random) {
+    std::uniform_real_distribution<double> share(0.1, 0.9), hair(-1e-6, 1e-6);
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const Point3& a = corners[i];
+        const Point3& b = corners[(i + 1) % corners.size()];
+        const double s = share(random);
+        const Point3 mid{a.x + s * (b.x - a.x) + hair(random), a.y + s * (b.y - a.y) + hair(random), 0.0};
+        cuts.push_back({a, mid, 0});
+        cuts.push_back({mid, b, 0});
+    }
+}
+
+// How many of the faces hold p by the even-odd rule.
+int FacesHolding(const std::vector<std::vector<Point3>>& faces, const Point3& p) {
+    int count = 0;
+    for (const std::vector<Point3>& face : faces) count += PointInPointsEvenOdd(face, p) ? 1 : 0;
+    return count;
+}
+
+TEST(CapGraph, a_void_inside_a_walls_cut_far_from_the_origin_is_a_face_of_its_own_and_a_hole_of_the_walls) {
+    std::mt19937_64 random(2265);
+    std::uniform_real_distribution<double> origin(-6000.0, 6000.0), size(5.0, 60.0), low(20.0, 120.0),
+        high(100.0, 170.0);
+    for (int k = 0; k < 300; ++k) {
+        // The wall's cut, a storey high, and the void of a window in it
+        // with its jamb's corners on one upright line.
+        const double x0 = origin(random), y0 = origin(random) / 10.0, width = 30.0 + size(random);
+        const double vx = x0 + 5.0 + size(random) / 20.0, vw = std::min(size(random), width - 10.0);
+        const double vy = y0 + low(random), vh = high(random);
+        std::vector<CapCut> cuts;
+        AddRing(cuts, {{x0, y0, 0}, {x0 + width, y0, 0}, {x0 + width, y0 + 300, 0}, {x0, y0 + 300, 0}},
+                random);
+        AddRing(cuts, {{vx, vy, 0}, {vx, vy + vh, 0}, {vx + vw, vy + vh, 0}, {vx + vw, vy, 0}}, random);
+        std::vector<std::vector<Point3>> faces;
+        for (VertexNode* ring : BoundedFaces(cuts, kT)) {
+            std::vector<Point3> points;
+            for (const VertexNode* v = ring; v; v = v->next) points.push_back({v->x, v->y, 0.0});
+            faces.push_back(std::move(points));
+            FreeList(ring);
+        }
+        const std::string where = "case " + std::to_string(k) + " at " + std::to_string(x0);
+        ASSERT_EQ(faces.size(), 2u) << where;
+        EXPECT_EQ(FacesHolding(faces, {vx + vw / 2.0, vy + vh * 0.4137, 0.0}), 1) << where << ", in the void";
+        EXPECT_EQ(FacesHolding(faces, {(x0 + vx) / 2.0, vy + vh * 0.4137, 0.0}), 1) << where << ", beside it";
+        EXPECT_EQ(FacesHolding(faces, {vx + vw / 2.0, (vy + vh + y0 + 300.0) / 2.0, 0.0}), 1)
+            << where << ", above it";
+    }
+}
+
+}  // namespace
