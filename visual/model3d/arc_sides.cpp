@@ -86,6 +86,15 @@ void OpeningSpan(const Strip& s, const OutlineNode& o, double& from, double& to)
     to = from + AngleDiffCcw(a, b);
 }
 
+// A strip line within a hundredth of a strip of the face's start or end
+// (a corner's clip landing just by it) would leave a sliver strip there,
+// its top and foot too short to tell from a point: the strip beside it
+// takes it in. `t` is the strip angle.
+bool SliverStation(double station, double start, double end, double t) {
+    const double thin = t / 100.0;
+    return station - start < thin || end - station < thin;
+}
+
 bool InSpan(double angle, double from, double to) {
     return angle >= from - GeomEpsilon && angle <= to + GeomEpsilon;
 }
@@ -320,12 +329,13 @@ std::vector<double> ArcStations(const WallFace& face, double step) {
     double sweep = AngleDiffCcw(face.arc.startAngle, face.arc.endAngle);
     if (sweep <= 0.0) sweep = TwoPi();
     // The same stations as the strips: a strip thinner than the epsilon
-    // is not made, so its line is no corner.
+    // is not made, so its line is no corner, nor is a sliver's.
     out.push_back(start);
     double station = std::ceil(start / t - 1e-9) * t;
     if (station - start >= t) station -= t;
     for (; station < start + sweep - GeomEpsilon; station += t)
-        if (station - out.back() > GeomEpsilon) out.push_back(station);
+        if (station - out.back() > GeomEpsilon && !SliverStation(station, start, start + sweep, t))
+            out.push_back(station);
     out.push_back(start + sweep);
     return out;
 }
@@ -344,7 +354,8 @@ int GenArcWallSide(const WallFace& face, const std::string& layer, int slabMode,
     if (station - s.start >= t) station -= t;
     if (!(station < limit)) return 1;
     double prev = s.start;
-    for (; station < limit; prev = station, station += t) {
+    for (; station < limit; station += t) {
+        if (station < s.End() && SliverStation(station, s.start, s.End(), t)) continue;
         const double at = std::min(station, s.End());
         const FaceEdge* edge = nullptr;
         for (const FaceEdge* e = face.arcEdges; e; e = e->next) {
@@ -364,6 +375,7 @@ int GenArcWallSide(const WallFace& face, const std::string& layer, int slabMode,
             if (InSpan(at, from, to) || InSpan(std::max(prev, s.start), from, to)) opening = l->outline;
         }
         GenArcStrip(s, edge, opening, prev, station, stripSlab);
+        prev = station;
     }
     return 1;
 }

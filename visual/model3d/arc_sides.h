@@ -1,6 +1,7 @@
 // Curved wall sides: the side of an arc face cut into vertical strips of
 // equal angle on a grid of multiples of the strip angle from angle 0 (so
-// walls on one circle share their strip lines), each strip a chord quad, or
+// walls on one circle share their strip lines; a sliver at either end
+// joins the strip beside it), each strip a chord quad, or
 // under covering planes a small triangulated polygon, with the openings of
 // the objects set into the wall left out between sill and lintel.
 #pragma once
