@@ -7,7 +7,10 @@
 // drawing may store but no model can be made at. The houses are drawn
 // with the module's commands from seeded random sizes.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <map>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -1014,6 +1017,86 @@ TEST_F(RaisedClosedTest, thick_ground_walls_raised_under_a_storey_above_stop_at_
                 for (const Point3& c : f.c) high = std::max(high, c.z);
         EXPECT_LE(high, 300.0 + 1e-6);
         EXPECT_EQ(section_model::Open(modelSpace(), true), "");
+    }
+}
+
+// A room closed by a curved wall (chord 400, rise 100 about the centre
+// 1200,150), turned about that centre by `turn` degrees, on both storeys,
+// tops open, made in 3D; `raised`: under a hip roof over both, each floor
+// raised to it.
+static std::vector<std::string> TurnedCurvedRoom(double t, double turn, bool raised) {
+    const double a = turn * std::numbers::pi / 180.0;
+    const auto at = [&](double x, double y) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.9f,%.9f",
+                      1200 + (x - 1200) * std::cos(a) - (y - 150) * std::sin(a),
+                      150 + (x - 1200) * std::sin(a) + (y - 150) * std::cos(a));
+        return std::string(text);
+    };
+    char chord[32];
+    std::snprintf(chord, sizeof chord, "%.9f", 180.0 + turn);
+    std::vector<std::string> lines{"VELMSETVAR", "CHIUSURA_SUP", "0"};
+    for (const char* level : {"0", "300"})
+        for (const std::string& line :
+             {std::string("VELMSETVAR"), std::string("SQPAV"), std::string(level), Thick(t),
+              std::string("VELMWALL"), at(1000, 0), at(1400, 0), at(1400, 300), std::string("Łuk"),
+              std::string("400"), std::string("100"), std::string(chord), std::string("Zamknij"),
+              std::string("VELMWALL3D"), std::string("")})
+            lines.push_back(line);
+    if (!raised) return lines;
+    for (const std::string& line :
+         {std::string("!dialog 109 edit 104 \"40\" edit 105 \"40\" edit 106 \"600\" radio 1027 click 4"),
+          std::string("VELMHIPROOF"), at(900, -100), at(1500, -100), at(1500, 500), at(900, 500),
+          std::string(""), std::string("VELMSETVAR"), std::string("SQPAV"), std::string("0"),
+          std::string("VELMVARW3D"), std::string(""), std::string("VELMSETVAR"), std::string("SQPAV"),
+          std::string("300"), std::string("VELMVARW3D"), std::string("")})
+        lines.push_back(line);
+    return lines;
+}
+
+// The same room turned so that a strip line of the curved wall's grid
+// falls a few thousandths past the end of one of its sides, where the
+// straight wall cuts it: the side makes no sliver strip there, so with the
+// tops open its walls stand open only along their tops and feet, and the
+// section's tops and feet, taken on the same strip lines, close them.
+TEST_F(RaisedClosedTest, with_the_tops_open_a_curved_wall_cut_just_past_a_strip_line_makes_no_sliver) {
+    const Point3 centre{1200, 150, 0};
+    for (int house = 0; house < 6; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double t = Pick({8.0, 17.0, 30.0, 42.0});
+        const bool raised = false;
+        for (const std::string& line : TurnedCurvedRoom(t, 0.0, false)) push(line);
+        ASSERT_EQ(run({}), RTNORM) << transcript();
+        // The ends of the curved sides at the foot, by their radii.
+        std::map<long, std::pair<double, double>> ends;
+        for (const DrawnFace& f : closed_model::DrawingFaces(modelSpace()))
+            for (const Point3& c : f.c) {
+                const double r = std::hypot(c.x - centre.x, c.y - centre.y);
+                if (std::fabs(c.z) > 1e-6 || std::fabs(r * 2 - std::round(r * 2)) > 1e-6) continue;
+                const double angle = std::atan2(c.y - centre.y, c.x - centre.x);
+                auto [it, fresh] = ends.try_emplace(std::lround(r * 2), angle, angle);
+                it->second = {std::min(it->second.first, angle), std::max(it->second.second, angle)};
+            }
+        std::erase_if(ends, [&](const auto& e) {
+            return e.first != 500 - std::lround(t) && e.first != 500 + std::lround(t);
+        });
+        ASSERT_EQ(ends.size(), 2u) << transcript();
+        const auto picked = std::next(ends.begin(), Pick({0, 1}));
+        const auto& side = picked->second;
+        const double radius = picked->first / 2.0;
+        const double strip = 2 * std::asin(ModelArcStep() / (2 * radius));
+        const bool first = Pick({true, false});
+        const double end = first ? side.first : side.second, sliver = Uniform(0.001, 0.009) / radius;
+        const double line = std::round(end / strip) * strip + (first ? -sliver : sliver);
+        const double turn = (line - end) * 180.0 / std::numbers::pi;
+        SCOPED_TRACE(Num(t) + " turned " + std::to_string(turn) + (raised ? ", raised" : ""));
+        run({"_ERASE", "_ALL", ""});
+        for (const std::string& l : TurnedCurvedRoom(t, turn, raised)) push(l);
+        ASSERT_EQ(run({}), RTNORM) << transcript();
+        const auto walls = Walls();
+        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(walls))
+            EXPECT_TRUE(cmdhouse::TopOrFoot(e, walls, 300)) << closed_model::Describe({e});
+        EXPECT_EQ(section_model::Open(modelSpace()), "");
     }
 }
 
