@@ -1024,7 +1024,7 @@ TEST_F(RaisedClosedTest, thick_ground_walls_raised_under_a_storey_above_stop_at_
 // 1200,150), turned about that centre by `turn` degrees, on both storeys,
 // tops open, made in 3D; `raised`: under a hip roof over both, each floor
 // raised to it.
-static std::vector<std::string> TurnedCurvedRoom(double t, double turn, bool raised) {
+static std::vector<std::string> TurnedCurvedRoom(double t, double turn, bool raised = false) {
     const double a = turn * std::numbers::pi / 180.0;
     const auto at = [&](double x, double y) {
         char text[64];
@@ -1064,8 +1064,7 @@ TEST_F(RaisedClosedTest, with_the_tops_open_a_curved_wall_cut_just_past_a_strip_
     for (int house = 0; house < 6; ++house) {
         run({"_ERASE", "_ALL", ""});
         const double t = Pick({8.0, 17.0, 30.0, 42.0});
-        const bool raised = false;
-        for (const std::string& line : TurnedCurvedRoom(t, 0.0, false)) push(line);
+        for (const std::string& line : TurnedCurvedRoom(t, 0.0)) push(line);
         ASSERT_EQ(run({}), RTNORM) << transcript();
         // The ends of the curved sides at the foot, by their radii.
         std::map<long, std::pair<double, double>> ends;
@@ -1089,10 +1088,35 @@ TEST_F(RaisedClosedTest, with_the_tops_open_a_curved_wall_cut_just_past_a_strip_
         const double end = first ? side.first : side.second, sliver = Uniform(0.001, 0.009) / radius;
         const double line = std::round(end / strip) * strip + (first ? -sliver : sliver);
         const double turn = (line - end) * 180.0 / std::numbers::pi;
-        SCOPED_TRACE(Num(t) + " turned " + std::to_string(turn) + (raised ? ", raised" : ""));
+        SCOPED_TRACE(Num(t) + " turned " + std::to_string(turn));
         run({"_ERASE", "_ALL", ""});
-        for (const std::string& l : TurnedCurvedRoom(t, turn, raised)) push(l);
+        for (const std::string& l : TurnedCurvedRoom(t, turn)) push(l);
         ASSERT_EQ(run({}), RTNORM) << transcript();
+        const auto walls = Walls();
+        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(walls))
+            EXPECT_TRUE(cmdhouse::TopOrFoot(e, walls, 300)) << closed_model::Describe({e});
+        EXPECT_EQ(section_model::Open(modelSpace()), "");
+    }
+}
+
+// The room on both storeys, turned at random, raised under a hip roof over
+// both, the tops open: at each end of the curved wall its outer side runs
+// on past the inner one's end to the straight wall's outer side, and there
+// too the ground walls stop under the curved wall above instead of rising
+// through it to the roof.
+TEST_F(RaisedClosedTest, with_the_tops_open_ground_walls_stop_under_a_curved_wall_above_to_its_ends) {
+    for (int house = 0; house < 6; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double t = Pick({8.0, 17.0, 30.0, 42.0}), turn = std::round(Uniform(-200, 200)) / 10;
+        SCOPED_TRACE(Num(t) + " turned " + Num(turn));
+        for (const std::string& line : TurnedCurvedRoom(t, turn, true)) push(line);
+        ASSERT_EQ(run({}), RTNORM) << transcript();
+        ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), 4) << transcript();
+        double high = 0.0;
+        for (const DrawnFace& f : closed_model::DrawingFaces(modelSpace()))
+            if (f.layer.find("3DWALLS$0") != std::string::npos)
+                for (const Point3& c : f.c) high = std::max(high, c.z);
+        EXPECT_LE(high, 300.0 + 1e-6);
         const auto walls = Walls();
         for (const closed_model::OpenEdge& e : closed_model::OpenEdges(walls))
             EXPECT_TRUE(cmdhouse::TopOrFoot(e, walls, 300)) << closed_model::Describe({e});

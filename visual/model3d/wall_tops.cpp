@@ -534,19 +534,28 @@ std::vector<Point3> Widened(const std::array<Point3, 4>& q, double by) {
     return out;
 }
 
-// The band between a curved wall's two radii over its sweep, `by` wider
-// all round, its arcs cut in chords that stray less than half of `by`.
+// The plan of a curved wall, `by` wider all round: each side's arc over
+// its own sweep (at a corner one side runs on past the other's end, to
+// where the crossing wall's side cuts it), their ends joined, the arcs cut
+// in chords that stray less than half of `by`.
 std::vector<Point3> ArcBand(const WallFace& in, const WallFace& out, double by) {
     const double rIn = std::max(in.arc.radius - by, 0.0), rOut = out.arc.radius + by;
-    double sweep = AngleDiffCcw(in.arc.startAngle, in.arc.endAngle);
-    if (sweep <= 0.0) sweep = TwoPi();
-    const double pad = by / std::max(in.arc.radius, by);
-    const double from = in.arc.startAngle - pad, span = std::min(sweep + 2.0 * pad, TwoPi());
     const double chord = 2.0 * std::acos(std::max(1.0 - 0.5 * by / rOut, -1.0));
-    const int n = std::max(2, static_cast<int>(std::ceil(span / std::max(chord, 1e-3))));
+    // One side's arc at radius r from its start, padded by `by` along it,
+    // rising or falling in angle; its start taken nearest `near`.
+    const auto side = [&](const WallFace& f, double r, double near, bool rising, std::vector<Point3>& ring) {
+        double sweep = AngleDiffCcw(f.arc.startAngle, f.arc.endAngle);
+        if (sweep <= 0.0) sweep = TwoPi();
+        const double pad = by / std::max(f.arc.radius, by);
+        const double start = near + std::remainder(f.arc.startAngle - near, TwoPi());
+        const double from = start - pad, span = std::min(sweep + 2.0 * pad, TwoPi());
+        const int n = std::max(2, static_cast<int>(std::ceil(span / std::max(chord, 1e-3))));
+        for (int k = 0; k <= n; ++k)
+            ring.push_back(PolarPoint(in.arc.centre, from + span * (rising ? k : n - k) / n, r));
+    };
     std::vector<Point3> ring;
-    for (int k = 0; k <= n; ++k) ring.push_back(PolarPoint(in.arc.centre, from + span * k / n, rOut));
-    for (int k = n; k >= 0; --k) ring.push_back(PolarPoint(in.arc.centre, from + span * k / n, rIn));
+    side(out, rOut, in.arc.startAngle, true, ring);
+    side(in, rIn, in.arc.startAngle, false, ring);
     return ring;
 }
 
