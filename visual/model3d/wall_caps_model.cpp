@@ -3,7 +3,9 @@
 // openings reaching the floor, whichever way they cross it (by a corner a
 // door's far jamb may end inside the crossing wall, its gap reaching over
 // both walls' feet; where two such gaps overlap, the column their closing
-// faces stand round keeps its foot). A top under covering planes is laid by the raised
+// faces stand round keeps its foot; where a gap runs on past an aslant
+// crossing wall's outer face, the prism its jamb and far side close there
+// gets the drawn feet's foot). A top under covering planes is laid by the raised
 // tops' own cap (split where the planes' contours cross the wall, each
 // piece on its plane, at an opening's head where a plane comes down into
 // its void), so the section's top is the one the switch would draw.
