@@ -443,8 +443,6 @@ std::vector<std::pair<Point3, double>> CurvedWalls(const CFACCIATE& sides) {
     return out;
 }
 
-void PairThickerWalls(DEFMURI& walls);
-
 }  // namespace
 
 void GenWallTops(const std::string& layer, double elevation, double height, const SlabPlaneRec* planes) {
@@ -516,21 +514,19 @@ void GenWallTops(const std::string& layer, double elevation, double height, cons
         if (merged.count(p) || !p->a || !p->b) continue;
         Cap(layer, *p->a, *p->b, raised ? &*raised : nullptr);
         Foot(layer, *p->a, *p->b, elevation, gaps, reach);
-    }
-    // A wall too thick for a foot still holds its plan: what of a gap lies
-    // in it is no part past the walls. (One over three times the largest
-    // thickness stays unpaired, and a gap in it would seem past.)
-    if (tooThick) PairThickerWalls(walls);
-    for (WallPair* p = walls.pairs; p; p = p->next) {
-        if (merged.count(p) || !p->a || !p->b) continue;
         Point3 bs, be;
         Aligned(*p->a, *p->b, bs, be);
         plans.push_back({p->a->start, p->a->end, be, bs});
     }
-    std::vector<std::array<Point3, 4>> holes;
-    for (const FloorGap& g : floorGaps) holes.push_back({g.a1, g.a2, g.b2, g.b1});
-    std::vector<OwnedList<VertexNode>> past = GapsPastWalls(plans, elevation, holes, curved);
-    EmitFlat(layer, past, elevation);
+    // A wall too thick for a foot holds no plan here: what of a gap lies
+    // in it would seem past the walls. The section's model pairs such walls
+    // and takes in the foot past them instead.
+    if (!tooThick) {
+        std::vector<std::array<Point3, 4>> holes;
+        for (const FloorGap& g : floorGaps) holes.push_back({g.a1, g.a2, g.b2, g.b1});
+        std::vector<OwnedList<VertexNode>> past = GapsPastWalls(plans, elevation, holes, curved);
+        EmitFlat(layer, past, elevation);
+    }
     if (raised) raised->CloseSteps(layer);
     g.Clear();
 }
