@@ -261,4 +261,58 @@ TEST_F(CornerClosedTest, two_doors_by_one_corner_leave_the_walls_closed) {
         }
 }
 
+// A door by an acute outer corner, 0 to 60 from the corner of its outer
+// face, in walls 40 to 90 thick (thicker than the largest wall thickness
+// too), now and then with a thin annex against the crossing wall's outer
+// face beside it: near the corner the door's jamb and its far side run on
+// past the crossing wall's outer face and close a small prism outside the
+// walls with it, whose foot the drawn feet and the section's hold.
+TEST_F(CornerClosedTest, a_door_by_an_acute_corner_running_past_the_crossing_wall_leaves_the_walls_closed) {
+    for (const Making& m : Makings())
+        for (int k = 0; k < 8; ++k) {
+            run({"_ERASE", "_ALL", ""});
+            const double w = std::round(Uniform(500, 800)), d = std::round(Uniform(400, 600));
+            double t = 0.0, skew = 0.0, vx = 0.0, vy = 1.0, s = 0.0;
+            // The door, 90 wide, reaches past the inner corner into the room
+            // by 10 at least.
+            do {
+                t = Pick({40.0, 48.0, 55.0, 62.0, 70.0, 85.0});
+                skew = std::round(Uniform(60, 200));
+                vx = skew / std::hypot(skew, d), vy = d / std::hypot(skew, d);
+                // The jamb's far end stands past the crossing wall up to
+                // that far from the corner.
+                const double past = t * vx / vy;
+                s = std::round(Uniform(0, k % 2 ? 60.0 : std::min(past, 60.0)) * 10) / 10;
+            } while (t * (1 + vx) / vy > s + 80);
+            const bool annex = k % 4 == 3;
+            SCOPED_TRACE(Name(m) + ": " + Num(w) + " x " + Num(d) + ", " + Num(t) + " thick, west wall " +
+                         Num(skew) + " aslant, a door " + Num(s) + " from the corner" +
+                         (annex ? ", an annex beside it" : ""));
+            ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w, d), At(skew, d), "Zamknij"}),
+                      RTNORM)
+                << transcript();
+            const double cx = -t / 2 * (1 + vx) / vy;
+            // Picked where the inner face stands opposite, past the inner
+            // corner.
+            const double pick = cx + t * (1 + vx) / vy + s + 45;
+            ASSERT_EQ(run({"VELMOBJECT", "P1", "!pick " + At(pick, -t / 2), Num(s)}), RTNORM) << transcript();
+            ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+            if (annex) {
+                // Three walls 7 thick out of the crossing wall's outer face,
+                // the last ending on it: the annex's wall along it stands
+                // half in the crossing wall.
+                const double e = t / vy + Uniform(-3, 20), out = Uniform(150, 250), along = Uniform(150, 250);
+                const double x0 = cx + e * vx, y0 = -t / 2 + e * vy, nx = -vy * out, ny = vx * out;
+                ASSERT_EQ(run({Thick(7), "VELMWALL", At(x0, y0), At(x0 + nx, y0 + ny),
+                               At(x0 + nx + vx * along, y0 + ny + vy * along),
+                               At(x0 + vx * along, y0 + vy * along), ""}),
+                          RTNORM)
+                    << transcript();
+            }
+            Make(m, w, d, t);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(Open(m, t), "");
+        }
+}
+
 }  // namespace

@@ -3,7 +3,9 @@
 // openings reaching the floor, whichever way they cross it (by a corner a
 // door's far jamb may end inside the crossing wall, its gap reaching over
 // both walls' feet; where two such gaps overlap, the column their closing
-// faces stand round keeps its foot). A top under covering planes is laid by the raised
+// faces stand round keeps its foot; where a gap runs on past an aslant
+// crossing wall's outer face, the prism its jamb and far side close there
+// gets the drawn feet's foot). A top under covering planes is laid by the raised
 // tops' own cap (split where the planes' contours cross the wall, each
 // piece on its plane, at an opening's head where a plane comes down into
 // its void), so the section's top is the one the switch would draw.
@@ -309,6 +311,25 @@ void PairCaps(const WallPair& pair, double level, PlaneTops* raised, const CFACC
         const double foot[4] = {level, level, level, level};
         Strip(a, b, 0.0, 1.0, foot, out);
     }
+}
+
+// The feet of the doors' gaps where they run on past the walls (see
+// GapsPastWalls), as the drawn feet have them.
+void FeetPastWalls(const WallPair* pairs, const std::vector<Face>& pieces, const CFACCIATE& sides,
+                   double level, const std::vector<std::array<Point3, 4>>& openings, std::vector<Face>& out) {
+    std::vector<std::array<Point3, 4>> plans(pieces.begin(), pieces.end()), gaps;
+    for (const WallPair* p = pairs; p; p = p->next)
+        if (p->a && p->b) {
+            const auto [a, b] = Sides(*p);
+            plans.push_back({a.s, a.e, b.e, b.s});
+        }
+    for (const auto& ends : openings) gaps.push_back({ends[0], ends[1], ends[3], ends[2]});
+    std::vector<std::pair<Point3, double>> curved;
+    for (const WallFace* f = sides.faces; f; f = f->next)
+        if (f->isArc()) curved.push_back({f->arc.centre, f->arc.radius});
+    std::vector<OwnedList<VertexNode>> past = GapsPastWalls(plans, level, gaps, curved);
+    const std::vector<Face> triangles = Triangles(past, level);
+    out.insert(out.end(), triangles.begin(), triangles.end());
 }
 
 // The top of the wall line whose edge passes through p (the floor's top
@@ -622,6 +643,7 @@ bool FloorCaps(double level, std::vector<Face>& out) {
     const bool drawnTops = SettingInt(SetupVar::CHIUSURA_SUP) != 0;
     for (const WallPair* p = walls.pairs; p; p = p->next)
         if (p->a && p->b) PairCaps(*p, level, onPlanes, drawnTops ? nullptr : &sides, openings, out);
+    FeetPastWalls(walls.pairs, pieces, sides, level, openings, out);
     for (const Face& piece : pieces) {
         if (HeldByPair(walls.pairs, piece)) continue;
         if (onPlanes) {

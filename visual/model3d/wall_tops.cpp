@@ -2,7 +2,9 @@
 // sides: the caps of its pilasters; for every wall pair (the pieces of one
 // rectangle wall merged, the pieces a wide mouth split joined to the one
 // that paired) a cap at its top and a foot at the floor, the foot broken
-// where a door reaches the floor; the cap and foot of free-standing pieces
+// where a door reaches the floor; the foot of a door's gap where it runs on
+// past an aslant crossing wall's outer face, its jamb and far side closing
+// a small prism there; the cap and foot of free-standing pieces
 // too short to pair; and the tops and feet of the curved walls. Under
 // covering planes the caps follow the planes the sides' tops run on.
 //
@@ -192,18 +194,8 @@ bool OnPlan(const Point3& p, const Point3& s, const Point3& e) {
     return IsPointOnSegment({p.x, p.y, s.z}, s, e);
 }
 
-// The foot of a wall pair at the floor's elevation: the cap's outline
-// less the gaps of the openings that reach the floor.
-// The foot's outline less the gaps of doors crossing it aslant of its
-// sides: by an inner corner a door's jamb may end inside the crossing
-// wall's thickness, its gap reaching over both walls' feet. Returns false
-// (nothing made) when no gap takes anything of the foot.
-bool FootLessCrossingGaps(const std::string& layer, const std::array<Point3, 4>& foot, double z,
-                          const std::vector<FloorGap>& gaps) {
-    std::vector<std::array<Point3, 4>> holes;
-    for (const FloorGap& g : gaps) holes.push_back({g.a1, g.a2, g.b2, g.b1});
-    std::vector<OwnedList<VertexNode>> pieces = FootLessGaps(foot, z, holes);
-    if (pieces.empty()) return false;
+// Flat plan outlines as faces at z.
+void EmitFlat(const std::string& layer, std::vector<OwnedList<VertexNode>>& pieces, double z) {
     Matrix4 identity;
     SetIdentity4(identity);
     for (OwnedList<VertexNode>& piece : pieces) {
@@ -224,6 +216,21 @@ bool FootLessCrossingGaps(const std::string& layer, const std::array<Point3, 4>&
         EmitFaces(layer, faces);
         FreeList(faces);
     }
+}
+
+// The foot of a wall pair at the floor's elevation: the cap's outline
+// less the gaps of the openings that reach the floor.
+// The foot's outline less the gaps of doors crossing it aslant of its
+// sides: by an inner corner a door's jamb may end inside the crossing
+// wall's thickness, its gap reaching over both walls' feet. Returns false
+// (nothing made) when no gap takes anything of the foot.
+bool FootLessCrossingGaps(const std::string& layer, const std::array<Point3, 4>& foot, double z,
+                          const std::vector<FloorGap>& gaps) {
+    std::vector<std::array<Point3, 4>> holes;
+    for (const FloorGap& g : gaps) holes.push_back({g.a1, g.a2, g.b2, g.b1});
+    std::vector<OwnedList<VertexNode>> pieces = FootLessGaps(foot, z, holes);
+    if (pieces.empty()) return false;
+    EmitFlat(layer, pieces, z);
     return true;
 }
 
@@ -382,8 +389,9 @@ bool FaceBetween(const std::vector<const WallSegment*>& all, const WallSegment& 
 // The walls whose two faces stand farther apart than the largest wall
 // thickness: their faces, left without a partner, face each other across
 // more than `limit` with no other face between. Each is named once, by its
-// thickness and the line of one face, in one message.
-void SayWallsTooThick(const DEFMURI& walls, const std::vector<const WallSegment*>& loose, double limit) {
+// thickness and the line of one face, in one message. Returns whether any
+// was named.
+bool SayWallsTooThick(const DEFMURI& walls, const std::vector<const WallSegment*>& loose, double limit) {
     std::vector<const WallSegment*> all = loose;
     for (const WallPair* p = walls.pairs; p; p = p->next)
         for (const WallSegment* s : {p->a, p->b})
@@ -419,11 +427,20 @@ void SayWallsTooThick(const DEFMURI& walls, const std::vector<const WallSegment*
             break;
         }
     }
-    if (names.empty()) return;
+    if (names.empty()) return false;
     zcutPrintf(
         "\nŚciany grubsze niż największa grubość ściany (DISCMURO = %.4g) nie mają zamknięcia górnego ani "
         "dolnego: %s.",
         limit, names.c_str());
+    return true;
+}
+
+// The curved walls' faces, each by its centre and radius.
+std::vector<std::pair<Point3, double>> CurvedWalls(const CFACCIATE& sides) {
+    std::vector<std::pair<Point3, double>> out;
+    for (const WallFace* f = sides.faces; f; f = f->next)
+        if (f->isArc()) out.push_back({f->arc.centre, f->arc.radius});
+    return out;
 }
 
 }  // namespace
@@ -456,7 +473,7 @@ void GenWallTops(const std::string& layer, double elevation, double height, cons
     }
     walls.AddSegmentsFromFaces(&g);
     walls.PairSegments(false);
-    SayWallsTooThick(walls, JoinPiecesAcrossMouths(walls, merged), walls.wallDistance);
+    const bool tooThick = SayWallsTooThick(walls, JoinPiecesAcrossMouths(walls, merged), walls.wallDistance);
     // The floor's sides with their openings: where doors leave no foot, and
     // the free-standing pieces too short for a wall pair, closed whole.
     CFACCIATE sides;
@@ -482,6 +499,8 @@ void GenWallTops(const std::string& layer, double elevation, double height, cons
     }
     // The curved walls, in the strips their sides are made in.
     ArcWallCaps(sides, layer, ModelArcStep(), elevation, height, raised ? &*raised : nullptr);
+    const std::vector<std::pair<Point3, double>> curved = CurvedWalls(sides);
+    std::vector<std::array<Point3, 4>> plans = WallClosing(sides).FreePieces();
     sides.Clear();
     if (!walls.pairs) {
         zcutPrintf("\nNie można rozpoznać ścian w bieżącym rysunku");
@@ -495,6 +514,18 @@ void GenWallTops(const std::string& layer, double elevation, double height, cons
         if (merged.count(p) || !p->a || !p->b) continue;
         Cap(layer, *p->a, *p->b, raised ? &*raised : nullptr);
         Foot(layer, *p->a, *p->b, elevation, gaps, reach);
+        Point3 bs, be;
+        Aligned(*p->a, *p->b, bs, be);
+        plans.push_back({p->a->start, p->a->end, be, bs});
+    }
+    // A wall too thick for a foot holds no plan here: what of a gap lies
+    // in it would seem past the walls. The section's model pairs such walls
+    // and takes in the foot past them instead.
+    if (!tooThick) {
+        std::vector<std::array<Point3, 4>> holes;
+        for (const FloorGap& g : floorGaps) holes.push_back({g.a1, g.a2, g.b2, g.b1});
+        std::vector<OwnedList<VertexNode>> past = GapsPastWalls(plans, elevation, holes, curved);
+        EmitFlat(layer, past, elevation);
     }
     if (raised) raised->CloseSteps(layer);
     g.Clear();
@@ -690,4 +721,34 @@ std::vector<OwnedList<VertexNode>> FootLessGaps(const std::array<Point3, 4>& foo
                     pieces.push_back(std::move(kept));
         }
     return pieces;
+}
+
+std::vector<OwnedList<VertexNode>> GapsPastWalls(const std::vector<std::array<Point3, 4>>& walls, double z,
+                                                 const std::vector<std::array<Point3, 4>>& gaps,
+                                                 const std::vector<std::pair<Point3, double>>& curved) {
+    std::vector<OwnedList<VertexNode>> out;
+    for (std::size_t i = 0; i < gaps.size(); ++i) {
+        const OwnedList<VertexNode> gap = QuadRing(gaps[i], z);
+        std::vector<std::array<Point3, 4>> cutters;
+        for (const std::array<Point3, 4>& w : walls) {
+            const OwnedList<VertexNode> ring = QuadRing(w, z);
+            if (!Shared(gap.get(), ring.get()).empty()) cutters.push_back(w);
+        }
+        // Every part of a gap meeting no wall would be past the walls.
+        if (cutters.empty()) continue;
+        cutters.insert(cutters.end(), gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(i));
+        for (OwnedList<VertexNode>& piece : QuadLessQuads(gaps[i], z, cutters)) {
+            if (std::fabs(RingSignedArea2(piece.get())) <= SharedTolerance) continue;
+            Point3 middle{0.0, 0.0, z};
+            int n = 0;
+            for (const VertexNode* v = piece.get(); v; v = v->next, ++n) middle.x += v->x, middle.y += v->y;
+            middle.x /= n, middle.y /= n;
+            if (std::any_of(curved.begin(), curved.end(), [&](const std::pair<Point3, double>& c) {
+                    return Distance2d(middle, c.first) <= c.second + SharedTolerance;
+                }))
+                continue;
+            out.push_back(std::move(piece));
+        }
+    }
+    return out;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/geometry/vertex_list.h"
@@ -49,3 +50,15 @@ bool OpeningTakesOfFoot(const std::array<Point3, 4>& foot, const std::array<Poin
 // round, a column between the two doors.
 std::vector<OwnedList<VertexNode>> FootLessGaps(const std::array<Point3, 4>& foot, double z,
                                                 const std::vector<std::array<Point3, 4>>& gaps);
+
+// The parts of the gaps of the openings reaching the floor (plan quads)
+// that lie outside every wall (`walls`, the wall pairs' and free pieces'
+// plan quads), each part once where gaps overlap: by a corner where the
+// crossing wall runs aslant, a door's jamb and far side run on past that
+// wall's outer face and close, with it and the door's head, a small prism
+// outside the walls; this is its foot. A gap meeting no wall has none, and
+// neither has a part lying near a curved wall (`curved`, its centre and
+// its outer radius), whose band the quads do not hold.
+std::vector<OwnedList<VertexNode>> GapsPastWalls(const std::vector<std::array<Point3, 4>>& walls, double z,
+                                                 const std::vector<std::array<Point3, 4>>& gaps,
+                                                 const std::vector<std::pair<Point3, double>>& curved);
