@@ -172,6 +172,26 @@ bool InCap(const CSezione& section, const VertexNode* ring) {
     return !RingsCapVoid(section, ring);
 }
 
+bool CapsCover(const CSezione& section, const VertexNode* ring) {
+    const double t = section.minLength;
+    const double area = std::fabs(RingSignedArea2(ring));
+    double box[4];
+    RingPlanBox(ring, box);
+    // The caps are faces of one plan graph and do not overlap: what they
+    // cover of the ring adds up piece by piece.
+    double covered = 0.0;
+    for (const OutlinePolygon* cap = section.capOutlines; cap; cap = cap->next) {
+        double capBox[4];
+        RingPlanBox(cap->ring, capBox);
+        if (CountNodes(cap->ring) < 3 || capBox[0] > box[2] || capBox[2] < box[0] || capBox[1] > box[3] ||
+            capBox[3] < box[1])
+            continue;
+        for (const RingLoop& loop : RingBoolean(ring, cap->ring, t).Trace(RingOperation::kIntersection))
+            covered += RingSignedArea2(loop.ring.get());
+    }
+    return covered >= area * (1.0 - 1e-3);
+}
+
 bool RingsCapVoid(const CSezione& section, const VertexNode* ring) {
     for (const Point3& p : section.capVoids)
         if (PointInPolygon(p, ring, kEdgesUntested) == kInsidePolygon) return true;
