@@ -3,7 +3,7 @@
 // the cut leaves through the crossing walls' corners; doors stacked over
 // each other on two storeys, also beside a free-standing wall piece; a
 // thin partition cut along its middle; a plane a hair off a wall's inner
-// face; walls raised to a hip roof over their slab, cut across; a
+// face, and off a pilaster's face lying in it; walls raised to a hip roof over their slab, cut across; a
 // partition under a hip roof the walls are raised to, cut along the hip;
 // walls thicker than the largest wall thickness raised under a slab laid
 // on their axes, and round a girder coming down over a door; windows
@@ -288,6 +288,49 @@ TEST_F(WallCutCaps, a_plane_a_hair_off_an_inner_face_cuts_the_crossing_walls_who
                      "a hair off the west wall's inner face at " + std::to_string(y) + ", " +
                          std::to_string(turn) + " deg");
     }
+}
+
+// A plane a hair off a pilaster's face, which lies in the wall's inner
+// face, crosses that face within the pilaster: towards the room's corner it
+// runs through the pilaster and the room beside it, and only the pilaster
+// and the crossing wall are cut there. Pilasters 40 to 60 from each corner
+// of a room of walls 62 to 75 thick, thicker than the largest wall
+// thickness: their tops closed, the section takes them in.
+TEST_F(WallCutCaps, a_plane_a_hair_off_a_pilasters_face_hatches_no_room_beside_it) {
+    judge::Random random(2313);
+    const double thick = random.Uniform(62.0, 75.0), h = thick / 2.0;
+    Setup(true);
+    ASSERT_TRUE(Run({"VELMSETVAR", "GEN3DPIL", "1"})) << transcript();
+    Walls(thick, {"0,0", "1000,0", "1000,600", "0,600"}, true);
+    const Point3 corners[4] = {
+        {h, h, 0.0}, {1000.0 - h, h, 0.0}, {1000.0 - h, 600.0 - h, 0.0}, {h, 600.0 - h, 0.0}};
+    struct Face {
+        Point3 at;
+        double angle;
+    };
+    std::vector<Face> faces;
+    for (int k = 0; k < 4; ++k) {
+        const Point3& a = corners[k];
+        const Point3& b = corners[(k + 1) % 4];
+        const double angle = std::atan2(b.y - a.y, b.x - a.x), along = random.Uniform(40.0, 60.0);
+        const Point3 at{a.x + along * std::cos(angle), a.y + along * std::sin(angle), 0.0};
+        ASSERT_TRUE(Run({"VELMOBJECT", "PIL1", judged::At(at.x, at.y), Num(angle / kDeg + 180.0), ""}))
+            << transcript();
+        faces.push_back({at, angle});
+    }
+    ASSERT_TRUE(Run({"VELMWALL3D", ""})) << transcript();
+    // Through the pilaster's face, up to half its width back from its end,
+    // turned either way: the faces the plane leaves towards the corner pair
+    // round the pilaster's cut.
+    for (std::size_t k = 0; k < faces.size(); ++k)
+        for (const double side : {-1.0, 1.0}) {
+            const double back = random.Uniform(1.0, 20.0), turn = side * random.Uniform(0.001, 0.05);
+            const Point3 at{faces[k].at.x - back * std::cos(faces[k].angle),
+                            faces[k].at.y - back * std::sin(faces[k].angle), 0.0};
+            ExpectCapped(
+                at.x, at.y, faces[k].angle + turn * kDeg,
+                "a hair off pilaster " + std::to_string(k) + "'s face, " + std::to_string(turn) + " deg");
+        }
 }
 
 TEST_F(WallCutCaps, walls_raised_under_a_hip_cut_a_hair_off_the_hip_keep_their_tops_whole) {
