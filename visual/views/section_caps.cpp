@@ -192,6 +192,22 @@ bool CapsCover(const CSezione& section, const VertexNode* ring) {
     return covered >= area * (1.0 - 1e-3);
 }
 
+bool HoldsItsCap(const CSezione& section, const VertexNode* ring) {
+    const std::vector<Point3> inner = InnerPoints(ring, section.minLength);
+    if (inner.empty()) return false;
+    for (const OutlinePolygon* cap = section.capOutlines; cap; cap = cap->next) {
+        if (CountNodes(cap->ring) < 3 ||
+            PointInPolygon(inner.front(), cap->ring, kEdgesUntested) != kInsidePolygon)
+            continue;
+        double common = 0.0;
+        for (const RingLoop& loop :
+             RingBoolean(ring, cap->ring, section.minLength).Trace(RingOperation::kIntersection))
+            common += RingSignedArea2(loop.ring.get());
+        return common >= std::fabs(RingSignedArea2(cap->ring)) * (1.0 - 1e-3);
+    }
+    return false;
+}
+
 bool RingsCapVoid(const CSezione& section, const VertexNode* ring) {
     for (const Point3& p : section.capVoids)
         if (PointInPolygon(p, ring, kEdgesUntested) == kInsidePolygon) return true;

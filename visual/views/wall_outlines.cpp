@@ -659,7 +659,7 @@ void BuildWallOutlines(CSezione& section, std::vector<ViewSegment*>& segments) {
             // lie on another layer (the wall's top the foot of the one
             // above): the cap, which leaves the opening out, stands for it.
             for (VertexNode* ring : CloseOpenFaces(head, t, section.wallLayerLength)) {
-                if (!RingsCapVoid(section, ring))
+                if (!RingsCapVoid(section, ring) && (!section.capsSearched || HoldsItsCap(section, ring)))
                     PushOutline(section, ring);
                 else
                     FreeList(ring);

@@ -8,9 +8,10 @@
 // roof over their slab, cut across; a partition under a hip roof the
 // walls are raised to, cut along the hip; walls thicker than the largest
 // wall thickness raised under a slab laid on their axes, and round a
-// girder coming down over a door; windows
-// stacked on two storeys with their tops closed, cut aslant by a jamb; a
-// stair's side cut a hair inside it, its nosings' cuts drawn.
+// girder coming down over a door; a curved wall raised beside a slab, cut
+// across the step of its top; windows stacked on two storeys with their
+// tops closed, cut aslant by a jamb; a stair's side cut a hair inside it,
+// its nosings' cuts drawn.
 // Each with the walls' tops and feet left open (the default) and closed,
 // at the chosen plane and at seeded ones around it. Each view is judged against
 // an independent cut of the drawing's solids (section_judge.h): no more
@@ -372,6 +373,47 @@ TEST_F(WallCutCaps, a_roofs_underside_rising_off_a_slabs_top_is_outlined_where_t
         ExpectCapped(b.x - before * std::cos(angle), b.y - before * std::sin(angle), angle + turn,
                      "through the slab's edge " + std::to_string(k) + " " + std::to_string(before) +
                          " before its corner, " + std::to_string(turn / kDeg) + " deg");
+    }
+}
+
+// A three-sided room closed by a curved wall, 66 thick, with a stair, a
+// window in the curve and a pilaster, under a slab on its outer faces and
+// a hip roof, its walls raised to the roof with their tops open: cut
+// across the curve's end, where its raised top steps under the roof's
+// pitch beside the slab, the wall's cut keeps its step and is not closed
+// straight across it. At the plane found and seeded ones around it.
+TEST_F(WallCutCaps, a_curved_wall_raised_beside_a_slab_is_capped_round_the_step_of_its_top) {
+    Setup(false);
+    ASSERT_TRUE(Run({"VELMSETVAR", "DISCMURO", "72", "VELMSETVAR", "GEN3DPIL", "1"})) << transcript();
+    Walls(66.0,
+          {"0,-27.632856", "325.131505,480.204228", "-138.069816,776.758669", "Łuk", "603.000", "73.000",
+           "-122.629"},
+          true);
+    // A stair, the curve's window and a pilaster, and the slab with the
+    // stair's opening.
+    ASSERT_TRUE(
+        Run({"!dialog 226 radio 1170 edit 1158 \"300\" edit 1180 \"300\" ok", "VELMSTAIRDEF", "Szerokość",
+             "86.000", "Stopień", "28", "-81.361184,140.172394", "135.393153,478.730451", "Utwórz"}))
+        << transcript();
+    ASSERT_TRUE(Run({"VELMOBJECT", "F1C", "!pick -334.322937,544.407722", "148.735", ""})) << transcript();
+    ASSERT_TRUE(Run({"VELMOBJECT", "PIL1", "60.643789,128.292252", "237.371", ""})) << transcript();
+    ASSERT_TRUE(Run({"!dialog 152 click 4", "VELMFSLAB", "0,-27.632856", "325.131505,480.204228",
+                     "-138.069816,776.758669", "-463.201321,268.921584", "", "Obiekt",
+                     "!pick 27.015985,309.451422", "", "VELMWALL3D", ""}))
+        << transcript();
+    ASSERT_TRUE(
+        Run({"!dialog 109 edit 104 \"66.000\" edit 105 \"32.000\" edit 106 \"300.000\" radio 1027 click 4",
+             "VELMHIPROOF", "9.998813,-73.218202", "370.716851,490.203041", "-148.068629,822.344015",
+             "-508.786667,258.922771", "", "VELMSETVAR", "SQPAV", "0", "VELMVARW3D", ""}))
+        << transcript();
+    takenIn = true;
+    ExpectCapped(-443.519, 556.512, 154.0930 * kDeg, "across the curve's end");
+    judge::Random random(2381);
+    for (int k = 0; k < 4; ++k) {
+        const double x = random.Uniform(-470.0, -420.0), y = random.Uniform(530.0, 580.0),
+                     angle = random.Uniform(140.0, 170.0);
+        ExpectCapped(x, y, angle * kDeg,
+                     "across the curve's end at " + judged::At(x, y) + " " + std::to_string(angle) + " deg");
     }
 }
 
