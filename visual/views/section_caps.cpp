@@ -172,6 +172,18 @@ bool InCap(const CSezione& section, const VertexNode* ring) {
     return !RingsCapVoid(section, ring);
 }
 
+namespace {
+
+// Twice the plan area two rings have in common.
+double CommonArea2(const VertexNode* a, const VertexNode* b, double t) {
+    double common = 0.0;
+    for (const RingLoop& loop : RingBoolean(a, b, t).Trace(RingOperation::kIntersection))
+        common += RingSignedArea2(loop.ring.get());
+    return common;
+}
+
+}  // namespace
+
 bool CapsCover(const CSezione& section, const VertexNode* ring) {
     const double t = section.minLength;
     const double area = std::fabs(RingSignedArea2(ring));
@@ -186,8 +198,7 @@ bool CapsCover(const CSezione& section, const VertexNode* ring) {
         if (CountNodes(cap->ring) < 3 || capBox[0] > box[2] || capBox[2] < box[0] || capBox[1] > box[3] ||
             capBox[3] < box[1])
             continue;
-        for (const RingLoop& loop : RingBoolean(ring, cap->ring, t).Trace(RingOperation::kIntersection))
-            covered += RingSignedArea2(loop.ring.get());
+        covered += CommonArea2(ring, cap->ring, t);
     }
     return covered >= area * (1.0 - 1e-3);
 }
@@ -199,11 +210,8 @@ bool HoldsItsCap(const CSezione& section, const VertexNode* ring) {
         if (CountNodes(cap->ring) < 3 ||
             PointInPolygon(inner.front(), cap->ring, kEdgesUntested) != kInsidePolygon)
             continue;
-        double common = 0.0;
-        for (const RingLoop& loop :
-             RingBoolean(ring, cap->ring, section.minLength).Trace(RingOperation::kIntersection))
-            common += RingSignedArea2(loop.ring.get());
-        return common >= std::fabs(RingSignedArea2(cap->ring)) * (1.0 - 1e-3);
+        return CommonArea2(ring, cap->ring, section.minLength) >=
+               std::fabs(RingSignedArea2(cap->ring)) * (1.0 - 1e-3);
     }
     return false;
 }
