@@ -172,6 +172,50 @@ bool InCap(const CSezione& section, const VertexNode* ring) {
     return !RingsCapVoid(section, ring);
 }
 
+namespace {
+
+// Twice the plan area two rings have in common.
+double CommonArea2(const VertexNode* a, const VertexNode* b, double t) {
+    double common = 0.0;
+    for (const RingLoop& loop : RingBoolean(a, b, t).Trace(RingOperation::kIntersection))
+        common += RingSignedArea2(loop.ring.get());
+    return common;
+}
+
+}  // namespace
+
+bool CapsCover(const CSezione& section, const VertexNode* ring) {
+    const double t = section.minLength;
+    const double area = std::fabs(RingSignedArea2(ring));
+    double box[4];
+    RingPlanBox(ring, box);
+    // The caps are faces of one plan graph and do not overlap: what they
+    // cover of the ring adds up piece by piece.
+    double covered = 0.0;
+    for (const OutlinePolygon* cap = section.capOutlines; cap; cap = cap->next) {
+        double capBox[4];
+        RingPlanBox(cap->ring, capBox);
+        if (CountNodes(cap->ring) < 3 || capBox[0] > box[2] || capBox[2] < box[0] || capBox[1] > box[3] ||
+            capBox[3] < box[1])
+            continue;
+        covered += CommonArea2(ring, cap->ring, t);
+    }
+    return covered >= area * (1.0 - 1e-3);
+}
+
+bool HoldsItsCap(const CSezione& section, const VertexNode* ring) {
+    const std::vector<Point3> inner = InnerPoints(ring, section.minLength);
+    if (inner.empty()) return false;
+    for (const OutlinePolygon* cap = section.capOutlines; cap; cap = cap->next) {
+        if (CountNodes(cap->ring) < 3 ||
+            PointInPolygon(inner.front(), cap->ring, kEdgesUntested) != kInsidePolygon)
+            continue;
+        return CommonArea2(ring, cap->ring, section.minLength) >=
+               std::fabs(RingSignedArea2(cap->ring)) * (1.0 - 1e-3);
+    }
+    return false;
+}
+
 bool RingsCapVoid(const CSezione& section, const VertexNode* ring) {
     for (const Point3& p : section.capVoids)
         if (PointInPolygon(p, ring, kEdgesUntested) == kInsidePolygon) return true;

@@ -29,6 +29,15 @@ void FindSectionCaps(CSezione& section);
 // the ring rings no void of the cuts' graph.
 bool InCap(const CSezione& section, const VertexNode* ring);
 
+// Whether the caps together cover the ring, all but a thousandth of its
+// area: a point inside a cap says only that a cap lies within the ring.
+bool CapsCover(const CSezione& section, const VertexNode* ring);
+
+// Whether the cap a point well inside the ring lies in lies within the
+// ring, all but a thousandth of its area: a ring closed straight across a
+// step of its cut's border holds that point and leaves out part of the cap.
+bool HoldsItsCap(const CSezione& section, const VertexNode* ring);
+
 // Whether the ring holds a void of the cuts' graph (a window's opening the
 // cap of its wall leaves out).
 bool RingsCapVoid(const CSezione& section, const VertexNode* ring);

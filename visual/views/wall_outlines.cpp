@@ -644,10 +644,13 @@ void BuildWallOutlines(CSezione& section, std::vector<ViewSegment*>& segments) {
             // Two faces side by side in the view need not be one wall's:
             // the inner faces of a corner the plane clips stand as close.
             // Where the faces were searched for caps, only a pair whose
-            // solid lies behind it, as a cap found by the rays, and with
+            // solid lies behind it, as caps found by the rays covering it
+            // (a pilaster standing against the face the plane leaves puts
+            // a cap inside a pair that spans the room beside it), and with
             // no cut running between, is a wall's cut.
             for (VertexNode* ring : PairLooseFaces(head, t, section.wallLayerLength)) {
-                if (!section.capsSearched || (InCap(section, ring) && !CutsThrough(ring, head, t)))
+                if (!section.capsSearched ||
+                    (InCap(section, ring) && CapsCover(section, ring) && !CutsThrough(ring, head, t)))
                     PushOutline(section, ring);
                 else
                     FreeList(ring);
@@ -656,7 +659,7 @@ void BuildWallOutlines(CSezione& section, std::vector<ViewSegment*>& segments) {
             // lie on another layer (the wall's top the foot of the one
             // above): the cap, which leaves the opening out, stands for it.
             for (VertexNode* ring : CloseOpenFaces(head, t, section.wallLayerLength)) {
-                if (!RingsCapVoid(section, ring))
+                if (!RingsCapVoid(section, ring) && (!section.capsSearched || HoldsItsCap(section, ring)))
                     PushOutline(section, ring);
                 else
                     FreeList(ring);

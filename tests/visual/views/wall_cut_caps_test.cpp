@@ -3,12 +3,15 @@
 // the cut leaves through the crossing walls' corners; doors stacked over
 // each other on two storeys, also beside a free-standing wall piece; a
 // thin partition cut along its middle; a plane a hair off a wall's inner
-// face; walls raised to a hip roof over their slab, cut across; a
-// partition under a hip roof the walls are raised to, cut along the hip;
-// walls thicker than the largest wall thickness raised under a slab laid
-// on their axes, and round a girder coming down over a door; windows
-// stacked on two storeys with their tops closed, cut aslant by a jamb; a
-// stair's side cut a hair inside it, its nosings' cuts drawn.
+// face, and off a pilaster's face lying in it; a hip roof rising off a
+// floor slab's top edge, cut a little off the eave; walls raised to a hip
+// roof over their slab, cut across; a partition under a hip roof the
+// walls are raised to, cut along the hip; walls thicker than the largest
+// wall thickness raised under a slab laid on their axes, and round a
+// girder coming down over a door; a curved wall raised beside a slab, cut
+// across the step of its top; windows stacked on two storeys with their
+// tops closed, cut aslant by a jamb; a stair's side cut a hair inside it,
+// its nosings' cuts drawn.
 // Each with the walls' tops and feet left open (the default) and closed,
 // at the chosen plane and at seeded ones around it. Each view is judged against
 // an independent cut of the drawing's solids (section_judge.h): no more
@@ -287,6 +290,130 @@ TEST_F(WallCutCaps, a_plane_a_hair_off_an_inner_face_cuts_the_crossing_walls_who
         ExpectCapped(15.0, y, (90.0 + turn) * kDeg,
                      "a hair off the west wall's inner face at " + std::to_string(y) + ", " +
                          std::to_string(turn) + " deg");
+    }
+}
+
+// A plane a hair off a pilaster's face, which lies in the wall's inner
+// face, crosses that face within the pilaster: towards the room's corner it
+// runs through the pilaster and the room beside it, and only the pilaster
+// and the crossing wall are cut there. Pilasters 40 to 60 from each corner
+// of a room of walls 62 to 75 thick, thicker than the largest wall
+// thickness: their tops closed, the section takes them in.
+TEST_F(WallCutCaps, a_plane_a_hair_off_a_pilasters_face_hatches_no_room_beside_it) {
+    judge::Random random(2313);
+    const double thick = random.Uniform(62.0, 75.0), h = thick / 2.0;
+    Setup(true);
+    ASSERT_TRUE(Run({"VELMSETVAR", "GEN3DPIL", "1"})) << transcript();
+    Walls(thick, {"0,0", "1000,0", "1000,600", "0,600"}, true);
+    const Point3 corners[4] = {
+        {h, h, 0.0}, {1000.0 - h, h, 0.0}, {1000.0 - h, 600.0 - h, 0.0}, {h, 600.0 - h, 0.0}};
+    struct Face {
+        Point3 at;
+        double angle;
+    };
+    std::vector<Face> faces;
+    for (int k = 0; k < 4; ++k) {
+        const Point3& a = corners[k];
+        const Point3& b = corners[(k + 1) % 4];
+        const double angle = std::atan2(b.y - a.y, b.x - a.x), along = random.Uniform(40.0, 60.0);
+        const Point3 at{a.x + along * std::cos(angle), a.y + along * std::sin(angle), 0.0};
+        ASSERT_TRUE(Run({"VELMOBJECT", "PIL1", judged::At(at.x, at.y), Num(angle / kDeg + 180.0), ""}))
+            << transcript();
+        faces.push_back({at, angle});
+    }
+    ASSERT_TRUE(Run({"VELMWALL3D", ""})) << transcript();
+    // Through the pilaster's face, up to half its width back from its end,
+    // turned either way: the faces the plane leaves towards the corner pair
+    // round the pilaster's cut.
+    for (std::size_t k = 0; k < faces.size(); ++k)
+        for (const double side : {-1.0, 1.0}) {
+            const double back = random.Uniform(1.0, 20.0), turn = side * random.Uniform(0.001, 0.05);
+            const Point3 at{faces[k].at.x - back * std::cos(faces[k].angle),
+                            faces[k].at.y - back * std::sin(faces[k].angle), 0.0};
+            ExpectCapped(
+                at.x, at.y, faces[k].angle + turn * kDeg,
+                "a hair off pilaster " + std::to_string(k) + "'s face, " + std::to_string(turn) + " deg");
+        }
+}
+
+// A hip roof drawn on a floor slab's outline at the slab's top: the
+// roof's underside rises from the slab's top edge. A plane a little
+// turned off the eave cuts the two apart by a wedge opening from
+// nothing, whose two sides are outline where it opens beyond a hair.
+// Walls 5 to 40 thick.
+TEST_F(WallCutCaps, a_roofs_underside_rising_off_a_slabs_top_is_outlined_where_they_part) {
+    judge::Random random(2573);
+    const double thick = random.Uniform(5.0, 40.0), h = thick / 2.0;
+    Setup(true);
+    Walls(thick, {"0,0", "1000,0", "1000,600", "0,600"}, true);
+    ASSERT_TRUE(Run({"VELMWALL3D", ""})) << transcript();
+    const Point3 outer[4] = {
+        {-h, -h, 0.0}, {1000.0 + h, -h, 0.0}, {1000.0 + h, 600.0 + h, 0.0}, {-h, 600.0 + h, 0.0}};
+    std::vector<std::string> ring;
+    for (const Point3& p : outer) ring.push_back(judged::At(p.x, p.y));
+    std::vector<std::string> slab = {"!dialog 152 click 4", "VELMFSLAB"};
+    slab.insert(slab.end(), ring.begin(), ring.end());
+    slab.insert(slab.end(), {"", ""});
+    ASSERT_TRUE(Run(slab)) << transcript();
+    std::vector<std::string> roof = {
+        "!dialog 109 edit 104 \"34.000\" edit 105 \"6.000\" edit 106 \"300.000\" radio 1027 click 4",
+        "VELMHIPROOF"};
+    roof.insert(roof.end(), ring.begin(), ring.end());
+    roof.push_back("");
+    ASSERT_TRUE(Run(roof)) << transcript();
+    outlineDrawn = true;
+    // Each plane crosses the slab's edge 20 to 60 before a corner, turned
+    // into the slab so that the wedge opens to 0.025 to 0.04 by the corner
+    // under the roof's pitch of 0.34.
+    for (int k = 0; k < 4; ++k) {
+        const Point3& a = outer[k];
+        const Point3& b = outer[(k + 1) % 4];
+        const double angle = std::atan2(b.y - a.y, b.x - a.x), before = random.Uniform(20.0, 60.0);
+        const double turn = std::asin(random.Uniform(0.025, 0.04) / (0.34 * before));
+        ExpectCapped(b.x - before * std::cos(angle), b.y - before * std::sin(angle), angle + turn,
+                     "through the slab's edge " + std::to_string(k) + " " + std::to_string(before) +
+                         " before its corner, " + std::to_string(turn / kDeg) + " deg");
+    }
+}
+
+// A three-sided room closed by a curved wall, 66 thick, with a stair, a
+// window in the curve and a pilaster, under a slab on its outer faces and
+// a hip roof, its walls raised to the roof with their tops open: cut
+// across the curve's end, where its raised top steps under the roof's
+// pitch beside the slab, the wall's cut keeps its step and is not closed
+// straight across it. At the plane found and seeded ones around it.
+TEST_F(WallCutCaps, a_curved_wall_raised_beside_a_slab_is_capped_round_the_step_of_its_top) {
+    Setup(false);
+    ASSERT_TRUE(Run({"VELMSETVAR", "DISCMURO", "72", "VELMSETVAR", "GEN3DPIL", "1"})) << transcript();
+    Walls(66.0,
+          {"0,-27.632856", "325.131505,480.204228", "-138.069816,776.758669", "Łuk", "603.000", "73.000",
+           "-122.629"},
+          true);
+    // A stair, the curve's window and a pilaster, and the slab with the
+    // stair's opening.
+    ASSERT_TRUE(
+        Run({"!dialog 226 radio 1170 edit 1158 \"300\" edit 1180 \"300\" ok", "VELMSTAIRDEF", "Szerokość",
+             "86.000", "Stopień", "28", "-81.361184,140.172394", "135.393153,478.730451", "Utwórz"}))
+        << transcript();
+    ASSERT_TRUE(Run({"VELMOBJECT", "F1C", "!pick -334.322937,544.407722", "148.735", ""})) << transcript();
+    ASSERT_TRUE(Run({"VELMOBJECT", "PIL1", "60.643789,128.292252", "237.371", ""})) << transcript();
+    ASSERT_TRUE(Run({"!dialog 152 click 4", "VELMFSLAB", "0,-27.632856", "325.131505,480.204228",
+                     "-138.069816,776.758669", "-463.201321,268.921584", "", "Obiekt",
+                     "!pick 27.015985,309.451422", "", "VELMWALL3D", ""}))
+        << transcript();
+    ASSERT_TRUE(
+        Run({"!dialog 109 edit 104 \"66.000\" edit 105 \"32.000\" edit 106 \"300.000\" radio 1027 click 4",
+             "VELMHIPROOF", "9.998813,-73.218202", "370.716851,490.203041", "-148.068629,822.344015",
+             "-508.786667,258.922771", "", "VELMSETVAR", "SQPAV", "0", "VELMVARW3D", ""}))
+        << transcript();
+    takenIn = true;
+    ExpectCapped(-443.519, 556.512, 154.0930 * kDeg, "across the curve's end");
+    judge::Random random(2381);
+    for (int k = 0; k < 4; ++k) {
+        const double x = random.Uniform(-470.0, -420.0), y = random.Uniform(530.0, 580.0),
+                     angle = random.Uniform(140.0, 170.0);
+        ExpectCapped(x, y, angle * kDeg,
+                     "across the curve's end at " + judged::At(x, y) + " " + std::to_string(angle) + " deg");
     }
 }
 
