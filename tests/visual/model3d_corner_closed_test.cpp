@@ -2,7 +2,8 @@
 // wall's thickness: doors and windows 0 to a wall's thickness and more
 // from an inner or an outer corner, at either end of the wall, and
 // partitions ending in an opening's gap, square or aslant, or over one of
-// its jambs, and two doors by one corner; with the walls' tops on and
+// its jambs, two doors by one corner, and a partition along a wall
+// within the largest wall thickness of it; with the walls' tops on and
 // off, made level or raised under a roof. The rooms are drawn with the
 // module's commands from seeded random sizes.
 #include <algorithm>
@@ -312,6 +313,49 @@ TEST_F(CornerClosedTest, a_door_by_an_acute_corner_running_past_the_crossing_wal
             Make(m, w, d, t);
             if (HasFatalFailure()) return;
             EXPECT_EQ(Open(m, t), "");
+        }
+}
+
+// A partition ending free in the room, standing from the south wall along
+// the east or the west wall, so near that its far face lies within the
+// largest wall thickness of that wall's inner face, the gap between them
+// narrower or wider than the partition, a door in it or none: each face
+// pairs with its own wall's other face, never across the partition or the
+// room, so the wall keeps its top and foot and the partition its own.
+TEST_F(CornerClosedTest, a_partition_along_a_wall_within_the_largest_wall_thickness_leaves_both_closed) {
+    for (const Making& m : Makings())
+        for (int k = 0; k < 8; ++k) {
+            run({"_ERASE", "_ALL", ""});
+            const double w = std::round(Uniform(500, 800)), d = std::round(Uniform(450, 600));
+            const double t = Pick({12.0, 20.0, 30.0, 44.0}), partition = Pick({8.0, 9.0, 12.0, 20.0});
+            const double limit = SettingReal(SetupVar::DISCMURO);
+            const double gap = k % 4 < 2
+                                   ? std::round(Uniform(1, partition - 0.5) * 10) / 10
+                                   : std::round(Uniform(partition + 1, limit - partition - 1) * 10) / 10;
+            const bool east = k % 2 == 0, door = k % 3 != 0;
+            const double x = east ? w - t / 2 - gap - partition / 2 : t / 2 + gap + partition / 2;
+            const double length = std::round(Uniform(250, d - 120));
+            SCOPED_TRACE(Name(m) + ": " + Num(w) + " x " + Num(d) + ", " + Num(t) + " thick, partition " +
+                         Num(partition) + " " + Num(gap) + " from the " + (east ? "east" : "west") +
+                         " wall, " + Num(length) + " long" + (door ? ", a door in it" : ""));
+            Room(w, d, t);
+            if (HasFatalFailure()) return;
+            ASSERT_EQ(run({Thick(partition), "VELMWALL", At(x, t / 2), At(x, t / 2 + length), ""}), RTNORM)
+                << transcript();
+            if (door) {
+                // Picked on the face away from the wall: from the face by it
+                // the wall's inner face may stand nearer than the other.
+                ASSERT_EQ(
+                    run({"VELMOBJECT", "P1",
+                         "!pick " + At(x + (east ? -partition : partition) / 2, t / 2 + length / 2), "30"}),
+                    RTNORM)
+                    << transcript();
+                ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+            }
+            Make(m, w, d, t);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(Open(m, t), "");
+            EXPECT_EQ(transcript().find("grubsze"), std::string::npos) << transcript();
         }
 }
 

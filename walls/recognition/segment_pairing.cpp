@@ -1,7 +1,17 @@
-// Pairing the chain's segments into walls, strongest wall type first.
+// Pairing the chain's segments into walls, strongest wall type first: a
+// segment pairs with the parallel one of its type within the wall distance
+// that overlaps it most. The lines carry no side, so a partition standing
+// along a wall within that distance offers its faces to the wall's inner
+// face too; a face is never paired across another face, nor with a face
+// that overlaps a face on its far side clearly more (the two then face
+// each other across a room).
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
+#include "core/base/module_state.h"
 #include "walls/recognition/defmuri.h"
 #include "walls/recognition/segment_grid.h"
 
@@ -33,30 +43,83 @@ bool Overlap(const DEFMURI& set, const WallSegment& s, double sLength, const Wal
     return true;
 }
 
+// A candidate partner of s seen from s: its signed distance across s's
+// line and the stretch of s (from s's start) its overlap covers.
+struct Candidate {
+    WallSegment* segment;
+    double overlap, across, from, to;
+};
+
+Candidate Across(const WallSegment& s, double sLength, WallSegment* o, double overlap) {
+    const double ux = (s.end.x - s.start.x) / sLength, uy = (s.end.y - s.start.y) / sLength;
+    auto along = [&](const Point3& p) { return (p.x - s.start.x) * ux + (p.y - s.start.y) * uy; };
+    const double mx = 0.5 * (o->start.x + o->end.x) - s.start.x,
+                 my = 0.5 * (o->start.y + o->end.y) - s.start.y;
+    const double a = along(o->start), b = along(o->end);
+    return {o, overlap, ux * my - uy * mx, std::max(std::min(a, b), 0.0), std::min(std::max(a, b), sLength)};
+}
+
+// Whether another candidate's face stands between s and c over the stretch
+// they share: c faces s across that face, as a wall's inner face faces a
+// partition's far face across its near one, and is no side of s's wall.
+bool Shadowed(const std::vector<Candidate>& candidates, const Candidate& c) {
+    for (const Candidate& u : candidates) {
+        if (u.segment == c.segment || u.across * c.across <= 0.0 || std::fabs(u.across) <= SharedTolerance ||
+            std::fabs(u.across) >= std::fabs(c.across) - SharedTolerance)
+            continue;
+        if (std::min(u.to, c.to) - std::max(u.from, c.from) > SharedTolerance) return true;
+    }
+    return false;
+}
+
+// The partner of s in the set's chain with its overlap: the face of most
+// overlap, none standing between (later ones win a tie), when it overlaps
+// s by more than the wall distance.
+std::optional<Candidate> BestPartner(const DEFMURI& set, WallSegment* s) {
+    const double sLength = Length2d(*s);
+    if (sLength < GeomEpsilon) return std::nullopt;
+    const double sRect = SegmentRectangleId(*s);
+    std::vector<Candidate> candidates;
+    auto consider = [&](WallSegment* o) {
+        double overlap = 0.0;
+        if (o != s && Overlap(set, *s, sLength, *o, sRect, overlap))
+            candidates.push_back(Across(*s, sLength, o, overlap));
+    };
+    if (set.grid()) {
+        // Only a segment reaching into the strip around s can overlap it by
+        // more than the wall distance; the grid gives them in chain order.
+        for (WallSegment* o : set.grid()->Near(*s, set.wallDistance + 1.0)) consider(o);
+    } else {
+        for (WallSegment* o = set.segments; o; o = o->next) consider(o);
+    }
+    std::optional<Candidate> best;
+    for (const Candidate& c : candidates)
+        if ((!best || c.overlap >= best->overlap) && !Shadowed(candidates, c)) best = c;
+    if (best && best->overlap > set.wallDistance) return best;
+    return std::nullopt;
+}
+
+// The pair to make for s and its partner p: when p overlaps a face on its
+// far side clearly more than s, s faces p across a room (a partition's face
+// beside a wall's inner face) and p's wall is p and that face, as had p
+// come first in the chain.
+std::pair<WallSegment*, WallSegment*> PairFor(const DEFMURI& set, WallSegment* s, WallSegment* p) {
+    const std::optional<Candidate> back = BestPartner(set, p);
+    if (!back || back->segment == s) return {s, p};
+    const double pLength = Length2d(*p);
+    double overlap = 0.0;
+    if (!Overlap(set, *p, pLength, *s, SegmentRectangleId(*p), overlap)) return {s, p};
+    const Candidate toS = Across(*p, pLength, s, overlap);
+    if (toS.across * back->across < 0.0 && back->overlap > overlap + SharedTolerance)
+        return {p, back->segment};
+    return {s, p};
+}
+
 }  // namespace
 
 WallSegment* FindSegmentPartner(DEFMURI* set, WallSegment* s) {
-    const double sLength = Length2d(*s);
-    if (sLength < GeomEpsilon) return nullptr;
-    const double sRect = SegmentRectangleId(*s);
-    double best = 0.0;
-    WallSegment* candidate = nullptr;
-    auto consider = [&](WallSegment* o) {
-        double overlap = 0.0;
-        if (o == s || !Overlap(*set, *s, sLength, *o, sRect, overlap)) return;
-        if (overlap >= best) {
-            best = overlap;
-            candidate = o;
-        }
-    };
-    if (set->grid()) {
-        // Only a segment reaching into the strip around s can overlap it by
-        // more than the wall distance; the grid gives them in chain order.
-        for (WallSegment* o : set->grid()->Near(*s, set->wallDistance + 1.0)) consider(o);
-    } else {
-        for (WallSegment* o = set->segments; o; o = o->next) consider(o);
-    }
-    return best > set->wallDistance ? candidate : nullptr;
+    const std::optional<Candidate> best = BestPartner(*set, s);
+    return best ? best->segment : nullptr;
 }
 
 void DEFMURI::PairSegments(bool resolveCrossings) {
@@ -89,7 +152,8 @@ void DEFMURI::PairSegments(bool resolveCrossings) {
                     s->partnerlessAt = chainVersion;
                     continue;
                 }
-                MakeWallPair(s, p);
+                const auto [a, b] = PairFor(*this, s, p);
+                MakeWallPair(a, b);
                 if (resolveCrossings) SplitOverlappingSegments(this);
                 made = true;
                 break;

@@ -1,6 +1,9 @@
 // Pairing: rectangle-wall lines (their caps dropped) and the segments of a
-// chain (overlap, priority, ties), and the grid-backed pairing of a floor
+// chain (overlap, priority, ties, a partition along a wall), and the grid-backed pairing of a floor
 // giving exactly what a scan of the whole chain gives.
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <random>
 
@@ -101,6 +104,32 @@ TEST_F(Pairing, overlap_must_exceed_the_wall_distance_and_a_later_equal_candidat
     // Not parallel enough (cos 0.92): no candidate either.
     segment({0, 10, 0}, {92, 10 + 39.2, 0});
     EXPECT_EQ(FindSegmentPartner(set.get(), s), below);
+}
+
+// A wall 30 thick and a shorter partition along its inner face, the gap
+// narrower or wider than the partition, both within the wall distance of
+// the wall's inner face: in every chain order the wall's faces pair and
+// the partition's, never a face across the partition or across the gap.
+TEST_F(Pairing, a_partition_along_a_wall_pairs_its_own_faces_in_any_order) {
+    for (const double gap : {4.0, 15.0, 25.0}) {
+        const double near = 30 + gap, far = near + 12;
+        std::vector<std::array<Point3, 2>> lines{{Point3{0, 0, 0}, Point3{500, 0, 0}},
+                                                 {Point3{500, 30, 0}, Point3{0, 30, 0}},
+                                                 {Point3{100, near, 0}, Point3{340, near, 0}},
+                                                 {Point3{340, far, 0}, Point3{100, far, 0}}};
+        std::array<int, 4> order{0, 1, 2, 3};
+        do {
+            set->FreeWallPairs();
+            for (const int i : order) segment(lines[i][0], lines[i][1]);
+            set->PairSegments(false);
+            ASSERT_EQ(pairCount(), 2) << gap;
+            for (const WallPair* p = set->pairs; p; p = p->next) {
+                const double across = std::fabs(p->a->start.y - p->b->start.y);
+                EXPECT_TRUE(across == 30 || across == 12)
+                    << gap << ": " << Describe(p->a) << "|" << Describe(p->b);
+            }
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
 }
 
 TEST_F(Pairing, higher_priority_pairs_first_and_never_across_types) {
