@@ -385,46 +385,16 @@ std::vector<std::pair<double, double>> PartsBounding(const ViewSegment& s,
     const auto side = [&covered](const Point3& at, double dx, double dy) {
         return covered({at.x + dx, at.y + dy, 0.0}) || covered({at.x + 2.0 * dx, at.y + 2.0 * dy, 0.0});
     };
-    const auto inside = [&](double u) {
-        const Point3 p{s.start.x + u * rx, s.start.y + u * ry, 0.0};
-        return side(p, nx, ny) && side(p, -nx, -ny);
-    };
     std::vector<std::pair<double, double>> out;
-    const auto keep = [&out](double a, double b) {
-        if (b <= a) return;
-        if (!out.empty() && out.back().second >= a)
-            out.back().second = b;
-        else
-            out.push_back({a, b});
-    };
-    // A piece may leave a cut's border at a hair's angle (a pitched roof's
-    // underside rising off a floor slab's top): covered by the probes at one
-    // end, not at the other. It is split where they change, found by
-    // halving, so the line is drawn where the gap between the cuts opens
-    // beyond their reach; its last 4t at either end go with the probe there.
-    const double reach = 4.0 * t / length;
-    const auto change = [&](double from, bool was, double to) {
-        while ((to - from) * length > t) {
-            const double half = (from + to) / 2.0;
-            (inside(half) == was ? from : to) = half;
-        }
-        return (from + to) / 2.0;
-    };
     for (std::size_t i = 0; i + 1 < at.size(); ++i) {
-        const double a = at[i], b = at[i + 1];
-        if ((b - a) * length <= 0.0) continue;
-        const double m = (a + b) / 2.0;
-        const bool middle = inside(m);
-        if (b - a <= 4.0 * reach) {
-            if (!middle) keep(a, b);
-            continue;
-        }
-        const bool first = inside(a + reach), last = inside(b - reach);
-        const double from = first == middle ? a : change(a + reach, first, m);
-        const double to = last == middle ? b : change(m, middle, b - reach);
-        if (!first) keep(a, from);
-        if (!middle) keep(from, to);
-        if (!last) keep(to, b);
+        if ((at[i + 1] - at[i]) * length <= 0.0) continue;
+        const double m = (at[i] + at[i + 1]) / 2.0;
+        const Point3 mid{s.start.x + m * rx, s.start.y + m * ry, 0.0};
+        if (side(mid, nx, ny) && side(mid, -nx, -ny)) continue;
+        if (!out.empty() && out.back().second >= at[i])
+            out.back().second = at[i + 1];
+        else
+            out.push_back({at[i], at[i + 1]});
     }
     return out;
 }

@@ -3,8 +3,7 @@
 // the cut leaves through the crossing walls' corners; doors stacked over
 // each other on two storeys, also beside a free-standing wall piece; a
 // thin partition cut along its middle; a plane a hair off a wall's inner
-// face, and off a pilaster's face lying in it; a hip roof rising off a
-// floor slab's top edge, cut a little off the eave; walls raised to a hip
+// face, and off a pilaster's face lying in it; walls raised to a hip
 // roof over their slab, cut across; a partition under a hip roof the
 // walls are raised to, cut along the hip; walls thicker than the largest
 // wall thickness raised under a slab laid on their axes, and round a
@@ -334,46 +333,6 @@ TEST_F(WallCutCaps, a_plane_a_hair_off_a_pilasters_face_hatches_no_room_beside_i
                 at.x, at.y, faces[k].angle + turn * kDeg,
                 "a hair off pilaster " + std::to_string(k) + "'s face, " + std::to_string(turn) + " deg");
         }
-}
-
-// A hip roof drawn on a floor slab's outline at the slab's top: the
-// roof's underside rises from the slab's top edge. A plane a little
-// turned off the eave cuts the two apart by a wedge opening from
-// nothing, whose two sides are outline where it opens beyond a hair.
-// Walls 5 to 40 thick.
-TEST_F(WallCutCaps, a_roofs_underside_rising_off_a_slabs_top_is_outlined_where_they_part) {
-    judge::Random random(2573);
-    const double thick = random.Uniform(5.0, 40.0), h = thick / 2.0;
-    Setup(true);
-    Walls(thick, {"0,0", "1000,0", "1000,600", "0,600"}, true);
-    ASSERT_TRUE(Run({"VELMWALL3D", ""})) << transcript();
-    const Point3 outer[4] = {
-        {-h, -h, 0.0}, {1000.0 + h, -h, 0.0}, {1000.0 + h, 600.0 + h, 0.0}, {-h, 600.0 + h, 0.0}};
-    std::vector<std::string> ring;
-    for (const Point3& p : outer) ring.push_back(judged::At(p.x, p.y));
-    std::vector<std::string> slab = {"!dialog 152 click 4", "VELMFSLAB"};
-    slab.insert(slab.end(), ring.begin(), ring.end());
-    slab.insert(slab.end(), {"", ""});
-    ASSERT_TRUE(Run(slab)) << transcript();
-    std::vector<std::string> roof = {
-        "!dialog 109 edit 104 \"34.000\" edit 105 \"6.000\" edit 106 \"300.000\" radio 1027 click 4",
-        "VELMHIPROOF"};
-    roof.insert(roof.end(), ring.begin(), ring.end());
-    roof.push_back("");
-    ASSERT_TRUE(Run(roof)) << transcript();
-    outlineDrawn = true;
-    // Each plane crosses the slab's edge 20 to 60 before a corner, turned
-    // into the slab so that the wedge opens to 0.025 to 0.04 by the corner
-    // under the roof's pitch of 0.34.
-    for (int k = 0; k < 4; ++k) {
-        const Point3& a = outer[k];
-        const Point3& b = outer[(k + 1) % 4];
-        const double angle = std::atan2(b.y - a.y, b.x - a.x), before = random.Uniform(20.0, 60.0);
-        const double turn = std::asin(random.Uniform(0.025, 0.04) / (0.34 * before));
-        ExpectCapped(b.x - before * std::cos(angle), b.y - before * std::sin(angle), angle + turn,
-                     "through the slab's edge " + std::to_string(k) + " " + std::to_string(before) +
-                         " before its corner, " + std::to_string(turn / kDeg) + " deg");
-    }
 }
 
 // A three-sided room closed by a curved wall, 66 thick, with a stair, a
