@@ -26,12 +26,15 @@ if pid == 0:
     os.execv(velmhost, [velmhost, "--save", out_dxf])
 
 seen = b""
+# Where the next wait reads from when output was read ahead of it.
+read_ahead = None
 
 
 def wait_for(pattern, timeout=120):
     """Reads the terminal until the output since the last wait matches."""
-    global seen
-    start = len(seen)
+    global seen, read_ahead
+    start = len(seen) if read_ahead is None else read_ahead
+    read_ahead = None
     end = time.time() + timeout
     while time.time() < end:
         ready, _, _ = select.select([fd], [], [], 0.2)
@@ -53,12 +56,22 @@ def type_keys(keys):
     os.write(fd, keys)
 
 
-def wait_until_line_mode():
-    """Waits, a short while, for the window between two edited lines in
-    which the editor has handed the terminal back to its line mode."""
-    end = time.time() + 2
+def wait_until_line_mode(prompt=b"Podaj"):
+    """Waits for the window between two edited lines in which the editor has
+    handed the terminal back to its line mode, or for the command's first
+    prompt, which closes that window: a loaded machine may take its time to
+    read the line typed, and a key sent before that reaches the command
+    prompt instead."""
+    global seen, read_ahead
+    start = len(seen)
+    read_ahead = start
+    end = time.time() + 120
     while time.time() < end and not termios.tcgetattr(fd)[3] & termios.ICANON:
-        pass
+        ready, _, _ = select.select([fd], [], [], 0)
+        if ready:
+            seen += os.read(fd, 4096)
+            if prompt in seen[start:]:
+                return
 
 
 def count(text):
@@ -110,7 +123,7 @@ type_keys(b"30\r")
 # Ctrl-D typed ahead, while the command still runs and the terminal is back
 # in its line mode, ends the session as well once the prompt comes; the
 # drawing is saved.
-wait_until_line_mode()
+wait_until_line_mode(b"Polecenie: ")
 type_keys(b"\x04")
 wait_for(rb"Polecenie: ")
 try:

@@ -83,15 +83,15 @@ inline bool TopOrFoot(const closed_model::OpenEdge& e, const std::vector<closed_
 }
 
 // An upright open edge where a side's top steps (raised round a girder):
-// no wall face stands over its upper end. It belongs to the top, open
-// where the wall gets none.
+// no wall face runs on over its upper end (the storey above's wall may
+// start there). It belongs to the top, open where the wall gets none.
 inline bool StepOfTop(const closed_model::OpenEdge& e, const std::vector<closed_model::Quad>& walls) {
     if (std::hypot(e.b.x - e.a.x, e.b.y - e.a.y) >= 0.01) return false;
     const Point3 m{(e.a.x + e.b.x) / 2.0, (e.a.y + e.b.y) / 2.0, 0.0};
     const double top = std::max(e.a.z, e.b.z);
     for (const closed_model::Quad& f : walls) {
         double lo, hi;
-        if (SpanAt(f, m, lo, hi) && hi > top + 1e-3) return false;
+        if (SpanAt(f, m, lo, hi) && hi > top + 1e-3 && lo < top - 1e-3) return false;
     }
     return true;
 }
