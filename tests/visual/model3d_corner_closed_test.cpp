@@ -71,6 +71,22 @@ protected:
     // alone with the tops on, with the tops and feet the section takes in
     // with them off or where the walls, `t` thick, are too thick for a
     // drawn top; empty when they close.
+    // The 600 x 400 room, its opening 250 from the south wall's inner
+    // corner, a partition drawn from `from` to `to`, made and checked closed.
+    void PartitionByOpening(const Making& m, double t, const std::string& object, double partition,
+                            const std::string& from, const std::string& to) {
+        Room(600, 400, t);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(run({"VELMOBJECT", object, "!pick " + At(100, t / 2), "250", Thick(partition), "VELMWALL",
+                       from, to, ""}),
+                  RTNORM)
+            << transcript();
+        ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+        Make(m, 600, 400, t);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(Open(m, t), "");
+    }
+
     static std::string Open(const Making& m, double t = 0.0) {
         if (!m.tops) return section_model::Open(modelSpace());
         if (t > SettingReal(SetupVar::DISCMURO)) return section_model::Open(modelSpace(), true);
@@ -175,17 +191,9 @@ TEST_F(CornerClosedTest, a_partition_ending_in_an_openings_gap_or_over_its_jamb_
             const bool fromWall = byJamb ? Pick({true, false}) : k % 2 == 0;
             SCOPED_TRACE(Name(m) + ": " + Num(t) + " thick, partition " + Num(partition) + " at " + Fine(x) +
                          " turned " + Num(turn) + ", " + object);
-            Room(600, 400, t);
-            if (HasFatalFailure()) return;
             const std::string end = Fine(x) + "," + Num(t / 2), start = Fine(sx) + "," + Num(sy);
-            ASSERT_EQ(run({"VELMOBJECT", object, "!pick " + At(100, t / 2), "250", Thick(partition),
-                           "VELMWALL", fromWall ? end : start, fromWall ? start : end, ""}),
-                      RTNORM)
-                << transcript();
-            ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
-            Make(m, 600, 400, t);
+            PartitionByOpening(m, t, object, partition, fromWall ? end : start, fromWall ? start : end);
             if (HasFatalFailure()) return;
-            EXPECT_EQ(Open(m, t), "");
         }
 }
 
@@ -213,16 +221,8 @@ TEST_F(CornerClosedTest, a_partition_a_hair_aslant_ending_by_a_jamb_leaves_the_w
             const bool fromWall = Pick({true, false});
             SCOPED_TRACE(Name(m) + ": " + Num(t) + " thick, partition " + Num(partition) + " from " + end +
                          " to " + start + ", " + object);
-            Room(600, 400, t);
+            PartitionByOpening(m, t, object, partition, fromWall ? end : start, fromWall ? start : end);
             if (HasFatalFailure()) return;
-            ASSERT_EQ(run({"VELMOBJECT", object, "!pick " + At(100, t / 2), "250", Thick(partition),
-                           "VELMWALL", fromWall ? end : start, fromWall ? start : end, ""}),
-                      RTNORM)
-                << transcript();
-            ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
-            Make(m, 600, 400, t);
-            if (HasFatalFailure()) return;
-            EXPECT_EQ(Open(m, t), "");
         }
 }
 

@@ -143,6 +143,20 @@ int DrawnDegree(const Point3& p, const std::vector<const Segment*>& walls, BoxIn
     return degree;
 }
 
+// The plan boxes of segments, indexed in their order.
+template <class List, class Get>
+BoxIndex PlanIndex(const List& list, const Get& segment, double t) {
+    BoxIndex index;
+    for (const auto& e : list) {
+        const Segment& s = segment(e);
+        double box[4];
+        PlanBox(s.first, s.second, box);
+        index.Add(box);
+    }
+    index.Build(t);
+    return index;
+}
+
 // The modelled pieces left where the drawing's own cut of the walls is
 // closed are dropped: a chain of them whose every end lands where the
 // drawn cut runs on (an even count of its edges meets there) stands
@@ -152,13 +166,8 @@ int DrawnDegree(const Point3& p, const std::vector<const Segment*>& walls, BoxIn
 std::vector<Item> WhereDrawingOpens(std::vector<Item> pieces, const std::vector<const Segment*>& walls,
                                     double t) {
     if (pieces.empty() || walls.empty()) return pieces;
-    BoxIndex spans;
-    for (const Segment* s : walls) {
-        double box[4];
-        PlanBox(s->first, s->second, box);
-        spans.Add(box);
-    }
-    spans.Build(t);
+    BoxIndex spans = PlanIndex(
+        walls, [](const Segment* s) -> const Segment& { return *s; }, t);
     // The pieces' ends within t are one vertex; chains are the pieces
     // joined through their vertices.
     const std::size_t n = pieces.size();
@@ -228,13 +237,8 @@ std::vector<std::pair<double, double>> EvenlyCovered(const Point3& a, const Poin
 // modelled ones covers; the modelled ones along them were taken out
 // already.
 void DrawnLessModelled(std::vector<Item>& items, const std::vector<Segment>& modelled, double t) {
-    BoxIndex spans;
-    for (const Segment& m : modelled) {
-        double box[4];
-        PlanBox(m.first, m.second, box);
-        spans.Add(box);
-    }
-    spans.Build(t);
+    BoxIndex spans = PlanIndex(
+        modelled, [](const Segment& m) -> const Segment& { return m; }, t);
     for (Item& item : items) {
         if (!item.wall) continue;
         std::vector<Segment> kept;
