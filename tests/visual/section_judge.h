@@ -626,6 +626,13 @@ inline void DrawForFailure(const std::string& name, const ViewJudge& judge, cons
     out << "</svg>\n";
 }
 
+// The depths at which ViewExtentMin reads the sheet's origin, the best
+// reading kept: a corner on the plane may count or not; and a face that
+// crosses the plane at a hair's angle (a roof's eave 0.001 degrees off
+// it) crosses a millionth before or behind it a twentieth of a unit and
+// more from where the view's own cut ends, on the plane itself.
+inline constexpr double kOriginDepths[] = {-1e-6, 0.0, 1e-6};
+
 // The least view x and y of what of the faces lies at depth `from` or
 // more behind the plane: where the view command puts the sheet's origin.
 inline Point3 ViewExtentMin(const std::vector<Solid>& solids, const Matrix4& frame, double from) {

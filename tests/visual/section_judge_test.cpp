@@ -290,12 +290,12 @@ protected:
         if (view.isNull()) return out;
         const Matrix4 frame = judge::SectionFrame(from, plane.angle);
         // The sheet's origin is the least point of what lies behind the
-        // plane; a corner on the plane may count or not, so both readings
-        // are tried and the better kept.
+        // plane; a corner on the plane may count or not, so each reading
+        // (kOriginDepths) is tried and the best kept.
         const judge::ViewJudge judge(model, frame);
         const judge::EdgeJudge edges(model, frame, judge, creases);
         bool first = true;
-        for (const double depth : {-1e-6, 1e-6}) {
+        for (const double depth : judge::kOriginDepths) {
             const Point3 lo = judge::ViewExtentMin(model, frame, depth);
             std::vector<judge::Hatch> hatches;
             std::vector<judge::LineSeg> lines;
@@ -870,8 +870,8 @@ protected:
     }
 
     // The cap area of the newest view's block that its shadow hatches
-    // cover, the sheet's origin read either way as in Judge (the reading
-    // that fits the section hatches better kept); the cap area in `cap`.
+    // cover, the sheet's origin read each way as in Judge (the reading
+    // that fits the section hatches best kept); the cap area in `cap`.
     static double ShadowInCaps(const Plane& plane, const std::vector<judge::Solid>& model, double& cap) {
         std::string block;
         if (oracle::NewestView(modelSpace(), block).isNull()) return -1.0;
@@ -879,7 +879,7 @@ protected:
         const Point3 from{plane.at.x - 4000.0 * ux, plane.at.y - 4000.0 * uy, 0.0};
         const judge::ViewJudge judge(model, judge::SectionFrame(from, plane.angle));
         double best = -1.0, covered = -1.0;
-        for (const double depth : {-1e-6, 1e-6}) {
+        for (const double depth : judge::kOriginDepths) {
             const Point3 lo = judge::ViewExtentMin(model, judge::SectionFrame(from, plane.angle), depth);
             std::vector<judge::Hatch> hatches, shadows;
             std::vector<judge::LineSeg> lines;

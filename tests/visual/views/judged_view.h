@@ -31,8 +31,8 @@ inline bool Breaks(const judge::Figures& f) {
 // right of that direction; `run` runs one command with its answers (true
 // when it ended well), `space` gives the ids of model space. The
 // view's origin on the sheet is the least point of what lies behind the
-// plane, where a corner on the plane may count or not: both readings are
-// measured and the better kept. A capArea below 0 when no view was made.
+// plane, where a corner on the plane may count or not: each reading
+// (kOriginDepths) is measured and the best kept. A capArea below 0 when no view was made.
 template <class RunCommand, class ModelSpace>
 judge::Figures JudgeView(RunCommand run, ModelSpace space, ZcDbDatabase* db,
                          const std::vector<judge::Solid>& model, double x, double y, double angle,
@@ -52,7 +52,7 @@ judge::Figures JudgeView(RunCommand run, ModelSpace space, ZcDbDatabase* db,
     const Matrix4 frame = judge::SectionFrame(from, angle);
     const judge::ViewJudge viewJudge(model, frame);
     bool first = true;
-    for (const double depth : {-1e-6, 1e-6}) {
+    for (const double depth : judge::kOriginDepths) {
         const Point3 lo = judge::ViewExtentMin(model, frame, depth);
         std::vector<judge::Hatch> hatches;
         std::vector<judge::LineSeg> lines;

@@ -11,6 +11,7 @@
 // across the step of its top; windows stacked on two storeys with their
 // tops closed, cut aslant by a jamb; a stair's side cut a hair inside it,
 // its nosings' cuts drawn.
+// Roofs too: planes a hair off a hip roof's upright faces.
 // Each with the walls' tops and feet left open (the default) and closed,
 // at the chosen plane and at seeded ones around it. Each view is judged against
 // an independent cut of the drawing's solids (section_judge.h): no more
@@ -28,6 +29,7 @@
 #include "host/util/adscodes.h"
 #include "store/settings_store.h"
 #include "store/setup_slots.h"
+#include "tests/visual/face_planes.h"
 #include "tests/visual/section_model.h"
 #include "tests/visual/views/judged_view.h"
 
@@ -333,6 +335,39 @@ TEST_F(WallCutCaps, a_plane_a_hair_off_a_pilasters_face_hatches_no_room_beside_i
                 at.x, at.y, faces[k].angle + turn * kDeg,
                 "a hair off pilaster " + std::to_string(k) + "'s face, " + std::to_string(turn) + " deg");
         }
+}
+
+// A plane turned 0.0005 to 0.001 degrees off a hip roof's upright face (an
+// eave, a hip's end), through a point along it: on one side only a sliver
+// of the roof lies behind the plane, its cut along the face ending on the
+// plane where the face crosses it, maybe the view's least point. Either
+// way off each face, over roofs 500 to 1100 by 300 to 700 pitched 0.2 to
+// 0.7.
+TEST_F(WallCutCaps, a_plane_a_hair_off_a_roofs_upright_face_outlines_the_roofs_cut_along_it) {
+    judge::Random random(2729);
+    outlineDrawn = true;
+    Setup(false);
+    for (int roof = 0; roof < 3; ++roof) {
+        const double wide = random.Uniform(500.0, 1100.0), deep = random.Uniform(300.0, 700.0);
+        ASSERT_TRUE(Run({"!dialog 109 edit 104 \"" + Num(random.Uniform(20.0, 70.0)) + "\" edit 105 \"" +
+                             Num(random.Uniform(6.0, 30.0)) + "\" edit 106 \"300.000\" radio 1027 click 4",
+                         "VELMHIPROOF", "0,0", judged::At(wide, 0.0), judged::At(wide, deep),
+                         judged::At(0.0, deep), ""}))
+            << transcript();
+        int faces = 0;
+        for (const judge::Upright& f : judge::UprightFaces(judge::DrawingSolids(Faces(), modelSpace()))) {
+            ++faces;
+            for (const double side : {-1.0, 1.0}) {
+                const double share = random.Uniform(0.2, 0.8), turn = side * random.Uniform(0.0005, 0.001);
+                ExpectCapped(f.a.x + share * (f.b.x - f.a.x), f.a.y + share * (f.b.y - f.a.y),
+                             f.angle + turn * kDeg,
+                             "roof " + std::to_string(roof) + " a hair off face " + std::to_string(faces) +
+                                 " (" + f.kind + "), " + std::to_string(turn) + " deg");
+            }
+        }
+        EXPECT_GE(faces, 4);
+        for (ZcDbObjectId id : modelSpace()) ZcDbObjectPointer<ZcDbEntity>(id, ZcDb::kForWrite)->erase();
+    }
 }
 
 // A three-sided room closed by a curved wall, 66 thick, with a stair, a
