@@ -385,16 +385,43 @@ std::vector<std::pair<double, double>> PartsBounding(const ViewSegment& s,
     const auto side = [&covered](const Point3& at, double dx, double dy) {
         return covered({at.x + dx, at.y + dy, 0.0}) || covered({at.x + 2.0 * dx, at.y + 2.0 * dy, 0.0});
     };
+    const auto inside = [&](double u) {
+        const Point3 p{s.start.x + u * rx, s.start.y + u * ry, 0.0};
+        return side(p, nx, ny) && side(p, -nx, -ny);
+    };
     std::vector<std::pair<double, double>> out;
-    for (std::size_t i = 0; i + 1 < at.size(); ++i) {
-        if ((at[i + 1] - at[i]) * length <= 0.0) continue;
-        const double m = (at[i] + at[i + 1]) / 2.0;
-        const Point3 mid{s.start.x + m * rx, s.start.y + m * ry, 0.0};
-        if (side(mid, nx, ny) && side(mid, -nx, -ny)) continue;
-        if (!out.empty() && out.back().second >= at[i])
-            out.back().second = at[i + 1];
+    const auto keep = [&out](double a, double b) {
+        if (!out.empty() && out.back().second >= a)
+            out.back().second = b;
         else
-            out.push_back({at[i], at[i + 1]});
+            out.push_back({a, b});
+    };
+    // A piece whose middle lies inside the union may still leave a cut's
+    // border at a hair's angle (a pitched roof's underside rising off a
+    // floor slab's top), the gap between the two opening past the probes'
+    // reach toward one end: from that end the line is kept to where the gap
+    // closes, found by halving. Probed 4t in from its ends, where a border
+    // crossing there steeply is not yet read; a piece only gains line so,
+    // one whose middle is outline is kept whole.
+    const double reach = 4.0 * t / length;
+    const auto closes = [&](double open, double shut) {
+        while (std::fabs(shut - open) * length > t) {
+            const double half = (open + shut) / 2.0;
+            (inside(half) ? shut : open) = half;
+        }
+        return (open + shut) / 2.0;
+    };
+    for (std::size_t i = 0; i + 1 < at.size(); ++i) {
+        const double a = at[i], b = at[i + 1];
+        if ((b - a) * length <= 0.0) continue;
+        const double m = (a + b) / 2.0;
+        if (!inside(m)) {
+            keep(a, b);
+            continue;
+        }
+        if (b - a <= 4.0 * reach) continue;
+        if (!inside(a + reach)) keep(a, closes(a + reach, m));
+        if (!inside(b - reach)) keep(closes(b - reach, m), b);
     }
     return out;
 }

@@ -11,7 +11,8 @@
 // across the step of its top; windows stacked on two storeys with their
 // tops closed, cut aslant by a jamb; a stair's side cut a hair inside it,
 // its nosings' cuts drawn.
-// Roofs too: planes a hair off a hip roof's upright faces.
+// Roofs too: planes a hair off a hip roof's upright faces; a hip roof
+// rising off a floor slab's top edge, cut a little off the eave.
 // Each with the walls' tops and feet left open (the default) and closed,
 // at the chosen plane and at seeded ones around it. Each view is judged against
 // an independent cut of the drawing's solids (section_judge.h): no more
@@ -335,6 +336,52 @@ TEST_F(WallCutCaps, a_plane_a_hair_off_a_pilasters_face_hatches_no_room_beside_i
                 at.x, at.y, faces[k].angle + turn * kDeg,
                 "a hair off pilaster " + std::to_string(k) + "'s face, " + std::to_string(turn) + " deg");
         }
+}
+
+// A hip roof drawn on a floor slab's outline at the slab's top: the
+// roof's underside rises from the slab's top edge. A plane a little
+// turned off the eave cuts the two apart by a wedge opening from
+// nothing, whose two sides are outline where it opens beyond a hair.
+// Rooms 600 to 1200 by 400 to 800, walls 5 to 40 thick, roofs pitched
+// 0.25 to 0.45.
+TEST_F(WallCutCaps, a_roofs_underside_rising_off_a_slabs_top_is_outlined_where_they_part) {
+    judge::Random random(2573);
+    outlineDrawn = true;
+    for (int room = 0; room < 3; ++room) {
+        const double wide = random.Uniform(600.0, 1200.0), deep = random.Uniform(400.0, 800.0);
+        const double thick = random.Uniform(5.0, 40.0), h = thick / 2.0, pitch = random.Uniform(0.25, 0.45);
+        Setup(true);
+        Walls(thick, {"0,0", judged::At(wide, 0.0), judged::At(wide, deep), judged::At(0.0, deep)}, true);
+        ASSERT_TRUE(Run({"VELMWALL3D", ""})) << transcript();
+        const Point3 outer[4] = {
+            {-h, -h, 0.0}, {wide + h, -h, 0.0}, {wide + h, deep + h, 0.0}, {-h, deep + h, 0.0}};
+        std::vector<std::string> ring;
+        for (const Point3& p : outer) ring.push_back(judged::At(p.x, p.y));
+        std::vector<std::string> slab = {"!dialog 152 click 4", "VELMFSLAB"};
+        slab.insert(slab.end(), ring.begin(), ring.end());
+        slab.insert(slab.end(), {"", ""});
+        ASSERT_TRUE(Run(slab)) << transcript();
+        std::vector<std::string> roof = {"!dialog 109 edit 104 \"" + Num(100.0 * pitch) +
+                                             "\" edit 105 \"6.000\" edit 106 \"300.000\" radio 1027 click 4",
+                                         "VELMHIPROOF"};
+        roof.insert(roof.end(), ring.begin(), ring.end());
+        roof.push_back("");
+        ASSERT_TRUE(Run(roof)) << transcript();
+        // Each plane crosses the slab's edge 20 to 60 before a corner,
+        // turned into the slab so that the wedge opens to 0.025 to 0.04 by
+        // the corner under the roof's pitch.
+        for (int k = 0; k < 4; ++k) {
+            const Point3& a = outer[k];
+            const Point3& b = outer[(k + 1) % 4];
+            const double angle = std::atan2(b.y - a.y, b.x - a.x), before = random.Uniform(20.0, 60.0);
+            const double turn = std::asin(random.Uniform(0.025, 0.04) / (pitch * before));
+            ExpectCapped(b.x - before * std::cos(angle), b.y - before * std::sin(angle), angle + turn,
+                         "room " + std::to_string(room) + " through the slab's edge " + std::to_string(k) +
+                             " " + std::to_string(before) + " before its corner, " +
+                             std::to_string(turn / kDeg) + " deg");
+        }
+        for (ZcDbObjectId id : modelSpace()) ZcDbObjectPointer<ZcDbEntity>(id, ZcDb::kForWrite)->erase();
+    }
 }
 
 // A plane turned 0.0005 to 0.001 degrees off a hip roof's upright face (an
