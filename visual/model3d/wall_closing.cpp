@@ -484,6 +484,14 @@ bool OnFaceLine(const WallFace& f, const Point3& p) {
     return OnFace(f, p) && PlanDistanceToLine(p, f.start, f.end) <= SharedTolerance / 2.0;
 }
 
+// The sill and head of the opening's cut on the side of f.
+bool CutHeights(const WallFace& f, const OutlineNode& o, double& zmin, double& zmax) {
+    zmin = 1e300, zmax = -1e300;
+    for (const VertexNode* v = GetOutlineSideRing(f.start, f.end, &o); v; v = v->next)
+        zmin = std::min(zmin, v->z), zmax = std::max(zmax, v->z);
+    return zmax - zmin > SharedTolerance;
+}
+
 }  // namespace
 
 void LinkOpeningsBeyondSideEnds(CFACCIATE& graph) {
@@ -504,32 +512,65 @@ void WallClosing::findStubs(const CFACCIATE& graph) {
     for (const OutlineNode* o = graph.outlines; o; o = o->next) {
         if (!StraightOpening(o)) continue;
         for (const auto& [p, q] : JambEnds(*o)) {
+            // Held by a side along the opening's cut (a crossing wall's
+            // face through the point holds nothing of it).
+            const auto held = [&graph, &p, &q](const Point3& jamb) {
+                for (const WallFace* f = graph.faces; f; f = f->next)
+                    if (OnFace(*f, jamb) && ArePointsCollinear4Plan(f->start, f->end, p, q, SharedTolerance))
+                        return true;
+                return false;
+            };
+            bool overlapped = false;
             for (const auto& [jamb, other] : {std::pair{p, q}, std::pair{q, p}}) {
-                // Held by a side along the opening's cut (a crossing wall's
-                // face through the point holds nothing of it).
-                bool held = false;
-                for (const WallFace* f = graph.faces; f && !held; f = f->next)
-                    held =
-                        OnFace(*f, jamb) && ArePointsCollinear4Plan(f->start, f->end, p, q, SharedTolerance);
-                if (held) continue;
+                if (held(jamb)) continue;
                 // The side that the opening overlaps, and its end between
                 // the jamb and the other jamb.
                 for (const WallFace* f = graph.faces; f; f = f->next) {
                     if (Overlap(*f, p, q) <= SharedTolerance) continue;
+                    overlapped = true;
                     const Point3 end =
                         Distance2d(f->start, jamb) < Distance2d(f->end, jamb) ? f->start : f->end;
                     if (!IsPointOnSegment({end.x, end.y, jamb.z}, jamb, other) ||
                         Distance2d(end, jamb) <= SharedTolerance)
                         continue;
-                    const VertexNode* ring = GetOutlineSideRing(f->start, f->end, o);
-                    double zmin = 1e300, zmax = -1e300;
-                    for (const VertexNode* v = ring; v; v = v->next)
-                        zmin = std::min(zmin, v->z), zmax = std::max(zmax, v->z);
-                    if (zmax - zmin > SharedTolerance) m_stubs[f].push_back({jamb, end, zmin, zmax});
+                    double zmin, zmax;
+                    if (CutHeights(*f, *o, zmin, zmax)) m_stubs[f].push_back({jamb, end, end, zmin, zmax});
                 }
             }
+            if (!overlapped && !held(p) && !held(q)) findStubPastEnd(graph, *o, p, q);
         }
     }
+}
+
+// Both jambs ending past the end of the side they open (a door by an
+// obtuse corner in a thick wall, its whole cut on this side inside the
+// crossing wall): the cut is closed from jamb to jamb by the side whose end
+// lies nearest before the jambs on their line, within reach of a wall's
+// thickness.
+void WallClosing::findStubPastEnd(const CFACCIATE& graph, const OutlineNode& o, const Point3& p,
+                                  const Point3& q) {
+    const double reach = 2.0 * std::max({graph.maxWallThickness, Distance2d(o.jamb1->pt(), LastOf(o.jamb1)),
+                                         Distance2d(o.jamb2->pt(), LastOf(o.jamb2))});
+    const WallFace* best = nullptr;
+    Point3 bestEnd, bestJamb, bestOther;
+    double bestDist = reach;
+    for (const WallFace* f = graph.faces; f; f = f->next) {
+        if (f->isArc() || !ArePointsCollinear4Plan(f->start, f->end, p, q, SharedTolerance)) continue;
+        for (const auto& [jamb, other] : {std::pair{p, q}, std::pair{q, p}}) {
+            const Point3 end = Distance2d(f->start, jamb) < Distance2d(f->end, jamb) ? f->start : f->end;
+            const Point3 far = PointsEqual(end, f->start, false) ? f->end : f->start;
+            const double d = Distance2d(end, jamb);
+            // The jamb between the side's end and the other jamb, the side
+            // running away from them.
+            if (d <= SharedTolerance || d >= bestDist || Distance2d(end, other) <= d ||
+                Distance2d(far, jamb) <= d || !IsPointOnSegment({jamb.x, jamb.y, end.z}, end, other))
+                continue;
+            best = f, bestEnd = end, bestJamb = jamb, bestOther = other, bestDist = d;
+        }
+    }
+    double zmin, zmax;
+    if (best && CutHeights(*best, o, zmin, zmax))
+        m_stubs[best].push_back({bestJamb, bestEnd, bestOther, zmin, zmax});
 }
 
 void WallClosing::findJunctions(const CFACCIATE& graph) {
@@ -681,7 +722,8 @@ void WallClosing::closeStubs(const WallFace& face, const std::string& layer,
         const double len = Distance2d(b, far);
         const Point3 foot =
             len > 0.0 ? Point3{b.x + (far.x - b.x) / len * reach, b.y + (far.y - b.y) / len * reach, b.z} : b;
-        MakeClosingFace(layer, {{a.x, a.y, z0}, {b.x, b.y, z0}, {b.x, b.y, z1}, {a.x, a.y, z1}}, foot);
+        const Point3 c = s.to;
+        MakeClosingFace(layer, {{a.x, a.y, z0}, {c.x, c.y, z0}, {c.x, c.y, z1}, {a.x, a.y, z1}}, foot);
     }
 }
 

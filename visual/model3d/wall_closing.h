@@ -107,13 +107,16 @@ public:
 
 private:
     // Where a jamb ends inside a crossing wall: the stretch of the
-    // opening's side from the jamb to the end of the side it opens, its
-    // face standing across the opening from sill to head.
+    // opening's side from the jamb to `to` (the end of the side it opens,
+    // or, where both jambs end past that end, the other jamb), its face
+    // standing across the opening from sill to head, its heights read at
+    // the side's `end`.
     struct Stub {
-        Point3 jamb, end;
+        Point3 jamb, end, to;
         double zmin, zmax;
     };
     void findStubs(const CFACCIATE& graph);
+    void findStubPastEnd(const CFACCIATE& graph, const OutlineNode& o, const Point3& p, const Point3& q);
     void findJunctions(const CFACCIATE& graph);
     void findRevealRules(const CFACCIATE& graph);
     void closeStubs(const WallFace& face, const std::string& layer, const std::vector<Point3>& side) const;
