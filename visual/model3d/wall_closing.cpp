@@ -906,7 +906,8 @@ void WallClosing::closeRisers(const WallFace& face, const std::string& layer, co
         const std::optional<TopStep>& best = found.first;
         const WallFace* bestFace = found.second;
         if (!best || !bestFace) {
-            noteOpenStep(p.at, p.before, p.after);
+            if (!closeToEnd(face, layer, p.at, p.before, p.after, raised))
+                noteOpenStep(p.at, p.before, p.after);
             continue;
         }
         // Only steps facing each other close: a step facing none of its own
@@ -936,6 +937,44 @@ void WallClosing::closeRisers(const WallFace& face, const std::string& layer, co
         if (aHigh - aLow > SharedTolerance) riser.push_back({a.x, a.y, aHigh});
         if (riser.size() >= 3) MakeClosingFace(layer, riser, a);
     }
+}
+
+// A contour leaving the wall through a free end (a girder's side running
+// aslant out of a partition's end) steps the side's top at one point and
+// the end's top at another: the riser stands between the two where the
+// contour runs straight from one to the other, its foot and top on the two
+// planes all along. Made by the side; the ends look for no step.
+bool WallClosing::closeToEnd(const WallFace& face, const std::string& layer, const Point3& at, double before,
+                             double after, const PlaneTops& raised) const {
+    const TopStep p{at, before, after};
+    for (const auto& [owner, ends] : m_ends)
+        for (const auto& [s, e] : ends)
+            for (const TopStep& q : TopSteps(raised, s, e)) {
+                const double d = Distance2d(p.at, q.at);
+                if (d <= 100.0 * SharedTolerance || d > m_cell) continue;
+                // Just either side of the middle, the top steps between the
+                // heights halfway between the two steps' own.
+                const Point3 mid{(p.at.x + q.at.x) / 2.0, (p.at.y + q.at.y) / 2.0, p.at.z};
+                const double reach = std::min(d / 4.0, 1.0);
+                const double nx = -(q.at.y - p.at.y) / d * reach, ny = (q.at.x - p.at.x) / d * reach;
+                const std::vector<TopStep> across =
+                    TopSteps(raised, {mid.x - nx, mid.y - ny, mid.z}, {mid.x + nx, mid.y + ny, mid.z});
+                const double low = (std::min(p.before, p.after) + std::min(q.before, q.after)) / 2.0,
+                             high = (std::max(p.before, p.after) + std::max(q.before, q.after)) / 2.0;
+                if (across.size() != 1 ||
+                    std::fabs(std::min(across[0].before, across[0].after) - low) > SharedTolerance ||
+                    std::fabs(std::max(across[0].before, across[0].after) - high) > SharedTolerance)
+                    continue;
+                const double aHigh = std::max(p.before, p.after), bHigh = std::max(q.before, q.after);
+                const double aLow = AboveOpenings(face, p.at, std::min(p.before, p.after), aHigh);
+                const double bLow = std::min(q.before, q.after);
+                std::vector<Point3> riser{{p.at.x, p.at.y, aLow}, {q.at.x, q.at.y, bLow}};
+                if (bHigh - bLow > SharedTolerance) riser.push_back({q.at.x, q.at.y, bHigh});
+                if (aHigh - aLow > SharedTolerance) riser.push_back({p.at.x, p.at.y, aHigh});
+                if (riser.size() >= 3) MakeClosingFace(layer, riser, p.at);
+                return true;
+            }
+    return false;
 }
 
 // Each opening once, from the side its jambs start on (face A), as the
@@ -1033,5 +1072,12 @@ std::vector<std::array<Point3, 4>> WallClosing::FreePieces() const {
         const auto& [p1, q1] = ends[1];
         out.push_back({p0, p1, q1, q0});
     }
+    return out;
+}
+
+std::vector<std::array<Point3, 2>> WallClosing::FreeEnds() const {
+    std::vector<std::array<Point3, 2>> out;
+    for (const auto& [face, ends] : m_ends)
+        for (const auto& [p, q] : ends) out.push_back({p, q});
     return out;
 }

@@ -94,6 +94,8 @@ public:
     // plan quad of the piece (that face's start and end, then the other
     // side's ends facing them), for the caps of pieces no wall pair holds.
     std::vector<std::array<Point3, 4>> FreePieces() const;
+    // The free ends' plan lines, each once (from the side that closes it).
+    std::vector<std::array<Point3, 2>> FreeEnds() const;
     // Names, once, the openings found by Close whose head stands higher
     // than their side's top at a jamb (a raised top dipping under a
     // girder over a window): the object stands out of the wall there and
@@ -126,6 +128,8 @@ private:
                    const PlaneTops* raised) const;
     void closeRisers(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
                      const PlaneTops& raised) const;
+    bool closeToEnd(const WallFace& face, const std::string& layer, const Point3& at, double before,
+                    double after, const PlaneTops& raised) const;
     bool joined(const WallFace* self, const Point3& p) const;
     std::int64_t cell(double v) const { return static_cast<std::int64_t>(std::floor(v / m_cell)); }
     static std::int64_t key(std::int64_t x, std::int64_t y) { return (x << 32) ^ (y & 0xffffffff); }
