@@ -11,11 +11,13 @@
 //
 // Sides raised under planes while the tops stay open: where a side's top
 // steps (a contour of the planes crosses it), a riser runs across the wall
-// to the other side's step facing it; with the tops closed the caps'
-// steps do that.
+// to the other side's step facing it, or, where the contour leaves the
+// wall through its free end, to the end's step; with the tops closed the
+// caps' steps do that.
 //
 // Openings by corners: where a jamb falls inside the crossing wall's
-// thickness, the stretch of it the opening bares is closed; a jamb right
+// thickness, the stretch of it the opening bares is closed (from jamb to
+// jamb where both stand past the side's end); a jamb right
 // at an outer corner lies in the crossing wall's outer face, which is
 // notched along it instead of closed by a reveal; a partition ending over
 // a jamb parts the side there, and the piece holding the opening's middle
@@ -543,8 +545,8 @@ void WallClosing::findStubs(const CFACCIATE& graph) {
 }
 
 // Both jambs ending past the end of the side they open (a door by an
-// obtuse corner in a thick wall, its whole cut on this side inside the
-// crossing wall): the cut is closed from jamb to jamb by the side whose end
+// acute outer corner in a thick wall, its whole cut on this side inside the
+// crossing wall or past its outer face): the cut is closed from jamb to jamb by the side whose end
 // lies nearest before the jambs on their line, within reach of a wall's
 // thickness.
 void WallClosing::findStubPastEnd(const CFACCIATE& graph, const OutlineNode& o, const Point3& p,

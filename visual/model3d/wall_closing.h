@@ -79,7 +79,8 @@ public:
     // raised under planes (`raised`) has its end faces' tops on them and,
     // while the walls' tops stay open, the risers where its top steps
     // (round a girder, under the eaves' line) across to the other side's
-    // step facing it; with the tops closed the caps make them.
+    // step facing it, or to the step of a free end the contour leaves the
+    // wall through; with the tops closed the caps make them.
     void Close(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
                const PlaneTops* raised = nullptr) const;
     // The stretches of `face` where another wall ends on it though the face
