@@ -316,6 +316,42 @@ TEST_F(CornerClosedTest, a_door_by_an_acute_corner_running_past_the_crossing_wal
         }
 }
 
+// A door by an acute outer corner in walls thicker than the largest wall
+// thickness, 0 to 30 from the corner of its outer face and so near that
+// its whole cut on the inner face lies past the inner corner, inside the
+// crossing wall: nothing of the inner side holds it, and the door's far
+// side is closed from jamb to jamb, so the drawn walls and the section's
+// tops and feet close.
+TEST_F(CornerClosedTest, a_door_wholly_inside_an_acute_corner_leaves_the_walls_closed) {
+    for (const Making& m : Makings())
+        for (int k = 0; k < 6; ++k) {
+            run({"_ERASE", "_ALL", ""});
+            const double w = std::round(Uniform(500, 800)), d = std::round(Uniform(400, 600));
+            // The inner corner stands `inner` along the south wall from the
+            // outer one; the door, 90 wide, ends 5 short of it at least.
+            double t = 0.0, skew = 0.0, vx = 0.0, vy = 1.0, inner = 0.0;
+            do {
+                t = Pick({62.0, 70.0, 78.0, 85.0}), skew = std::round(Uniform(100, 250));
+                vx = skew / std::hypot(skew, d), vy = d / std::hypot(skew, d);
+                inner = t * (1 + vx) / vy;
+            } while (inner < 100);
+            const double s = std::round(Uniform(0, std::min(30.0, inner - 95)) * 10) / 10;
+            SCOPED_TRACE(Name(m) + ": " + Num(w) + " x " + Num(d) + ", " + Num(t) + " thick, west wall " +
+                         Num(skew) + " aslant, a door " + Num(s) + " from the corner");
+            ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w, d), At(skew, d), "Zamknij"}),
+                      RTNORM)
+                << transcript();
+            // Picked where the inner face stands opposite, past the inner
+            // corner.
+            const double pick = -t / 2 * (1 + vx) / vy + inner + 45;
+            ASSERT_EQ(run({"VELMOBJECT", "P1", "!pick " + At(pick, -t / 2), Num(s)}), RTNORM) << transcript();
+            ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+            Make(m, w, d, t);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(Open(m, t), "");
+        }
+}
+
 // A partition ending free in the room, standing from the south wall along
 // the east or the west wall, so near that its far face lies within the
 // largest wall thickness of that wall's inner face, the gap between them

@@ -657,6 +657,50 @@ TEST_F(RaisedClosedTest, with_the_tops_open_a_riser_beside_a_window_at_a_corner_
     EXPECT_GT(tried, 0);
 }
 
+// A thin partition drawn aslant to the south wall's axis in a door's gap,
+// a girder's side crossing the wall there and leaving the partition
+// through its end and one of its sides, the tops open: the end's top steps
+// where the girder's side crosses it, and a riser runs along the girder's
+// side from there to the side's step, so the drawn walls stand open only
+// at their tops, feet and named steps, and the section's tops and feet,
+// stepping along the same girder's side, close them.
+TEST_F(RaisedClosedTest, with_the_tops_open_a_girder_leaving_a_partitions_end_is_closed_by_a_riser) {
+    ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", "0"}), RTNORM) << transcript();
+    for (int house = 0; house < 8; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
+        const double slope = std::round(Uniform(45, 64)), overhang = std::round(Uniform(20, 56));
+        const double t = Pick({7.0, 10.0, 12.0}), partition = Pick({10.0, 12.0, 16.0});
+        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
+        if (HasFatalFailure()) return;
+        std::vector<double> girders = GirdersAcrossTheSouthWall(w, t);
+        std::erase_if(girders, [&](double g) { return g - 40 < t / 2 + 20 || g + 50 > w - t / 2 - 20; });
+        ASSERT_FALSE(girders.empty()) << transcript();
+        const double g = girders[std::uniform_int_distribution<std::size_t>(0, girders.size() - 1)(rng)];
+        // The partition's end, square to it, crossed by the girder's side
+        // off its middle.
+        const double side = house % 2 ? g : g + 10, turn = Uniform(8, 25) * (house % 4 < 2 ? 1 : -1);
+        const double a = turn * std::numbers::pi / 180, half = partition / 2 * std::cos(a);
+        const double x = std::round((side + Uniform(-0.6, 0.6) * half) * 100) / 100,
+                     length = Uniform(200, 300);
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t) + " " +
+                     Num(partition) + " " + Num(g) + " " + Num(x) + " " + Num(turn));
+        const std::size_t from = transcript().size();
+        const double door = g - 40;
+        ASSERT_EQ(run({"VELMOBJECT", "P1", "!pick " + At(door + 45, t / 2), Num(door - t / 2),
+                       Thick(partition), "VELMWALL", At(x, 0),
+                       At(x + length * std::sin(a), length * std::cos(a)), "", "VELMVARW3D", ""}),
+                  RTNORM)
+            << transcript();
+        ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+        const std::vector<cmdhouse::NamedStep> steps = cmdhouse::NamedSteps(transcript().substr(from));
+        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(Walls()))
+            EXPECT_TRUE(std::hypot(e.b.x - e.a.x, e.b.y - e.a.y) >= 0.01 || cmdhouse::AtNamedStep(e, steps))
+                << closed_model::Describe({e});
+        EXPECT_EQ(section_model::Open(modelSpace()), "");
+    }
+}
+
 // A room under its slab (laid on the walls' axes) and a hip roof with
 // girders, the tops open: the section's tops step at the slab's edge along
 // the walls' middle, where the drawn risers run straight across from one

@@ -547,21 +547,18 @@ private:
     mutable BoxIndex m_boxes;
 };
 
-// Where the raised tops of the pairs' sides step, each point with the
-// heights either side: what a straight wall's drawn riser stands on.
+// Where the raised tops of the pairs' sides and of the free ends step,
+// each point with the heights either side: what a straight wall's drawn
+// riser stands on (from a side's step to the other side's, or to the
+// step of the wall's free end where a contour leaves the wall through it).
 class SideSteps {
 public:
-    SideSteps(const WallPair* pairs, const PlaneTops& raised) {
+    SideSteps(const WallPair* pairs, const std::vector<std::array<Point3, 2>>& freeEnds,
+              const PlaneTops& raised) {
         for (const WallPair* p = pairs; p; p = p->next)
-            for (const WallSegment* side : {p->a, p->b}) {
-                if (!side || !MadeUnderPlanes(*side)) continue;
-                const std::vector<Point3> top = raised.Along(side->start, side->end);
-                for (std::size_t i = 0; i + 1 < top.size(); ++i)
-                    if (Distance2d(top[i], top[i + 1]) <= SharedTolerance &&
-                        std::fabs(top[i].z - top[i + 1].z) > SharedTolerance)
-                        m_steps.push_back(
-                            {top[i], std::min(top[i].z, top[i + 1].z), std::max(top[i].z, top[i + 1].z)});
-            }
+            for (const WallSegment* side : {p->a, p->b})
+                if (side && MadeUnderPlanes(*side)) add(raised.Along(side->start, side->end));
+        for (const auto& [p, q] : freeEnds) add(raised.Along(p, q));
     }
 
     // Whether the upright face runs from one step to another, rising at
@@ -586,6 +583,13 @@ public:
     }
 
 private:
+    void add(const std::vector<Point3>& top) {
+        for (std::size_t i = 0; i + 1 < top.size(); ++i)
+            if (Distance2d(top[i], top[i + 1]) <= SharedTolerance &&
+                std::fabs(top[i].z - top[i + 1].z) > SharedTolerance)
+                m_steps.push_back(
+                    {top[i], std::min(top[i].z, top[i + 1].z), std::max(top[i].z, top[i + 1].z)});
+    }
     struct Step {
         Point3 at;
         double lo, hi;
@@ -618,7 +622,8 @@ bool FloorCaps(double level, std::vector<Face>& out) {
 
     // A floor whose faces do not all pair into walls is left as the drawing
     // has it: tops for a part of its walls would close a cut only in part.
-    const std::vector<Face> pieces = WallClosing(sides).FreePieces();
+    const WallClosing closing(sides);
+    const std::vector<Face> pieces = closing.FreePieces();
     PairThickWalls(walls, pieces);
     bool sound = !LeftAlone(walls, pieces);
     for (const WallPair* p = walls.pairs; p && sound; p = p->next) sound = p->a && p->b && OneWall(*p);
@@ -671,7 +676,7 @@ bool FloorCaps(double level, std::vector<Face>& out) {
     if (onPlanes) {
         std::vector<Face> steps;
         onPlanes->CloseSteps(Collect(steps));
-        const SideSteps sideSteps(walls.pairs, *onPlanes);
+        const SideSteps sideSteps(walls.pairs, closing.FreeEnds(), *onPlanes);
         const DrawnUprights drawn(arcRisers, [&](const Point3 c[4]) { return sideSteps.Riser(c); });
         out.insert(out.end(), drawn.Rehanded().begin(), drawn.Rehanded().end());
         for (const Face& step : steps) drawn.AddUncovered(step, out);

@@ -23,8 +23,8 @@
 // the planes as any other's; of a step of the raised tops, only what the
 // drawing's own uprights leave open is made. The risers the drawing closes
 // the steps with while the tops stay open run straight from one side's
-// step to the other's, while the tops here step along the planes'
-// contours: they are handed again, so that the two cancel, and the steps
+// step to the other's (or to a free end's), while the tops here step along
+// the planes' contours: they are handed again, so that the two cancel, and the steps
 // are made in their place. Where a plane comes down into an opening's void
 // the top stays at the opening's head, as the sides do.
 //

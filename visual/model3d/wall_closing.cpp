@@ -11,11 +11,13 @@
 //
 // Sides raised under planes while the tops stay open: where a side's top
 // steps (a contour of the planes crosses it), a riser runs across the wall
-// to the other side's step facing it; with the tops closed the caps'
-// steps do that.
+// to the other side's step facing it, or, where the contour leaves the
+// wall through its free end, to the end's step; with the tops closed the
+// caps' steps do that.
 //
 // Openings by corners: where a jamb falls inside the crossing wall's
-// thickness, the stretch of it the opening bares is closed; a jamb right
+// thickness, the stretch of it the opening bares is closed (from jamb to
+// jamb where both stand past the side's end); a jamb right
 // at an outer corner lies in the crossing wall's outer face, which is
 // notched along it instead of closed by a reveal; a partition ending over
 // a jamb parts the side there, and the piece holding the opening's middle
@@ -484,6 +486,14 @@ bool OnFaceLine(const WallFace& f, const Point3& p) {
     return OnFace(f, p) && PlanDistanceToLine(p, f.start, f.end) <= SharedTolerance / 2.0;
 }
 
+// The sill and head of the opening's cut on the side of f.
+bool CutHeights(const WallFace& f, const OutlineNode& o, double& zmin, double& zmax) {
+    zmin = 1e300, zmax = -1e300;
+    for (const VertexNode* v = GetOutlineSideRing(f.start, f.end, &o); v; v = v->next)
+        zmin = std::min(zmin, v->z), zmax = std::max(zmax, v->z);
+    return zmax - zmin > SharedTolerance;
+}
+
 }  // namespace
 
 void LinkOpeningsBeyondSideEnds(CFACCIATE& graph) {
@@ -504,32 +514,65 @@ void WallClosing::findStubs(const CFACCIATE& graph) {
     for (const OutlineNode* o = graph.outlines; o; o = o->next) {
         if (!StraightOpening(o)) continue;
         for (const auto& [p, q] : JambEnds(*o)) {
+            // Held by a side along the opening's cut (a crossing wall's
+            // face through the point holds nothing of it).
+            const auto held = [&graph, &p, &q](const Point3& jamb) {
+                for (const WallFace* f = graph.faces; f; f = f->next)
+                    if (OnFace(*f, jamb) && ArePointsCollinear4Plan(f->start, f->end, p, q, SharedTolerance))
+                        return true;
+                return false;
+            };
+            bool overlapped = false;
             for (const auto& [jamb, other] : {std::pair{p, q}, std::pair{q, p}}) {
-                // Held by a side along the opening's cut (a crossing wall's
-                // face through the point holds nothing of it).
-                bool held = false;
-                for (const WallFace* f = graph.faces; f && !held; f = f->next)
-                    held =
-                        OnFace(*f, jamb) && ArePointsCollinear4Plan(f->start, f->end, p, q, SharedTolerance);
-                if (held) continue;
+                if (held(jamb)) continue;
                 // The side that the opening overlaps, and its end between
                 // the jamb and the other jamb.
                 for (const WallFace* f = graph.faces; f; f = f->next) {
                     if (Overlap(*f, p, q) <= SharedTolerance) continue;
+                    overlapped = true;
                     const Point3 end =
                         Distance2d(f->start, jamb) < Distance2d(f->end, jamb) ? f->start : f->end;
                     if (!IsPointOnSegment({end.x, end.y, jamb.z}, jamb, other) ||
                         Distance2d(end, jamb) <= SharedTolerance)
                         continue;
-                    const VertexNode* ring = GetOutlineSideRing(f->start, f->end, o);
-                    double zmin = 1e300, zmax = -1e300;
-                    for (const VertexNode* v = ring; v; v = v->next)
-                        zmin = std::min(zmin, v->z), zmax = std::max(zmax, v->z);
-                    if (zmax - zmin > SharedTolerance) m_stubs[f].push_back({jamb, end, zmin, zmax});
+                    double zmin, zmax;
+                    if (CutHeights(*f, *o, zmin, zmax)) m_stubs[f].push_back({jamb, end, end, zmin, zmax});
                 }
             }
+            if (!overlapped && !held(p) && !held(q)) findStubPastEnd(graph, *o, p, q);
         }
     }
+}
+
+// Both jambs ending past the end of the side they open (a door by an
+// acute outer corner in a thick wall, its whole cut on this side inside the
+// crossing wall or past its outer face): the cut is closed from jamb to jamb by the side whose end
+// lies nearest before the jambs on their line, within reach of a wall's
+// thickness.
+void WallClosing::findStubPastEnd(const CFACCIATE& graph, const OutlineNode& o, const Point3& p,
+                                  const Point3& q) {
+    const double reach = 2.0 * std::max({graph.maxWallThickness, Distance2d(o.jamb1->pt(), LastOf(o.jamb1)),
+                                         Distance2d(o.jamb2->pt(), LastOf(o.jamb2))});
+    const WallFace* best = nullptr;
+    Point3 bestEnd, bestJamb, bestOther;
+    double bestDist = reach;
+    for (const WallFace* f = graph.faces; f; f = f->next) {
+        if (f->isArc() || !ArePointsCollinear4Plan(f->start, f->end, p, q, SharedTolerance)) continue;
+        for (const auto& [jamb, other] : {std::pair{p, q}, std::pair{q, p}}) {
+            const Point3 end = Distance2d(f->start, jamb) < Distance2d(f->end, jamb) ? f->start : f->end;
+            const Point3 far = PointsEqual(end, f->start, false) ? f->end : f->start;
+            const double d = Distance2d(end, jamb);
+            // The jamb between the side's end and the other jamb, the side
+            // running away from them.
+            if (d <= SharedTolerance || d >= bestDist || Distance2d(end, other) <= d ||
+                Distance2d(far, jamb) <= d || !IsPointOnSegment({jamb.x, jamb.y, end.z}, end, other))
+                continue;
+            best = f, bestEnd = end, bestJamb = jamb, bestOther = other, bestDist = d;
+        }
+    }
+    double zmin, zmax;
+    if (best && CutHeights(*best, o, zmin, zmax))
+        m_stubs[best].push_back({bestJamb, bestEnd, bestOther, zmin, zmax});
 }
 
 void WallClosing::findJunctions(const CFACCIATE& graph) {
@@ -681,7 +724,8 @@ void WallClosing::closeStubs(const WallFace& face, const std::string& layer,
         const double len = Distance2d(b, far);
         const Point3 foot =
             len > 0.0 ? Point3{b.x + (far.x - b.x) / len * reach, b.y + (far.y - b.y) / len * reach, b.z} : b;
-        MakeClosingFace(layer, {{a.x, a.y, z0}, {b.x, b.y, z0}, {b.x, b.y, z1}, {a.x, a.y, z1}}, foot);
+        const Point3 c = s.to;
+        MakeClosingFace(layer, {{a.x, a.y, z0}, {c.x, c.y, z0}, {c.x, c.y, z1}, {a.x, a.y, z1}}, foot);
     }
 }
 
@@ -864,7 +908,8 @@ void WallClosing::closeRisers(const WallFace& face, const std::string& layer, co
         const std::optional<TopStep>& best = found.first;
         const WallFace* bestFace = found.second;
         if (!best || !bestFace) {
-            noteOpenStep(p.at, p.before, p.after);
+            if (!closeToEnd(face, layer, p.at, p.before, p.after, raised))
+                noteOpenStep(p.at, p.before, p.after);
             continue;
         }
         // Only steps facing each other close: a step facing none of its own
@@ -894,6 +939,44 @@ void WallClosing::closeRisers(const WallFace& face, const std::string& layer, co
         if (aHigh - aLow > SharedTolerance) riser.push_back({a.x, a.y, aHigh});
         if (riser.size() >= 3) MakeClosingFace(layer, riser, a);
     }
+}
+
+// A contour leaving the wall through a free end (a girder's side running
+// aslant out of a partition's end) steps the side's top at one point and
+// the end's top at another: the riser stands between the two where the
+// contour runs straight from one to the other, its foot and top on the two
+// planes all along. Made by the side; the ends look for no step.
+bool WallClosing::closeToEnd(const WallFace& face, const std::string& layer, const Point3& at, double before,
+                             double after, const PlaneTops& raised) const {
+    const TopStep p{at, before, after};
+    for (const auto& [owner, ends] : m_ends)
+        for (const auto& [s, e] : ends)
+            for (const TopStep& q : TopSteps(raised, s, e)) {
+                const double d = Distance2d(p.at, q.at);
+                if (d <= 100.0 * SharedTolerance || d > m_cell) continue;
+                // Just either side of the middle, the top steps between the
+                // heights halfway between the two steps' own.
+                const Point3 mid{(p.at.x + q.at.x) / 2.0, (p.at.y + q.at.y) / 2.0, p.at.z};
+                const double reach = std::min(d / 4.0, 1.0);
+                const double nx = -(q.at.y - p.at.y) / d * reach, ny = (q.at.x - p.at.x) / d * reach;
+                const std::vector<TopStep> across =
+                    TopSteps(raised, {mid.x - nx, mid.y - ny, mid.z}, {mid.x + nx, mid.y + ny, mid.z});
+                const double low = (std::min(p.before, p.after) + std::min(q.before, q.after)) / 2.0,
+                             high = (std::max(p.before, p.after) + std::max(q.before, q.after)) / 2.0;
+                if (across.size() != 1 ||
+                    std::fabs(std::min(across[0].before, across[0].after) - low) > SharedTolerance ||
+                    std::fabs(std::max(across[0].before, across[0].after) - high) > SharedTolerance)
+                    continue;
+                const double aHigh = std::max(p.before, p.after), bHigh = std::max(q.before, q.after);
+                const double aLow = AboveOpenings(face, p.at, std::min(p.before, p.after), aHigh);
+                const double bLow = std::min(q.before, q.after);
+                std::vector<Point3> riser{{p.at.x, p.at.y, aLow}, {q.at.x, q.at.y, bLow}};
+                if (bHigh - bLow > SharedTolerance) riser.push_back({q.at.x, q.at.y, bHigh});
+                if (aHigh - aLow > SharedTolerance) riser.push_back({p.at.x, p.at.y, aHigh});
+                if (riser.size() >= 3) MakeClosingFace(layer, riser, p.at);
+                return true;
+            }
+    return false;
 }
 
 // Each opening once, from the side its jambs start on (face A), as the
@@ -991,5 +1074,12 @@ std::vector<std::array<Point3, 4>> WallClosing::FreePieces() const {
         const auto& [p1, q1] = ends[1];
         out.push_back({p0, p1, q1, q0});
     }
+    return out;
+}
+
+std::vector<std::array<Point3, 2>> WallClosing::FreeEnds() const {
+    std::vector<std::array<Point3, 2>> out;
+    for (const auto& [face, ends] : m_ends)
+        for (const auto& [p, q] : ends) out.push_back({p, q});
     return out;
 }

@@ -79,7 +79,8 @@ public:
     // raised under planes (`raised`) has its end faces' tops on them and,
     // while the walls' tops stay open, the risers where its top steps
     // (round a girder, under the eaves' line) across to the other side's
-    // step facing it; with the tops closed the caps make them.
+    // step facing it, or to the step of a free end the contour leaves the
+    // wall through; with the tops closed the caps make them.
     void Close(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
                const PlaneTops* raised = nullptr) const;
     // The stretches of `face` where another wall ends on it though the face
@@ -94,6 +95,8 @@ public:
     // plan quad of the piece (that face's start and end, then the other
     // side's ends facing them), for the caps of pieces no wall pair holds.
     std::vector<std::array<Point3, 4>> FreePieces() const;
+    // The free ends' plan lines, each once (from the side that closes it).
+    std::vector<std::array<Point3, 2>> FreeEnds() const;
     // Names, once, the openings found by Close whose head stands higher
     // than their side's top at a jamb (a raised top dipping under a
     // girder over a window): the object stands out of the wall there and
@@ -107,13 +110,16 @@ public:
 
 private:
     // Where a jamb ends inside a crossing wall: the stretch of the
-    // opening's side from the jamb to the end of the side it opens, its
-    // face standing across the opening from sill to head.
+    // opening's side from the jamb to `to` (the end of the side it opens,
+    // or, where both jambs end past that end, the other jamb), its face
+    // standing across the opening from sill to head, its heights read at
+    // the side's `end`.
     struct Stub {
-        Point3 jamb, end;
+        Point3 jamb, end, to;
         double zmin, zmax;
     };
     void findStubs(const CFACCIATE& graph);
+    void findStubPastEnd(const CFACCIATE& graph, const OutlineNode& o, const Point3& p, const Point3& q);
     void findJunctions(const CFACCIATE& graph);
     void findRevealRules(const CFACCIATE& graph);
     void closeStubs(const WallFace& face, const std::string& layer, const std::vector<Point3>& side) const;
@@ -123,6 +129,8 @@ private:
                    const PlaneTops* raised) const;
     void closeRisers(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
                      const PlaneTops& raised) const;
+    bool closeToEnd(const WallFace& face, const std::string& layer, const Point3& at, double before,
+                    double after, const PlaneTops& raised) const;
     bool joined(const WallFace* self, const Point3& p) const;
     std::int64_t cell(double v) const { return static_cast<std::int64_t>(std::floor(v / m_cell)); }
     static std::int64_t key(std::int64_t x, std::int64_t y) { return (x << 32) ^ (y & 0xffffffff); }
