@@ -484,6 +484,46 @@ TEST_F(RaisedClosedTest, openings_by_inner_and_outer_corners_leave_the_walls_clo
     }
 }
 
+// A window 10 to t - 3 from a room's outer corner, so its near jamb
+// stands inside the crossing wall's thickness, under a hip roof over the
+// walls' outer faces whose first girder crosses the window's wall over the
+// inner corner, its foot lower than the window's head: the hip runs
+// through that corner, so the side's end there takes the girder's foot.
+// Raised, the top over the void by the corner is kept at the head, and the
+// stretch of the crossing wall the window bares stands from sill to head:
+// the walls close with the tops on and off.
+TEST_F(RaisedClosedTest, a_window_by_a_corner_under_a_girder_bares_the_crossing_wall_up_to_its_head) {
+    for (int house = 0; house < 12; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const bool closeTops = house % 3 != 2;
+        const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
+        const double slope = std::round(Uniform(25, 32)), overhang = std::round(Uniform(20, 50));
+        const double t = Pick({30.0, 40.0, 44.0, 50.0, 53.0, 56.0});
+        // The girder's near side this far short of the inner corner, the
+        // girders as far from the eaves at both ends.
+        const double under = std::round(Uniform(1, 9) * 10) / 10;
+        const std::string start = Num(t + overhang - under);
+        const double distance = std::round(Uniform(10, t - 3) * 10) / 10;
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t) + " " +
+                     Num(under) + " " + Num(distance) + (closeTops ? " closed" : " open"));
+        ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", closeTops ? "1" : "0", "VELMSETVAR", "SETTRA_DISTINI",
+                       start, "VELMSETVAR", "SETTRA_DISTFIN", start}),
+                  RTNORM)
+            << transcript();
+        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(run({"VELMOBJECT", "F1", "!pick " + At(distance + 45 - t / 2, -t / 2), Num(distance),
+                       "VELMVARW3D", ""}),
+                  RTNORM)
+            << transcript();
+        ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), 4) << transcript();
+        if (closeTops) {
+            EXPECT_EQ(OpenWalls(), "");
+        }
+        EXPECT_EQ(section_model::Open(modelSpace(), closeTops), "");
+    }
+}
+
 // A partition drawn to end on a room's wall where a door or a window
 // stands (the wall's line has the opening's gap there): the wall's side
 // leaves out where the partition meets it, and the partition's end is

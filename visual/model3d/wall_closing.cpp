@@ -536,7 +536,8 @@ void WallClosing::findStubs(const CFACCIATE& graph) {
                         Distance2d(end, jamb) <= SharedTolerance)
                         continue;
                     double zmin, zmax;
-                    if (CutHeights(*f, *o, zmin, zmax)) m_stubs[f].push_back({jamb, end, end, zmin, zmax});
+                    if (CutHeights(*f, *o, zmin, zmax))
+                        m_stubs[f].push_back({jamb, end, end, zmin, zmax, OpeningVoid(*o)});
                 }
             }
             if (!overlapped && !held(p) && !held(q)) findStubPastEnd(graph, *o, p, q);
@@ -689,8 +690,6 @@ void WallClosing::Close(const WallFace& face, const std::string& layer, const st
     // With the tops closed, a raised top keeps a window's head over its
     // void, so only open tops leave such an opening standing out.
     if (SettingInt(SetupVar::CHIUSURA_SUP) == 0) noteOpeningsAboveTop(face, side);
-    closeStubs(face, layer, side);
-    closeJunctions(face, layer, side);
     // The tops along the side as the side made them, held beside the jambs
     // standing in notches.
     std::optional<PlaneTops> tops;
@@ -698,6 +697,8 @@ void WallClosing::Close(const WallFace& face, const std::string& layer, const st
         tops.emplace(*raised);
         tops->Voids(m_voids);
     }
+    closeStubs(face, layer, side, tops ? &*tops : nullptr);
+    closeJunctions(face, layer, side);
     closeEnds(face, layer, side, tops ? &*tops : nullptr);
     if (tops && SettingInt(SetupVar::CHIUSURA_SUP) == 0) {
         closeRisers(face, layer, side, *tops);
@@ -706,14 +707,18 @@ void WallClosing::Close(const WallFace& face, const std::string& layer, const st
 }
 
 // Where an opening by an inner corner bares the crossing wall: the stretch
-// from its jamb to this side's end, from sill to head.
-void WallClosing::closeStubs(const WallFace& face, const std::string& layer,
-                             const std::vector<Point3>& side) const {
+// from its jamb to this side's end, from sill to head. A raised top coming
+// down into the void at the side's end (a girder's foot over the corner)
+// is kept at the head there, so the stretch stands up to the head too.
+void WallClosing::closeStubs(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
+                             const PlaneTops* raised) const {
     auto stubs = m_stubs.find(&face);
     if (stubs == m_stubs.end()) return;
     for (const Stub& s : stubs->second) {
         double bottom, top;
         if (!HeightsAt(side, s.end, bottom, top)) continue;
+        if (raised && s.opening && top > s.zmin + SharedTolerance && raised->KeepsHead(*s.opening))
+            top = std::max(top, s.zmax);
         const double z0 = std::max(s.zmin, bottom), z1 = std::min(s.zmax, top);
         if (z1 - z0 <= SharedTolerance) continue;
         const Point3 a = s.jamb, b = s.end;

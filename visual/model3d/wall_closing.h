@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -117,12 +118,14 @@ private:
     struct Stub {
         Point3 jamb, end, to;
         double zmin, zmax;
+        std::optional<PlaneTops::Void> opening;
     };
     void findStubs(const CFACCIATE& graph);
     void findStubPastEnd(const CFACCIATE& graph, const OutlineNode& o, const Point3& p, const Point3& q);
     void findJunctions(const CFACCIATE& graph);
     void findRevealRules(const CFACCIATE& graph);
-    void closeStubs(const WallFace& face, const std::string& layer, const std::vector<Point3>& side) const;
+    void closeStubs(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
+                    const PlaneTops* raised) const;
     void closeJunctions(const WallFace& face, const std::string& layer,
                         const std::vector<Point3>& side) const;
     void closeEnds(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
