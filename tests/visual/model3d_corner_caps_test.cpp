@@ -6,8 +6,10 @@
 // (section_judge.h). The risers the drawing closes the sides' steps with
 // run straight across the wall while the section's tops step along the
 // roof's contours, and a girder coming down to an opening's head holds the
-// section's top on the drawn head: a plane along the wall meets both. The
-// rooms are drawn with the module's commands from seeded random sizes.
+// section's top on the drawn head: a plane along the wall meets both. And
+// a partition ending a hair off square in an opening's gap, cut through
+// the corners it has on the wall's face. The rooms are drawn with the
+// module's commands from seeded random sizes.
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -230,6 +232,51 @@ TEST_F(CornerCapsTest, thick_walls_with_an_opening_under_a_girder_are_capped_nea
         ASSERT_EQ(run({"VELMVARW3D", ""}), RTNORM) << transcript();
         ASSERT_EQ(section_model::Open(modelSpace()), "");
         EXPECT_EQ(FailingAlongTheSouthWall(middle, t), "");
+    }
+}
+
+// A partition ending in the gap of a door or a window on the south wall's
+// inner face, a hair off square (its far end typed a ten-thousandth
+// aside), in walls thin or thick, their tops on or off: cut through each
+// corner its faces have where they meet the wall's face, at random angles
+// both ways, the section caps the partition and the wall as the judge's
+// cut of the drawing does, which a corner drawn twice a millionth apart
+// would leave open.
+TEST_F(CornerCapsTest,
+       a_partition_ending_a_hair_off_square_in_an_openings_gap_is_capped_through_its_corners) {
+    for (int house = 0; house < 8; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double t = Pick({20.0, 30.0, 44.0, 70.0}), partition = Pick({8.0, 12.0, 16.0});
+        const std::string object = house % 4 < 3 ? "P1" : "F1";
+        const double x = std::round(Uniform(t / 2 + 265, t / 2 + 325) * 10) / 10;
+        const double skew = std::round(Uniform(1, 2)) / 10000 * (house % 2 ? 1 : -1);
+        const bool tops = house / 2 % 2 == 0;
+        SCOPED_TRACE(Num(t) + " thick, partition " + Num(partition) + " at " + Num(x) + " skewed " +
+                     std::to_string(skew) + ", " + object + (tops ? ", tops on" : ", tops off"));
+        ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", tops ? "1" : "0"}), RTNORM) << transcript();
+        Room(600, 400, t, 0.0);
+        if (HasFatalFailure()) return;
+        Opening(object, 100, t / 2, 250);
+        if (HasFatalFailure()) return;
+        char far[64];
+        std::snprintf(far, sizeof far, "%.4f,%s", x + skew, Num(t / 2 + 200).c_str());
+        ASSERT_EQ(run({Thick(partition), "VELMWALL", At(x, t / 2), far, "", "VELMWALL3D", ""}), RTNORM)
+            << transcript();
+        // The corners drawn near the partition's two on the wall's face.
+        std::vector<Point3> corners;
+        for (const closed_model::DrawnFace& f : closed_model::DrawingFaces(modelSpace()))
+            for (const Point3& c : f.c)
+                for (const double side : {-partition / 2, partition / 2})
+                    if (std::hypot(c.x - x - side, c.y - t / 2) < 1e-3 &&
+                        std::none_of(corners.begin(), corners.end(),
+                                     [&c](const Point3& k) { return k.x == c.x && k.y == c.y; }))
+                        corners.push_back(c);
+        ASSERT_GE(corners.size(), 2u) << transcript();
+        const std::vector<judge::Solid> model = JudgedModel();
+        std::string failed;
+        for (const Point3& c : corners)
+            failed += Failing(model, c.x, c.y, Uniform(0.2, kPi - 0.2), "through a corner");
+        EXPECT_EQ(failed, "");
     }
 }
 

@@ -226,6 +226,90 @@ TEST_F(CornerClosedTest, a_partition_a_hair_aslant_ending_by_a_jamb_leaves_the_w
         }
 }
 
+// The corners of the walls' upright faces (sides, reveals, ends) closer
+// in plan than a hundred-thousandth yet farther apart than a billionth
+// (the hair behind the plane the judge cuts at), named; empty when none.
+// A plane through one of them cuts the faces at the other as if they
+// stood a step apart.
+std::string UprightCornersApart(const std::vector<ZcDbObjectId>& modelSpace) {
+    std::vector<Point3> corners;
+    for (const closed_model::Quad& q : section_model::detail::WallFaces(modelSpace)) {
+        // Upright: its normal (by Newell's sums) level.
+        double nx = 0.0, ny = 0.0, nz = 0.0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const Point3 &a = q[i], &b = q[(i + 1) % 4];
+            nx += (a.y - b.y) * (a.z + b.z), ny += (a.z - b.z) * (a.x + b.x), nz += (a.x - b.x) * (a.y + b.y);
+        }
+        if (std::fabs(nz) <= 1e-6 * std::hypot(nx, ny)) corners.insert(corners.end(), q.begin(), q.end());
+    }
+    std::sort(corners.begin(), corners.end(), [](const Point3& a, const Point3& b) { return a.x < b.x; });
+    std::string out;
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        for (std::size_t j = i + 1; j < corners.size() && corners[j].x - corners[i].x < 1e-5; ++j) {
+            const double d = std::hypot(corners[j].x - corners[i].x, corners[j].y - corners[i].y);
+            if (d > 1e-9 && d < 1e-5 && out.size() < 400) {
+                char text[128];
+                std::snprintf(text, sizeof text, "(%.9f, %.9f) %.2g apart; ", corners[i].x, corners[i].y, d);
+                out += text;
+            }
+        }
+    return out;
+}
+
+// A partition ending in the gap of a door or a window, a hair off square
+// (its far end typed a ten-thousandth or so aside, as a drawing's rounded
+// coordinates leave it): its sides' ends stand a millionth off the wall's
+// face line. The wall's side leaves the junction out and its end is bared
+// on that line, and the partition's sides end there too, so every upright
+// face meeting at the corner has the one corner: a section through it cuts
+// them alike.
+TEST_F(CornerClosedTest, a_partition_ending_a_hair_off_square_in_an_openings_gap_shares_its_corners) {
+    for (const Making& m : Makings())
+        for (int k = 0; k < 8; ++k) {
+            run({"_ERASE", "_ALL", ""});
+            const double t = Pick({20.0, 30.0, 44.0, 70.0});
+            const double partition = Pick({8.0, 12.0, 16.0});
+            const std::string object = k % 4 < 3 ? "P1" : "F1";
+            const double jamb0 = t / 2 + 250, jamb1 = jamb0 + 90;
+            const double x = std::round(Uniform(jamb0 + 15, jamb1 - 15) * 10) / 10;
+            const double skew = std::round(Uniform(1, 2)) / 10000 * (k % 2 ? 1 : -1);
+            const std::string end = Fine(x) + "," + Num(t / 2),
+                              start = Fine(x + skew) + "," + Num(t / 2 + 200);
+            SCOPED_TRACE(Name(m) + ": " + Num(t) + " thick, partition " + Num(partition) + " from " + end +
+                         " to " + start + ", " + object);
+            PartitionByOpening(m, t, object, partition, k / 2 % 2 ? end : start, k / 2 % 2 ? start : end);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(UprightCornersApart(modelSpace()), "");
+        }
+}
+
+// A partition aslant, its axis ending on the inner face over a jamb of a
+// door or a window, square at its end: one corner stands a little into the
+// room and the other into the wall, so the end crosses the jamb's line
+// inside the opening's gap and meets no wall. It ends free, its end face
+// whole, and its foot (and the storey's above) keeps the tip in the gap.
+TEST_F(CornerClosedTest, a_partition_aslant_ending_free_across_a_jamb_leaves_the_walls_closed) {
+    for (const Making& m : Makings())
+        for (int k = 0; k < 12; ++k) {
+            run({"_ERASE", "_ALL", ""});
+            const double t = Pick({20.0, 30.0, 44.0, 50.0});
+            const double partition = Pick({8.0, 9.0, 12.0, 13.0});
+            const std::string object = k % 4 < 3 ? "P1" : "F1";
+            const double jamb0 = t / 2 + 250, jamb1 = jamb0 + 90;
+            const double turn = std::round(Uniform(70, 86)) * (k % 2 ? 1 : -1);
+            const double rad = (turn < 0 ? 180 + turn : turn) * 3.14159265358979 / 180;
+            // The jamb between the end's two corners along the face.
+            const double reach = partition / 2 * std::fabs(std::sin(rad));
+            const double x = (k / 2 % 2 ? jamb1 : jamb0) + Uniform(-0.7, 0.7) * reach;
+            const double sx = x + 200 * std::cos(rad), sy = t / 2 + 200 * std::sin(rad);
+            SCOPED_TRACE(Name(m) + ": " + Num(t) + " thick, partition " + Num(partition) + " at " + Fine(x) +
+                         " turned " + Num(turn) + ", " + object);
+            PartitionByOpening(m, t, object, partition, Fine(x) + "," + Num(t / 2),
+                               Fine(sx) + "," + Fine(sy));
+            if (HasFatalFailure()) return;
+        }
+}
+
 // Two doors by one outer corner of a room, one on each wall meeting there,
 // each 0 to the walls' thickness from the corner of its outer face, in
 // walls thin or thicker than the largest wall thickness, the corner square

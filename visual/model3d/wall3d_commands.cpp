@@ -66,6 +66,7 @@ void BuildGraph(CFACCIATE& g, double elevation, double height, int floorInt) {
     g.floorInt = floorInt;
     g.Build(false, true, nullptr, false);
     g.MergePillars();
+    PutEndsOnFacesTheyEndOn(g);
     LinkOpeningsBeyondSideEnds(g);
 }
 

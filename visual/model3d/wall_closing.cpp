@@ -510,6 +510,30 @@ void LinkOpeningsBeyondSideEnds(CFACCIATE& graph) {
     }
 }
 
+void PutEndsOnFacesTheyEndOn(CFACCIATE& graph) {
+    // Farther off, the end is a partition a hair aslant, whose corners
+    // stand off the line by the drawing, and its end is closed on its own.
+    constexpr double kHair = 1e-5;
+    for (WallFace* g = graph.faces; g; g = g->next) {
+        if (g->isArc()) continue;
+        for (Point3* e : {&g->start, &g->end}) {
+            const Point3& other = e == &g->start ? g->end : g->start;
+            for (const WallFace* f = graph.faces; f; f = f->next) {
+                if (f == g || f->isArc() || !OnFaceLine(*f, *e) ||
+                    Distance2d(*e, f->start) <= SharedTolerance ||
+                    Distance2d(*e, f->end) <= SharedTolerance || OnLineOf(*f, other))
+                    continue;
+                const double len = Distance2d(f->start, f->end);
+                const double ux = (f->end.x - f->start.x) / len, uy = (f->end.y - f->start.y) / len;
+                const double t = (e->x - f->start.x) * ux + (e->y - f->start.y) * uy;
+                const Point3 on{f->start.x + t * ux, f->start.y + t * uy, e->z};
+                if (Distance2d(on, *e) <= kHair) *e = on;
+                break;
+            }
+        }
+    }
+}
+
 void WallClosing::findStubs(const CFACCIATE& graph) {
     for (const OutlineNode* o = graph.outlines; o; o = o->next) {
         if (!StraightOpening(o)) continue;

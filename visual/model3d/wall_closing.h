@@ -67,6 +67,15 @@ void CloseOpeningReveals(const WallFace& face, const std::string& layer, const s
 // opening.
 void LinkOpeningsBeyondSideEnds(CFACCIATE& graph);
 
+// Puts on the face's line each end of a straight face that ends a hair
+// off the line of another face running on past it (in an opening's gap):
+// the other face's side leaves the junction out and the face closing the
+// end bares it on that line, and the ends drawn from typed coordinates
+// stand a millionth or so off it. The sides, the side they end on and the
+// closing face then share their corners, and a plane through the corner
+// cuts them all alike.
+void PutEndsOnFacesTheyEndOn(CFACCIATE& graph);
+
 // The closing faces of the sides of one graph. The ends of its faces that
 // meet no other face are found once: each is closed to the nearest free end
 // of another face, at the heights of its own side's outline there, by the

@@ -659,21 +659,29 @@ SlabPlaneRec* CoveringSlabsAndStoreyAbove(double elevation, double height) {
 
 namespace {
 
-// Whether p lies inside the convex plan quad, farther than the tolerance
-// from its border.
-bool StrictlyInside(const std::array<Point3, 4>& quad, const Point3& p) {
+// Whether some of p-q lies inside the convex plan quad, farther than the
+// tolerance from its border: the segment clipped to the inner side of
+// each edge in turn keeps a stretch.
+bool ReachesInside(const std::array<Point3, 4>& quad, const Point3& p, const Point3& q) {
     double turn = 0.0;
     for (std::size_t i = 0; i < 4; ++i)
         turn += quad[i].x * quad[(i + 1) % 4].y - quad[(i + 1) % 4].x * quad[i].y;
+    double from = 0.0, to = 1.0;
     for (std::size_t i = 0; i < 4; ++i) {
         const Point3& a = quad[i];
         const Point3& b = quad[(i + 1) % 4];
         const double len = Distance2d(a, b);
         if (len <= SharedTolerance) continue;
-        const double inside = ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / len;
-        if ((turn >= 0.0 ? inside : -inside) <= SharedTolerance) return false;
+        const auto inside = [&](const Point3& x) {
+            const double d = ((b.x - a.x) * (x.y - a.y) - (b.y - a.y) * (x.x - a.x)) / len;
+            return (turn >= 0.0 ? d : -d) - SharedTolerance;
+        };
+        const double dp = inside(p), dq = inside(q);
+        if (dp <= 0.0 && dq <= 0.0) return false;
+        if (dp < 0.0) from = std::max(from, dp / (dp - dq));
+        if (dq < 0.0) to = std::min(to, dp / (dp - dq));
     }
-    return true;
+    return to > from;
 }
 
 }  // namespace
@@ -685,7 +693,7 @@ bool OpeningTakesOfFoot(const std::array<Point3, 4>& foot, const std::array<Poin
         const double vx = q.x - p.x, vy = q.y - p.y, vl = std::hypot(vx, vy);
         const bool square =
             ul > SharedTolerance && vl > SharedTolerance && std::fabs(ux * vx + uy * vy) <= 1e-6 * ul * vl;
-        if (square && (StrictlyInside(gap, p) || StrictlyInside(gap, q))) return false;
+        if (square && ReachesInside(gap, p, q)) return false;
     }
     return true;
 }

@@ -37,9 +37,11 @@ SlabPlaneRec* CoveringSlabsAndStoreyAbove(double elevation, double height);
 // plan quad, the two sides from corners 0 and 2, its ends 0-3 and 1-2):
 // `ends` its jambs' ends on the side they start (0, 1) and on the other
 // (2, 3). It does, whichever way it crosses the pair (by a corner a jamb
-// ends inside the crossing wall), but for a pair ending square with a
-// corner inside the opening's gap: a wall ending free in the gap, aslant,
-// keeps the tip standing there, as its sides do.
+// ends inside the crossing wall), but for a pair ending square with its
+// end reaching into the opening's gap (a corner inside it, or the end
+// crossing it: a wall a hair short of the crossing wall's face at one side
+// and into it at the other): a wall ending free in the gap, aslant, keeps
+// the tip standing there, as its sides and its end face do.
 bool OpeningTakesOfFoot(const std::array<Point3, 4>& foot, const std::array<Point3, 4>& ends);
 
 // A wall pair's foot (its plan quad at z) less the gaps of the openings
