@@ -6,10 +6,11 @@
 // (section_judge.h). The risers the drawing closes the sides' steps with
 // run straight across the wall while the section's tops step along the
 // roof's contours, and a girder coming down to an opening's head holds the
-// section's top on the drawn head: a plane along the wall meets both. And
-// a partition ending a hair off square in an opening's gap, cut through
-// the corners it has on the wall's face. The rooms are drawn with the
-// module's commands from seeded random sizes.
+// section's top on the drawn head: a plane along the wall meets both. A
+// partition ending a hair off square in an opening's gap is cut through
+// the corners it has on the wall's face, and a plane a hair off a roof
+// slab's upright face leaves the slopes their whole outline. The rooms are
+// drawn with the module's commands from seeded random sizes.
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -20,6 +21,7 @@
 #include "store/settings_store.h"
 #include "store/setup_slots.h"
 #include "tests/visual/closed_model.h"
+#include "tests/visual/face_planes.h"
 #include "tests/visual/section_model.h"
 #include "tests/visual/typed_answers.h"
 #include "tests/visual/views/judged_view.h"
@@ -276,6 +278,45 @@ TEST_F(CornerCapsTest,
         std::string failed;
         for (const Point3& c : corners)
             failed += Failing(model, c.x, c.y, Uniform(0.2, kPi - 0.2), "through a corner");
+        EXPECT_EQ(failed, "");
+    }
+}
+
+// Hip roofs 25 to 40 degrees steep over rooms of random sizes, cut through
+// an upright face of a roof slab (its eave, a hip, the ridge) turned a
+// thousandth to a hundredth of a degree off it, seen both ways: the slopes
+// keep their outline whole. So turned, a slope's cut ends by the ridge in a
+// piece a hair long of its own, and the rest of the slope is joined to it.
+TEST_F(CornerCapsTest, hip_roofs_cut_a_hair_off_a_slab_face_keep_their_outline) {
+    for (int house = 0; house < 25; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double w = std::round(Uniform(500, 800)), d = std::round(Uniform(400, 600));
+        const double t = std::round(Uniform(20, 40));
+        SCOPED_TRACE(Num(w) + " x " + Num(d) + ", " + Num(t) + " thick");
+        Room(w, d, t, 0.0);
+        if (HasFatalFailure()) return;
+        RoofWithGirders(w, d, t);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(run({"VELMVARW3D", ""}), RTNORM) << transcript();
+        const std::vector<judge::Solid> model = JudgedModel();
+        std::string failed;
+        int planes = 0;
+        for (const judge::Upright& f : judge::UprightFaces(model)) {
+            if (f.kind.find("ROOFSLAB") == std::string::npos) continue;
+            const double turned = std::exp(Uniform(std::log(0.001), std::log(0.01))) * Pick({-1.0, 1.0});
+            const double s = Uniform(0.05, 0.95);
+            const std::string name = f.kind + " " + std::to_string(++planes);
+            for (const double turn : {0.0, kPi}) {
+                const judge::Figures fig =
+                    judged::JudgeView([](const std::vector<std::string>& l) { return Run(l); },
+                                      [] { return modelSpace(); }, db(), model, f.a.x + s * (f.b.x - f.a.x),
+                                      f.a.y + s * (f.b.y - f.a.y), f.angle + turned * kPi / 180 + turn, name);
+                if (fig.capArea <= 0.0 || fig.missingOutline > 1.0)
+                    failed += name + (turn > 0.0 ? " (seen back)" : "") + ": cap " + Num(fig.capArea) +
+                              ", outline missing " + Num(fig.missingOutline) + "\n";
+            }
+        }
+        EXPECT_GE(planes, 4);
         EXPECT_EQ(failed, "");
     }
 }

@@ -547,6 +547,12 @@ private:
     std::string lineLayer_, cutLayer_, shadeLayer_;
 };
 
+// How far p lies along the segment from its start, in plan.
+double AlongFrom(const ViewSegment& s, const Point3& p) {
+    const double rx = s.end.x - s.start.x, ry = s.end.y - s.start.y;
+    return ((p.x - s.start.x) * rx + (p.y - s.start.y) * ry) / std::hypot(rx, ry);
+}
+
 // Step 5: each segment, joined with those of its colour that continue it
 // on its line, written and freed; the table ends empty.
 void WriteSegments(CSezione& section, std::vector<ViewSegment*>& segments, const SheetMap& map,
@@ -609,10 +615,17 @@ void WriteSegments(CSezione& section, std::vector<ViewSegment*>& segments, const
                 if (k < 0) continue;
                 ViewSegment* o = segments[k];
                 const Point3 far = Distance2d(o->start, end) <= t ? o->end : o->start;
-                // Only a segment that runs on lengthens this one; one that
-                // folds back lies on it and goes all the same.
-                if (ClassifyPointOnSegment2d(s->start, s->end, far, false, t) == (side == 0 ? 30 : 10))
-                    end = far;
+                // The two keep the span of both, read along this one's
+                // line: one that runs on lengthens it, one that folds back
+                // onto it goes. Not read by x and y apart: a piece shorter
+                // than the tolerance across both (the last hair of a roof's
+                // slope by the ridge) would find the whole slope beyond it
+                // lying on it, and drop it.
+                const double along = AlongFrom(*s, far);
+                if (along < -t)
+                    s->start = far;
+                else if (along > Distance2d(s->start, s->end) + t)
+                    s->end = far;
                 delete o;
                 segments[k] = nullptr;
                 joined = true;

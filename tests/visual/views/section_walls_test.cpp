@@ -164,6 +164,29 @@ TEST_F(SectionWallsTest, collinear_pieces_of_one_colour_meeting_end_to_end_are_o
     EXPECT_EQ(section->sectionSegments, nullptr);
 }
 
+// A roof's slope cut a hair's angle off its end face leaves the last hair
+// by the ridge as a piece of its own, longer than the tolerance but
+// shorter than it across x and y: the slope joined to it from either end
+// runs on, whole.
+TEST_F(SectionWallsTest, a_line_running_on_from_a_hair_long_piece_of_it_is_kept_whole) {
+    ASSERT_DOUBLE_EQ(section->minLength, 0.01);
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "the hair drawn towards the slope" : "the hair drawn away from it");
+        run({"_ERASE", "_ALL", ""});
+        Renew();
+        const Point3 ridge{0, 0, 0}, hair{0.0096, -0.0032, 0}, eave{300, -100, 0};
+        if (reversed)
+            Add(hair, ridge, kCut);
+        else
+            Add(ridge, hair, kCut);
+        Add(hair, eave, kCut);
+        SectionWalls(*section, false);
+        const std::vector<Line> cut = Lines(kSectionCutLayer);
+        ASSERT_EQ(cut.size(), 1u);
+        EXPECT_NEAR(cut[0].length(), std::hypot(300.0, 100.0), 1e-9);
+    }
+}
+
 TEST_F(SectionWallsTest, a_cut_edge_wins_every_overlap_with_an_ordinary_edge) {
     // In one place, either order: one line, on the cut layer.
     Add({0, 0, 0}, {10, 0, 0}, 256);
