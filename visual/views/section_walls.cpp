@@ -371,6 +371,17 @@ std::vector<std::pair<double, double>> PartsBounding(const ViewSegment& s,
     // Split too where a corner lies within the reach of the probes below, so
     // each piece lies beside one stretch of a cut's border.
     for (const VertexNode* ring : rings) AddCrossings(s, ring, 2.0 * t, true, at);
+    // And where a ring's edge crosses the line of a probe: a border running
+    // a hair off the segment's line (a roof's underside over a wall's top,
+    // cut a little off the roof's fall) may wander into the probes' reach
+    // along one stretch of the segment only, and the middle of a piece
+    // speaks for all of it only when no border crosses a probe within it.
+    for (const double off : {t, 2.0 * t, -t, -2.0 * t}) {
+        ViewSegment probe = s;
+        probe.start.x -= ry / length * off, probe.start.y += rx / length * off;
+        probe.end.x -= ry / length * off, probe.end.y += rx / length * off;
+        for (const VertexNode* ring : rings) AddCrossings(probe, ring, t, false, at);
+    }
     std::sort(at.begin(), at.end());
     const auto covered = [&rings](const Point3& p) {
         for (const VertexNode* ring : rings)
