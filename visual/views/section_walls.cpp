@@ -300,6 +300,30 @@ void AddCrossings(const ViewSegment& s, const VertexNode* ring, double t, bool c
     }
 }
 
+// Adds to `at` the plan parameters along the segment where an edge of the
+// ring running within a fiftieth (about a degree) of the segment's line
+// crosses the line of one of PartsBounding's probes, t and 2t to either
+// side: such a border (a roof's underside over a wall's top, cut a little
+// off the roof's fall) may lie within the probes' reach along one stretch
+// of the segment only, and the middle of a piece speaks for all of it only
+// when no border crosses a probe within it. A steeper border is within
+// reach for less than 100 t about its crossing with the segment itself.
+void AddProbeCrossings(const ViewSegment& s, const VertexNode* ring, double t, std::vector<double>& at) {
+    const double rx = s.end.x - s.start.x, ry = s.end.y - s.start.y, length = std::hypot(rx, ry);
+    if (!(length > 0.0)) return;
+    for (const VertexNode* v = ring; v; v = v->next) {
+        const VertexNode* w = NextInRing(ring, v);
+        const double sx = w->x - v->x, sy = w->y - v->y;
+        const double den = rx * sy - ry * sx;
+        if (!(std::fabs(den) > 0.0) || std::fabs(den) > 0.02 * length * std::hypot(sx, sy)) continue;
+        for (const double off : {t, 2.0 * t, -t, -2.0 * t}) {
+            const double qx = v->x - s.start.x + ry / length * off, qy = v->y - s.start.y - rx / length * off;
+            const double u = (qx * sy - qy * sx) / den, k = (qx * ry - qy * rx) / den;
+            if (u > 0.0 && u < 1.0 && k >= 0.0 && k <= 1.0) at.push_back(u);
+        }
+    }
+}
+
 // The parts of a segment outside a ring: the pieces between its crossings
 // with the ring's edges whose middles do not lie inside it, as plan
 // parameters along the segment.
@@ -371,17 +395,7 @@ std::vector<std::pair<double, double>> PartsBounding(const ViewSegment& s,
     // Split too where a corner lies within the reach of the probes below, so
     // each piece lies beside one stretch of a cut's border.
     for (const VertexNode* ring : rings) AddCrossings(s, ring, 2.0 * t, true, at);
-    // And where a ring's edge crosses the line of a probe: a border running
-    // a hair off the segment's line (a roof's underside over a wall's top,
-    // cut a little off the roof's fall) may wander into the probes' reach
-    // along one stretch of the segment only, and the middle of a piece
-    // speaks for all of it only when no border crosses a probe within it.
-    for (const double off : {t, 2.0 * t, -t, -2.0 * t}) {
-        ViewSegment probe = s;
-        probe.start.x -= ry / length * off, probe.start.y += rx / length * off;
-        probe.end.x -= ry / length * off, probe.end.y += rx / length * off;
-        for (const VertexNode* ring : rings) AddCrossings(probe, ring, t, false, at);
-    }
+    for (const VertexNode* ring : rings) AddProbeCrossings(s, ring, t, at);
     std::sort(at.begin(), at.end());
     const auto covered = [&rings](const Point3& p) {
         for (const VertexNode* ring : rings)
