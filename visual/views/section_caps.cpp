@@ -73,6 +73,8 @@ std::vector<Point3> InnerPoints(const VertexNode* ring, double t) {
     return out;
 }
 
+double CommonArea2(const VertexNode* a, const VertexNode* b, double t);
+
 // Whether an outline of the list holds the ring (a point well inside the
 // ring lies inside the outline). The point is the middle of a span of the
 // ring, so the outline's edges are not tested for it: the edge test's
@@ -124,6 +126,18 @@ void DropOutlinesCapsOutgrow(CSezione& section,
         }
         if (!within.empty() && covered < area * (1.0 - 1e-3))
             dropped.insert(dropped.end(), within.begin(), within.end());
+        // An outline holding the cap may leave out a part of it all the
+        // same, its area made up by another cap it holds: a wall's faces
+        // paired up to their drawn tops hold the wall's cap and the
+        // lintel's between, while the wall's cap rises beside the lintel
+        // to the raised top the section takes in.
+        const std::vector<Point3> inner = InnerPoints(cap->ring, t);
+        for (OutlinePolygon* o = section.wallOutlines; o && !inner.empty(); o = o->next)
+            if (inner.front().x > o->box2d[0] && inner.front().x < o->box2d[2] &&
+                inner.front().y > o->box2d[1] && inner.front().y < o->box2d[3] && CountNodes(o->ring) >= 3 &&
+                PointInPolygon(inner.front(), o->ring, kEdgesUntested) == kInsidePolygon &&
+                CommonArea2(cap->ring, o->ring, t) < area * (1.0 - 1e-3))
+                dropped.push_back(o);
     }
     if (dropped.empty()) return;
     std::sort(dropped.begin(), dropped.end());
