@@ -11,6 +11,7 @@
 // sizes and judged as an independent cut of the drawing's faces with the
 // tops and feet the section takes in (section_judge.h).
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,21 +27,20 @@ using typed::At;
 using typed::Num;
 using typed::Thick;
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 
+// Rooms of one storey 300 high, their walls' tops left open.
 class RoofLinesTest : public Model3DTest {
 protected:
-    void SetUp() override {
-        Model3DTest::SetUp();
-        ASSERT_EQ(run({"!dialog 1016 page 0 edit 1001 \"300\" ok", "VELMFLOOROPTIONS", "VELMSETVAR",
-                       "CHIUSURA_SUP", "0", "VELMSETVAR", "SQPAV", "0"}),
-                  RTNORM)
-            << transcript();
-    }
-
     static bool Run(const std::vector<std::string>& lines) {
         for (const std::string& l : lines) push(l);
         return run({}) == RTNORM;
+    }
+    void SetUp() override {
+        Model3DTest::SetUp();
+        ASSERT_TRUE(Run({"!dialog 1016 page 0 edit 1001 \"300\" ok", "VELMFLOOROPTIONS", "VELMSETVAR",
+                         "CHIUSURA_SUP", "0", "VELMSETVAR", "SQPAV", "0"}))
+            << transcript();
     }
 
     // The views through (x, y) at `angle`, both ways, judged against the
