@@ -73,7 +73,23 @@ std::vector<Point3> InnerPoints(const VertexNode* ring, double t) {
     return out;
 }
 
-double CommonArea2(const VertexNode* a, const VertexNode* b, double t);
+// Whether the outline leaves out a part of the cap more than a hair wide:
+// a piece of the cap outside the outline whose area is more than t times
+// its perimeter. A sliver along the outline's edge, where the two wander
+// apart by up to t, is not; a tent of the top a hair shorter than the
+// wall it tops is, whatever share of the cap it makes.
+bool LeavesOut(const VertexNode* outline, const VertexNode* cap, double t) {
+    for (const RingLoop& loop : RingBoolean(cap, outline, t).Trace(RingOperation::kDifference)) {
+        const VertexNode* ring = loop.ring.get();
+        double perimeter = 0.0;
+        for (const VertexNode* v = ring; v; v = v->next) {
+            const VertexNode* w = v->next ? v->next : ring;
+            perimeter += std::hypot(w->x - v->x, w->y - v->y);
+        }
+        if (RingSignedArea2(ring) > 2.0 * t * perimeter) return true;
+    }
+    return false;
+}
 
 // Whether an outline of the list holds the ring (a point well inside the
 // ring lies inside the outline). The point is the middle of a span of the
@@ -127,16 +143,17 @@ void DropOutlinesCapsOutgrow(CSezione& section,
         if (!within.empty() && covered < area * (1.0 - 1e-3))
             dropped.insert(dropped.end(), within.begin(), within.end());
         // An outline holding the cap may leave out a part of it all the
-        // same, its area made up by another cap it holds: a wall's faces
-        // paired up to their drawn tops hold the wall's cap and the
-        // lintel's between, while the wall's cap rises beside the lintel
+        // same, its area made up by another cap it holds or the part too
+        // small a share of the cap to tell by the areas: a wall's faces
+        // paired up to their drawn tops hold the wall's cap and that of a
+        // slab resting on it, while the wall's cap rises beside the slab
         // to the raised top the section takes in.
         const std::vector<Point3> inner = InnerPoints(cap->ring, t);
         for (OutlinePolygon* o = section.wallOutlines; o && !inner.empty(); o = o->next)
             if (inner.front().x > o->box2d[0] && inner.front().x < o->box2d[2] &&
                 inner.front().y > o->box2d[1] && inner.front().y < o->box2d[3] && CountNodes(o->ring) >= 3 &&
                 PointInPolygon(inner.front(), o->ring, kEdgesUntested) == kInsidePolygon &&
-                CommonArea2(cap->ring, o->ring, t) < area * (1.0 - 1e-3))
+                LeavesOut(o->ring, cap->ring, t))
                 dropped.push_back(o);
     }
     if (dropped.empty()) return;
