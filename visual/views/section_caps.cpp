@@ -108,7 +108,8 @@ bool HeldBy(const VertexNode* ring, const OutlinePolygon* outlines, double t) {
 
 // The outlines found before the caps that lie in a cap and cover only a
 // part of it (a wall's cut of one storey, the cap running on up the
-// storey above) are dropped: the caps stand in their place.
+// storey above), and those that hold a cap but leave out a piece of it
+// more than a hair wide, are dropped: the caps stand in their place.
 void DropOutlinesCapsOutgrow(CSezione& section,
                              const std::vector<std::pair<double, const OutlinePolygon*>>& caps) {
     const double t = section.minLength;
