@@ -1059,6 +1059,27 @@ TEST_F(CommandHouses, views_that_once_broke_the_limits_hold_them) {
     }
 }
 
+// Views of the architects' houses that once broke the limits: a roof's
+// underside crossing an open wall's top a hair off the plane (the roof's
+// cut edge nearly along the wall's, dropped whole by the middle of each
+// where the two parted along one stretch), and walls raised beside a slab
+// on them, by a pilaster or to a hip, their faces paired up to the drawn
+// tops into an outline that held the wall's cap but left out the raised
+// top beside the slab or the tent of it under the hip.
+TEST_F(CommandHouses, views_of_the_architects_houses_that_once_broke_the_limits_hold_them) {
+    const std::pair<std::uint64_t, const char*> views[] = {{2815, "off a face (VELM2DOPENINGS_W$0 9) 1"},
+                                                           {2847, "through a corner 0"},
+                                                           {2680, "through a pilaster along its wall"},
+                                                           {2507, "through a corner 0"}};
+    for (const auto& [seed, plane] : views) {
+        SCOPED_TRACE("house " + std::to_string(seed) + ", " + plane);
+        const Sweep s = House(seed, 2, 10, plane, true);
+        EXPECT_GE(s.views, 2);
+        Hold(s);
+        Clear();
+    }
+}
+
 // Houses with the shapes architects draw (L and curved rooms, openings
 // by corners, walls too thick, partitions across the room ending at an
 // opening, storeys over each other, walls raised to their roofs), cut off

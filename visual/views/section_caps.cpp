@@ -73,6 +73,24 @@ std::vector<Point3> InnerPoints(const VertexNode* ring, double t) {
     return out;
 }
 
+// Whether the outline leaves out a part of the cap more than a hair wide:
+// a piece of the cap outside the outline whose area is more than t times
+// its perimeter. A sliver along the outline's edge, where the two wander
+// apart by up to t, is not; a tent of the top a hair shorter than the
+// wall it tops is, whatever share of the cap it makes.
+bool LeavesOut(const VertexNode* outline, const VertexNode* cap, double t) {
+    for (const RingLoop& loop : RingBoolean(cap, outline, t).Trace(RingOperation::kDifference)) {
+        const VertexNode* ring = loop.ring.get();
+        double perimeter = 0.0;
+        for (const VertexNode* v = ring; v; v = v->next) {
+            const VertexNode* w = v->next ? v->next : ring;
+            perimeter += std::hypot(w->x - v->x, w->y - v->y);
+        }
+        if (RingSignedArea2(ring) > 2.0 * t * perimeter) return true;
+    }
+    return false;
+}
+
 // Whether an outline of the list holds the ring (a point well inside the
 // ring lies inside the outline). The point is the middle of a span of the
 // ring, so the outline's edges are not tested for it: the edge test's
@@ -90,7 +108,8 @@ bool HeldBy(const VertexNode* ring, const OutlinePolygon* outlines, double t) {
 
 // The outlines found before the caps that lie in a cap and cover only a
 // part of it (a wall's cut of one storey, the cap running on up the
-// storey above) are dropped: the caps stand in their place.
+// storey above), and those that hold a cap but leave out a piece of it
+// more than a hair wide, are dropped: the caps stand in their place.
 void DropOutlinesCapsOutgrow(CSezione& section,
                              const std::vector<std::pair<double, const OutlinePolygon*>>& caps) {
     const double t = section.minLength;
@@ -124,6 +143,19 @@ void DropOutlinesCapsOutgrow(CSezione& section,
         }
         if (!within.empty() && covered < area * (1.0 - 1e-3))
             dropped.insert(dropped.end(), within.begin(), within.end());
+        // An outline holding the cap may leave out a part of it all the
+        // same, its area made up by another cap it holds or the part too
+        // small a share of the cap to tell by the areas: a wall's faces
+        // paired up to their drawn tops hold the wall's cap and that of a
+        // slab resting on it, while the wall's cap rises beside the slab
+        // to the raised top the section takes in.
+        const std::vector<Point3> inner = InnerPoints(cap->ring, t);
+        for (OutlinePolygon* o = section.wallOutlines; o && !inner.empty(); o = o->next)
+            if (inner.front().x > o->box2d[0] && inner.front().x < o->box2d[2] &&
+                inner.front().y > o->box2d[1] && inner.front().y < o->box2d[3] && CountNodes(o->ring) >= 3 &&
+                PointInPolygon(inner.front(), o->ring, kEdgesUntested) == kInsidePolygon &&
+                LeavesOut(o->ring, cap->ring, t))
+                dropped.push_back(o);
     }
     if (dropped.empty()) return;
     std::sort(dropped.begin(), dropped.end());
