@@ -300,35 +300,6 @@ void AddCrossings(const ViewSegment& s, const VertexNode* ring, double t, bool c
     }
 }
 
-// Adds to `at` the plan parameters along the segment where an edge of the
-// ring running within a fiftieth (about a degree) of the segment's line
-// crosses the line of the reach of PartsBounding's probes, 2t to either
-// side: such a border (a roof's underside over a wall's top, cut a little
-// off the roof's fall) may lie within the probes' reach along one stretch
-// of the segment only, and the middle of a piece speaks for all of it only
-// when no border crosses that line within it. A steeper border is within
-// reach for less than 100 t about its crossing with the segment itself; a
-// border shorter than 1000 t (the view's unit length), or one crossing
-// only the line t off (a hair's sliver of a cap between the probes), is
-// left to the middles: split there, a piece's middle may find such a
-// sliver where the whole's did not.
-void AddProbeCrossings(const ViewSegment& s, const VertexNode* ring, double t, std::vector<double>& at) {
-    const double rx = s.end.x - s.start.x, ry = s.end.y - s.start.y, length = std::hypot(rx, ry);
-    if (!(length > 0.0)) return;
-    for (const VertexNode* v = ring; v; v = v->next) {
-        const VertexNode* w = NextInRing(ring, v);
-        const double sx = w->x - v->x, sy = w->y - v->y;
-        const double den = rx * sy - ry * sx;
-        const double edge = std::hypot(sx, sy);
-        if (edge < 1000.0 * t || !(std::fabs(den) > 0.0) || std::fabs(den) > 0.02 * length * edge) continue;
-        for (const double off : {2.0 * t, -2.0 * t}) {
-            const double qx = v->x - s.start.x + ry / length * off, qy = v->y - s.start.y - rx / length * off;
-            const double u = (qx * sy - qy * sx) / den, k = (qx * ry - qy * rx) / den;
-            if (u > 0.0 && u < 1.0 && k >= 0.0 && k <= 1.0) at.push_back(u);
-        }
-    }
-}
-
 // The parts of a segment outside a ring: the pieces between its crossings
 // with the ring's edges whose middles do not lie inside it, as plan
 // parameters along the segment.
@@ -400,7 +371,6 @@ std::vector<std::pair<double, double>> PartsBounding(const ViewSegment& s,
     // Split too where a corner lies within the reach of the probes below, so
     // each piece lies beside one stretch of a cut's border.
     for (const VertexNode* ring : rings) AddCrossings(s, ring, 2.0 * t, true, at);
-    for (const VertexNode* ring : rings) AddProbeCrossings(s, ring, t, at);
     std::sort(at.begin(), at.end());
     const auto covered = [&rings](const Point3& p) {
         for (const VertexNode* ring : rings)
