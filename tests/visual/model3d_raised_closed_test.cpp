@@ -1183,6 +1183,109 @@ TEST_F(RaisedClosedTest, with_the_tops_open_a_curved_wall_cut_just_past_a_strip_
     }
 }
 
+// The angles (radians) where the arcs of the drawn walls about `centre`
+// end, each with its arc's radius.
+std::vector<std::pair<double, double>> WallArcEnds(const std::vector<ZcDbObjectId>& modelSpace,
+                                                   const Point3& centre) {
+    std::vector<std::pair<double, double>> ends;
+    for (ZcDbObjectId id : modelSpace) {
+        ads_name e;
+        if (zcdbGetAdsName(e, id) != Zcad::eOk) continue;
+        resbuf* list = zcdbEntGet(e);
+        std::string type, layer;
+        double r = 0.0, from = 0.0, to = 0.0, x = 0.0, y = 0.0;
+        for (const resbuf* rb = list; rb; rb = rb->rbnext) {
+            if (rb->restype == 0) type = rb->resval.rstring;
+            if (rb->restype == 8) layer = rb->resval.rstring;
+            if (rb->restype == 10) x = rb->resval.rpoint[0], y = rb->resval.rpoint[1];
+            if (rb->restype == 40) r = rb->resval.rreal;
+            if (rb->restype == 50) from = rb->resval.rreal;
+            if (rb->restype == 51) to = rb->resval.rreal;
+        }
+        zcutRelRb(list);
+        if (type == "ARC" && layer.find("2DWALLS") != std::string::npos &&
+            std::hypot(x - centre.x, y - centre.y) < 1e-6)
+            ends.insert(ends.end(), {{r, from}, {r, to}});
+    }
+    return ends;
+}
+
+// A room closed by a curved wall with a window in it, placed so that one
+// of its jambs falls a few thousandths to either side of a strip line of
+// one of the wall's sides: the strips round that line become one the jamb
+// crosses, so no sliver strip is left, whose top and foot no neighbour
+// could tell from a point. With the tops open the walls stand open only
+// along their tops and feet, with them on they close, and the section's
+// tops and feet close them either way; raised under a hip roof too.
+TEST_F(RaisedClosedTest, a_jamb_just_beside_a_curved_sides_strip_line_makes_no_sliver) {
+    const Point3 centre{1200, 150, 0};
+    for (int house = 0; house < 8; ++house) {
+        const double t = Pick({8.0, 17.0, 30.0, 42.0});
+        const int tops = Pick({0, 1});
+        const bool raised = Pick({false, true});
+        const double inner = 250 - t / 2, pick = 60 * std::numbers::pi / 180;
+        // The room, its window centred `at` degrees round the arc (picked
+        // on the inner side), and the walls made, raised perhaps.
+        const std::string side =
+            "!pick " + At(centre.x + inner * std::cos(pick), centre.y + inner * std::sin(pick));
+        const auto place = [&](double at) {
+            char angle[32];
+            std::snprintf(angle, sizeof angle, "%.12f", at);
+            run({"_ERASE", "_ALL", ""});
+            std::vector<std::string> lines{"VELMSETVAR",
+                                           "CHIUSURA_SUP",
+                                           std::to_string(tops),
+                                           Thick(t),
+                                           "VELMWALL",
+                                           At(1000, 0),
+                                           At(1400, 0),
+                                           At(1400, 300),
+                                           "Łuk",
+                                           "400",
+                                           "100",
+                                           "180",
+                                           "Zamknij",
+                                           "VELMOBJECT",
+                                           "F1C",
+                                           side,
+                                           angle,
+                                           "",
+                                           "VELMWALL3D",
+                                           ""};
+            if (raised)
+                for (const char* line :
+                     {"!dialog 109 edit 104 \"40\" edit 105 \"40\" edit 106 \"300\" radio 1027 click 4",
+                      "VELMHIPROOF", "900,-100", "1500,-100", "1500,500", "900,500", "", "VELMVARW3D", ""})
+                    lines.push_back(line);
+            for (const std::string& line : lines) push(line);
+            return run({});
+        };
+        ASSERT_EQ(place(80), RTNORM) << transcript();
+        // A jamb of the window on one side: each side's arcs end at the
+        // wall's ends, outermost, and at the jambs between.
+        std::vector<std::pair<double, double>> ends = WallArcEnds(modelSpace(), centre), jambs;
+        ASSERT_EQ(ends.size(), 8u) << transcript();
+        std::sort(ends.begin(), ends.end());
+        for (const std::size_t k : {1, 2, 5, 6}) jambs.push_back(ends[k]);
+        const auto [radius, jamb] = jambs[Pick({0, 1, 2, 3})];
+        const double strip = 2 * std::asin(ModelArcStep() / (2 * radius));
+        const double sliver = Uniform(0.001, 0.009) / radius * Pick({-1.0, 1.0});
+        const double line = std::round(jamb / strip) * strip + sliver;
+        const double turn = (line - jamb) * 180 / std::numbers::pi;
+        SCOPED_TRACE(Num(t) + " tops " + Num(tops) + (raised ? " raised" : "") + " radius " + Num(radius) +
+                     " moved " + std::to_string(turn));
+        ASSERT_EQ(place(80 + turn), RTNORM) << transcript();
+        ends = WallArcEnds(modelSpace(), centre);
+        ASSERT_TRUE(std::any_of(ends.begin(), ends.end(), [&](const auto& e) {
+            return std::fabs(e.first - radius) < 1e-6 && std::fabs(e.second - line) < 1e-9;
+        })) << "the jamb beside the strip line";
+        const auto walls = Walls();
+        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(walls))
+            EXPECT_TRUE(!tops && cmdhouse::TopOrFoot(e, walls, 300)) << closed_model::Describe({e});
+        EXPECT_EQ(section_model::Open(modelSpace(), tops != 0), "");
+    }
+}
+
 // The room on both storeys, turned at random, raised under a hip roof over
 // both, the tops open: at each end of the curved wall its outer side runs
 // on past the inner one's end to the straight wall's outer side, and there

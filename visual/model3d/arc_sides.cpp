@@ -95,6 +95,31 @@ bool SliverStation(double station, double start, double end, double t) {
     return station - start < thin || end - station < thin;
 }
 
+// The jambs of the face's openings, unwrapped from `start`.
+std::vector<double> JambAngles(const WallFace& face, double start) {
+    std::vector<double> out;
+    for (const OutlineLink* l = face.outlineLinks; l; l = l->next)
+        if (l->outline && l->outline->kind == OutlineKind::ArcWallOpening)
+            for (const double a : l->outline->gapAngle) out.push_back(start + AngleDiffCcw(start, a));
+    return out;
+}
+
+// So too a strip line just beside a jamb (not on it): the strip between
+// them would be a sliver whose top and foot no neighbour can tell from a
+// point. The two strips round it become one, crossed by that jamb; not
+// where the joined strip would hold a second jamb, which a strip cannot
+// take.
+bool BesideJamb(double station, const std::vector<double>& jambs, double t) {
+    const double thin = t / 100.0;
+    int near = 0, beside = 0;
+    for (const double j : jambs) {
+        const double d = std::fabs(station - j);
+        if (d < t + thin) ++near;
+        if (d > GeomEpsilon && d < thin) ++beside;
+    }
+    return beside == 1 && near == 1;
+}
+
 bool InSpan(double angle, double from, double to) {
     return angle >= from - GeomEpsilon && angle <= to + GeomEpsilon;
 }
@@ -330,11 +355,13 @@ std::vector<double> ArcStations(const WallFace& face, double step) {
     if (sweep <= 0.0) sweep = TwoPi();
     // The same stations as the strips: a strip thinner than the epsilon
     // is not made, so its line is no corner, nor is a sliver's.
+    const std::vector<double> jambs = JambAngles(face, start);
     out.push_back(start);
     double station = std::ceil(start / t - 1e-9) * t;
     if (station - start >= t) station -= t;
     for (; station < start + sweep - GeomEpsilon; station += t)
-        if (station - out.back() > GeomEpsilon && !SliverStation(station, start, start + sweep, t))
+        if (station - out.back() > GeomEpsilon && !SliverStation(station, start, start + sweep, t) &&
+            !BesideJamb(station, jambs, t))
             out.push_back(station);
     out.push_back(start + sweep);
     return out;
@@ -353,9 +380,12 @@ int GenArcWallSide(const WallFace& face, const std::string& layer, int slabMode,
     double station = std::ceil(s.start / t - 1e-9) * t;
     if (station - s.start >= t) station -= t;
     if (!(station < limit)) return 1;
+    const std::vector<double> jambs = JambAngles(face, s.start);
     double prev = s.start;
     for (; station < limit; station += t) {
-        if (station < s.End() && SliverStation(station, s.start, s.End(), t)) continue;
+        if (station < s.End() &&
+            (SliverStation(station, s.start, s.End(), t) || BesideJamb(station, jambs, t)))
+            continue;
         const double at = std::min(station, s.End());
         const FaceEdge* edge = nullptr;
         for (const FaceEdge* e = face.arcEdges; e; e = e->next) {
