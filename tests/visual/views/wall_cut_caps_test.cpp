@@ -6,7 +6,8 @@
 // face, and off a pilaster's face lying in it; walls raised to a hip
 // roof over their slab, cut across; a partition under a hip roof the
 // walls are raised to, cut along the hip; walls thicker than the largest
-// wall thickness raised under a slab laid on their axes, and round a
+// wall thickness raised under a slab laid on their axes, thinner ones
+// under such a slab cut through a corner under the hip, and round a
 // girder coming down over a door; a curved wall raised beside a slab, cut
 // across the step of its top; windows stacked on two storeys with their
 // tops closed, cut aslant by a jamb; a stair's side cut a hair inside it,
@@ -552,6 +553,42 @@ TEST_F(WallCutCaps, thick_walls_raised_under_a_slab_on_their_axes_are_capped_ste
     takenIn = true;
     ExpectCapped(0.0, 200.0, 91.0 * kDeg, "across the west wall under the slab's edge");
     ExpectCappedAround({0.0, 400.0, 0.0}, {620.0, 400.0, 0.0}, 30.0, 78, 2);
+}
+
+// Rooms of walls 10 to 40 thick under a slab on their axes and a hip roof
+// on their outer faces, raised to it with their tops open, cut through a
+// corner: both sides' cuts end at the eave's height, the top between them
+// rises under the hip and steps down under the slab's edge. The wall's
+// cut closed straight across at the eave's height is as large as the cap
+// but holds the slab's cut instead of the raised top: the cap must stand.
+TEST_F(WallCutCaps, walls_raised_under_a_hip_by_a_slab_on_their_axes_are_capped_through_a_corner) {
+    judge::Random random(2935);
+    for (int k = 0; k < 3; ++k) {
+        const double thick = random.Uniform(10.0, 40.0), w = random.Uniform(500.0, 900.0),
+                     d = random.Uniform(350.0, 700.0), h = thick / 2.0;
+        const std::string room = Num(w) + "," + Num(d);
+        SCOPED_TRACE("walls " + Num(thick) + " thick, room " + room);
+        run({"_ERASE", "_ALL", ""});
+        Setup(false);
+        Walls(thick, {"0,0", Num(w) + ",0", room, "0," + Num(d)}, true);
+        ASSERT_TRUE(Run({"VELMWALL3D", "", "!dialog 152 click 4", "VELMFSLAB", "0,0", Num(w) + ",0", room,
+                         "0," + Num(d), "", ""}))
+            << transcript();
+        const std::string pitches = "edit 104 \"" + Num(random.Uniform(20.0, 60.0)) + "\" edit 105 \"" +
+                                    Num(random.Uniform(20.0, 60.0)) + "\"";
+        ASSERT_TRUE(Run({"!dialog 109 " + pitches + " edit 106 \"300.000\" radio 1027 click 4", "VELMHIPROOF",
+                         judged::At(-h, -h), judged::At(w + h, -h), judged::At(w + h, d + h),
+                         judged::At(-h, d + h), "", "VELMSETVAR", "SQPAV", "0", "VELMVARW3D", ""}))
+            << transcript();
+        EXPECT_EQ(OpenSectionModel(), "");
+        takenIn = true;
+        for (int plane = 0; plane < 2; ++plane) {
+            const double at = random.Uniform(0.1, 0.4) * thick, angle = -45.0 + random.Uniform(-15.0, 15.0);
+            ExpectCapped(
+                at, at, angle * kDeg,
+                "through the corner at " + judged::At(at, at) + " " + std::to_string(angle) + " deg");
+        }
+    }
 }
 
 // The L-shaped room of walls thicker than the largest wall thickness
