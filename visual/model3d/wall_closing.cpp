@@ -597,7 +597,7 @@ void WallClosing::findStubPastEnd(const CFACCIATE& graph, const OutlineNode& o, 
     }
     double zmin, zmax;
     if (best && CutHeights(*best, o, zmin, zmax))
-        m_stubs[best].push_back({bestJamb, bestEnd, bestOther, zmin, zmax});
+        m_stubs[best].push_back({bestJamb, bestEnd, bestOther, zmin, zmax, std::nullopt});
 }
 
 void WallClosing::findJunctions(const CFACCIATE& graph) {
