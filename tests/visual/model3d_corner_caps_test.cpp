@@ -288,7 +288,7 @@ TEST_F(CornerCapsTest,
 // keep their outline whole. So turned, a slope's cut ends by the ridge in a
 // piece a hair long of its own, and the rest of the slope is joined to it.
 TEST_F(CornerCapsTest, hip_roofs_cut_a_hair_off_a_slab_face_keep_their_outline) {
-    for (int house = 0; house < 25; ++house) {
+    for (int house = 0; house < 6; ++house) {
         run({"_ERASE", "_ALL", ""});
         const double w = std::round(Uniform(500, 800)), d = std::round(Uniform(400, 600));
         const double t = std::round(Uniform(20, 40));

@@ -1267,7 +1267,9 @@ TEST_F(RaisedClosedTest, a_jamb_just_beside_a_curved_sides_strip_line_makes_no_s
         ASSERT_EQ(ends.size(), 8u) << transcript();
         std::sort(ends.begin(), ends.end());
         for (const std::size_t k : {1, 2, 5, 6}) jambs.push_back(ends[k]);
-        const auto [radius, jamb] = jambs[Pick({0, 1, 2, 3})];
+        // Named apart, not bound: a lambda below reads the radius.
+        const std::pair<double, double> picked = jambs[Pick({0, 1, 2, 3})];
+        const double radius = picked.first, jamb = picked.second;
         const double strip = 2 * std::asin(ModelArcStep() / (2 * radius));
         const double sliver = Uniform(0.001, 0.009) / radius * Pick({-1.0, 1.0});
         const double line = std::round(jamb / strip) * strip + sliver;

@@ -537,7 +537,9 @@ void PutEndsOnFacesTheyEndOn(CFACCIATE& graph) {
 void WallClosing::findStubs(const CFACCIATE& graph) {
     for (const OutlineNode* o = graph.outlines; o; o = o->next) {
         if (!StraightOpening(o)) continue;
-        for (const auto& [p, q] : JambEnds(*o)) {
+        for (const std::pair<Point3, Point3>& ends : JambEnds(*o)) {
+            const Point3& p = ends.first;
+            const Point3& q = ends.second;
             // Held by a side along the opening's cut (a crossing wall's
             // face through the point holds nothing of it).
             const auto held = [&graph, &p, &q](const Point3& jamb) {
