@@ -1210,6 +1210,33 @@ std::vector<std::pair<double, double>> WallArcEnds(const std::vector<ZcDbObjectI
     return ends;
 }
 
+// A room closed by a curved wall (about 1200,150, 250 from its axis) of
+// walls t thick, the tops on or off, with a window centred `angle` degrees
+// round the arc (picked on the inner side); the walls made.
+std::vector<std::string> CurvedRoomWithAWindow(double t, int tops, const std::string& angle) {
+    const double inner = 250 - t / 2, pick = 60 * std::numbers::pi / 180;
+    return {"VELMSETVAR",
+            "CHIUSURA_SUP",
+            std::to_string(tops),
+            Thick(t),
+            "VELMWALL",
+            At(1000, 0),
+            At(1400, 0),
+            At(1400, 300),
+            "Łuk",
+            "400",
+            "100",
+            "180",
+            "Zamknij",
+            "VELMOBJECT",
+            "F1C",
+            "!pick " + At(1200 + inner * std::cos(pick), 150 + inner * std::sin(pick)),
+            angle,
+            "",
+            "VELMWALL3D",
+            ""};
+}
+
 // A room closed by a curved wall with a window in it, placed so that one
 // of its jambs falls a few thousandths to either side of a strip line of
 // one of the wall's sides: the strips round that line become one the jamb
@@ -1223,35 +1250,13 @@ TEST_F(RaisedClosedTest, a_jamb_just_beside_a_curved_sides_strip_line_makes_no_s
         const double t = Pick({8.0, 17.0, 30.0, 42.0});
         const int tops = Pick({0, 1});
         const bool raised = Pick({false, true});
-        const double inner = 250 - t / 2, pick = 60 * std::numbers::pi / 180;
-        // The room, its window centred `at` degrees round the arc (picked
-        // on the inner side), and the walls made, raised perhaps.
-        const std::string side =
-            "!pick " + At(centre.x + inner * std::cos(pick), centre.y + inner * std::sin(pick));
+        // The room, its window centred `at` degrees round the arc, and the
+        // walls made, raised perhaps.
         const auto place = [&](double at) {
             char angle[32];
             std::snprintf(angle, sizeof angle, "%.12f", at);
             run({"_ERASE", "_ALL", ""});
-            std::vector<std::string> lines{"VELMSETVAR",
-                                           "CHIUSURA_SUP",
-                                           std::to_string(tops),
-                                           Thick(t),
-                                           "VELMWALL",
-                                           At(1000, 0),
-                                           At(1400, 0),
-                                           At(1400, 300),
-                                           "Łuk",
-                                           "400",
-                                           "100",
-                                           "180",
-                                           "Zamknij",
-                                           "VELMOBJECT",
-                                           "F1C",
-                                           side,
-                                           angle,
-                                           "",
-                                           "VELMWALL3D",
-                                           ""};
+            std::vector<std::string> lines = CurvedRoomWithAWindow(t, tops, angle);
             if (raised)
                 for (const char* line :
                      {"!dialog 109 edit 104 \"40\" edit 105 \"40\" edit 106 \"300\" radio 1027 click 4",
@@ -1310,6 +1315,53 @@ TEST_F(RaisedClosedTest, with_the_tops_open_ground_walls_stop_under_a_curved_wal
         for (const closed_model::OpenEdge& e : closed_model::OpenEdges(walls))
             EXPECT_TRUE(cmdhouse::TopOrFoot(e, walls, 300)) << closed_model::Describe({e});
         EXPECT_EQ(section_model::Open(modelSpace()), "");
+    }
+}
+
+// A room closed by a curved wall with a window in it, under a hip roof
+// whose upright edge crosses the curved wall a few hundredths beside a
+// jamb, on the wall's side of it: the roof holds the side up to there, and
+// the sliver of side from there to the jamb stands, as the window's head
+// does, at the walls' own height. The sliver's middle lies within the
+// contour's reach, yet its top still steps where the risers do, so the
+// walls close, tops open or on, and the section's tops and feet close them.
+TEST_F(RaisedClosedTest, a_roofs_edge_just_beside_a_curved_walls_jamb_steps_its_side_where_its_risers_do) {
+    const Point3 centre{1200, 150, 0};
+    for (int house = 0; house < 6; ++house) {
+        const double t = Pick({8.0, 12.0, 17.0, 30.0});
+        const int tops = Pick({0, 1});
+        const double at = std::round(Uniform(60, 110));
+        const auto room = [&](const std::vector<std::string>& roof) {
+            run({"_ERASE", "_ALL", ""});
+            std::vector<std::string> lines = CurvedRoomWithAWindow(t, tops, Num(at));
+            lines.insert(lines.end(), roof.begin(), roof.end());
+            for (const std::string& line : lines) push(line);
+            return run({});
+        };
+        ASSERT_EQ(room({}), RTNORM) << transcript();
+        std::vector<std::pair<double, double>> ends = WallArcEnds(modelSpace(), centre);
+        ASSERT_EQ(ends.size(), 8u) << transcript();
+        std::sort(ends.begin(), ends.end());
+        // Jambs 1 and 5 have the window towards the smaller x, 2 and 6
+        // towards the larger; the roof covers the wall's side of the jamb.
+        const std::size_t k = Pick<std::size_t>({1, 2, 5, 6});
+        const auto [radius, jamb] = ends[k];
+        const bool windowWest = k == 1 || k == 5;
+        const double x = centre.x + radius * std::cos(jamb);
+        const double edge = x + Uniform(0.03, 0.1) * (windowWest ? 1 : -1);
+        const double west = windowWest ? edge : 900, east = windowWest ? 1500 : edge;
+        SCOPED_TRACE(Num(t) + " tops " + Num(tops) + " at " + Num(at) + " jamb " + std::to_string(k) +
+                     " edge " + std::to_string(edge));
+        ASSERT_EQ(room({"!dialog 109 edit 104 \"30\" edit 105 \"0\" edit 106 \"250\" radio 1027 click 4",
+                        "VELMHIPROOF", At(west, -100), At(east, -100), At(east, 500), At(west, 500), "",
+                        "VELMVARW3D", ""}),
+                  RTNORM)
+            << transcript();
+        ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), 4) << transcript();
+        const auto walls = Walls();
+        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(walls))
+            EXPECT_TRUE(!tops && cmdhouse::TopOrFoot(e, walls, 300)) << closed_model::Describe({e});
+        EXPECT_EQ(section_model::Open(modelSpace(), tops != 0), "");
     }
 }
 

@@ -4,6 +4,7 @@
 #include "visual/model3d/arc_sides.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -129,6 +130,29 @@ struct Heights {
     int bottomShown, topShown;
 };
 
+// The middle of the stretch of the chord between the contour crossings
+// round the piece p-q on it.
+Point3 StretchMiddle(const std::array<Point3, 2>& chord, const Point3& p, const Point3& q, double elevation,
+                     const SlabPlaneRec* covering) {
+    const Point3 &s = chord[0], &e = chord[1];
+    const double len = Distance2d(s, e);
+    const Point3 mid{(p.x + q.x) / 2.0, (p.y + q.y) / 2.0, 0.0};
+    if (len <= SharedTolerance) return mid;
+    const double ux = (e.x - s.x) / len, uy = (e.y - s.y) / len;
+    const auto along = [&](const Point3& c) { return (c.x - s.x) * ux + (c.y - s.y) * uy; };
+    const double at = along(mid);
+    double lo = 0.0, hi = len;
+    VertexNode* cuts = IntersectSegmentWithFaces(WithZ(s, elevation), WithZ(e, elevation), covering);
+    for (const VertexNode* v = cuts; v; v = v->next) {
+        const double t = along(v->pt());
+        if (t <= at) lo = std::max(lo, t);
+        if (t >= at) hi = std::min(hi, t);
+    }
+    FreeList(cuts);
+    if (hi - lo <= SharedTolerance) return mid;
+    return {s.x + (lo + hi) / 2.0 * ux, s.y + (lo + hi) / 2.0 * uy, 0.0};
+}
+
 Heights EdgeHeights(const Strip& s, const FaceEdge* edge) {
     if (!edge) return {s.elevation, s.elevation + s.height, 1, 1};
     return {edge->bottomZ, edge->topZ, BottomShown(edge->edgeVisibility), TopShown(edge->edgeVisibility)};
@@ -181,10 +205,14 @@ void StripAcrossJamb(const Strip& s, const Point3& p1, const Point3& p2, const P
     }
     if (slab) {
         Quad(*s.layer, WithZ(p1, m), WithZ(x, m), WithZ(x, zmax), WithZ(p1, zmax), 4 + 8 * a + middleBottom);
+        // Each part finds its planes over the whole chord's stretches, as
+        // the risers and the tops do: a part short beside the jamb has its
+        // middle within a contour's reach and would take the plane beyond.
+        const std::array<Point3, 2> chord{p1, p2};
         BuildStripUnderFaces(WithZ(p1, zmax), WithZ(x, zmax), 0, 0, a == 1 ? 0 : 1, *s.layer, s.elevation,
-                             s.height, s.covering);
+                             s.height, s.covering, &chord);
         BuildStripUnderFaces(WithZ(x, zmax), WithZ(p2, zmax), 1, a == 1 ? 0 : 1, 0, *s.layer, s.elevation,
-                             s.height, s.covering);
+                             s.height, s.covering, &chord);
         return;
     }
     if (h.t - zmax >= SharedTolerance) {
@@ -283,7 +311,7 @@ void OpeningRange(const OutlineNode& o, double& zmin, double& zmax) {
 
 void BuildStripUnderFaces(const Point3& s, const Point3& e, int bottomFlag, int endFlag, int startFlag,
                           const std::string& layer, double elevation, double height,
-                          const SlabPlaneRec* covering) {
+                          const SlabPlaneRec* covering, const std::array<Point3, 2>* chord) {
     if (PointsEqual(s, e, true)) return;
     Matrix4 toPlane, toWorld;
     if (!PlaneToXYMatrix(s, {e.x - s.x, e.y - s.y, 0.0}, {0.0, 0.0, 1.0}, toPlane) ||
@@ -304,7 +332,9 @@ void BuildStripUnderFaces(const Point3& s, const Point3& e, int bottomFlag, int 
     for (std::size_t i = pts.size(); i-- > 1;) {
         const Point3& p = pts[i];
         const Point3& q = pts[i - 1];
-        const SlabPlaneRec* plane = FindFaceAtPoint(p, q, covering);
+        const Point3 mid = chord ? StretchMiddle(*chord, p, q, elevation, covering)
+                                 : Point3{(p.x + q.x) / 2.0, (p.y + q.y) / 2.0, 0.0};
+        const SlabPlaneRec* plane = FindFaceAtPoint(mid, mid, covering);
         const double zp =
             plane ? -(plane->a * p.x + plane->b * p.y + plane->d) / plane->c : elevation + height;
         const double zq =

@@ -6,6 +6,7 @@
 // the objects set into the wall left out between sill and lintel.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -36,10 +37,12 @@ int GenArcWallSide(const WallFace& face, const std::string& layer, int slabMode,
 std::vector<double> ArcStations(const WallFace& face, double step);
 
 // A vertical polygon over the chord S-E from the chord's z up to the
-// covering planes (elevation + height where none applies).
+// covering planes (elevation + height where none applies). Given the
+// chord S-E is part of, each piece takes the plane over the chord's stretch
+// round it.
 void BuildStripUnderFaces(const Point3& s, const Point3& e, int bottomFlag, int endFlag, int startFlag,
                           const std::string& layer, double elevation, double height,
-                          const SlabPlaneRec* covering);
+                          const SlabPlaneRec* covering, const std::array<Point3, 2>* chord = nullptr);
 
 // The smallest and largest z of a point list (+/- the largest single-
 // precision value for an empty one).
