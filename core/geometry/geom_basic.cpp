@@ -131,6 +131,22 @@ double PlanDistanceToLine(const Point3& p, const Point3& a, const Point3& b) {
     return std::fabs((p.x - a.x) * dy - (p.y - a.y) * dx) / length;
 }
 
+Point3 MiddleBetweenCrossings(const Point3& a, const Point3& b, const Point3& p,
+                              const std::vector<double>& crossings, double tol) {
+    const double len = Distance2d(a, b);
+    if (len <= tol) return p;
+    const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
+    const double at = (p.x - a.x) * ux + (p.y - a.y) * uy;
+    double lo = 0.0, hi = len;
+    for (const double t : crossings) {
+        if (t <= tol || t >= len - tol) continue;
+        if (t <= at + tol) lo = std::max(lo, t);
+        if (t >= at - tol) hi = std::min(hi, t);
+    }
+    if (hi - lo <= tol) return p;
+    return {a.x + (lo + hi) / 2.0 * ux, a.y + (lo + hi) / 2.0 * uy, 0.0};
+}
+
 void PlanBox(const Point3& a, const Point3& b, double box[4]) {
     box[0] = std::min(a.x, b.x);
     box[1] = std::min(a.y, b.y);

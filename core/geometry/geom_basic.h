@@ -8,6 +8,8 @@
 // their tolerance is an area, not a length.
 #pragma once
 
+#include <vector>
+
 #include "host/ge/gebase.h"
 
 // The single-precision epsilon, used for degenerate cases.
@@ -63,6 +65,12 @@ double PlanDistanceToSegment(const Point3& p, const Point3& a, const Point3& b);
 // How far p lies in plan from the line through a and b (from a when they
 // are one point).
 double PlanDistanceToLine(const Point3& p, const Point3& a, const Point3& b);
+// The plan middle of the stretch of a-b between the crossings round p,
+// crossings given as distances along a-b from a: a piece of a top reads its
+// plane there, away from where the plane changes. Crossings within tol of an
+// end are none; p itself where the stretch is no longer than tol.
+Point3 MiddleBetweenCrossings(const Point3& a, const Point3& b, const Point3& p,
+                              const std::vector<double>& crossings, double tol);
 // The plan box of the segment a-b: min x, min y, max x, max y.
 void PlanBox(const Point3& a, const Point3& b, double box[4]);
 bool IsPolarPointAt(const Point3& base, double angle, double distance, const Point3& p);

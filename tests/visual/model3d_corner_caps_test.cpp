@@ -125,21 +125,12 @@ protected:
     }
 
     // The views through (x, y) at `angle`, both ways, judged against the
-    // drawing's faces with the section's tops and feet; what breaks the
-    // limits, a line each.
+    // drawing's faces with the section's tops and feet; what breaks what
+    // they are held to (the limits unless told), a line each.
     static std::string Failing(const std::vector<judge::Solid>& model, double x, double y, double angle,
-                               const std::string& what) {
-        std::string failed;
-        for (const double turn : {0.0, kPi}) {
-            const std::string name = what + (turn > 0.0 ? " (seen back)" : "");
-            const judge::Figures f =
-                judged::JudgeView([](const std::vector<std::string>& l) { return Run(l); },
-                                  [] { return modelSpace(); }, db(), model, x, y, angle + turn, name);
-            if (f.capArea <= 0.0 || judged::Breaks(f))
-                failed += name + ": cap " + Num(f.capArea) + ", bare " + Num(f.bare) + " (" + f.worstSolid +
-                          "), stray " + Num(f.stray) + ", lines inside " + Num(f.lineInside) + "\n";
-        }
-        return failed;
+                               const std::string& what, judged::Holds holds = {}) {
+        return judged::FailingBothWays([](const std::vector<std::string>& l) { return Run(l); },
+                                       [] { return modelSpace(); }, db(), model, x, y, angle, what, holds);
     }
     static bool Run(const std::vector<std::string>& lines) {
         for (const std::string& l : lines) push(l);
@@ -305,16 +296,9 @@ TEST_F(CornerCapsTest, hip_roofs_cut_a_hair_off_a_slab_face_keep_their_outline) 
             if (f.kind.find("ROOFSLAB") == std::string::npos) continue;
             const double turned = std::exp(Uniform(std::log(0.001), std::log(0.01))) * Pick({-1.0, 1.0});
             const double s = Uniform(0.05, 0.95);
-            const std::string name = f.kind + " " + std::to_string(++planes);
-            for (const double turn : {0.0, kPi}) {
-                const judge::Figures fig =
-                    judged::JudgeView([](const std::vector<std::string>& l) { return Run(l); },
-                                      [] { return modelSpace(); }, db(), model, f.a.x + s * (f.b.x - f.a.x),
-                                      f.a.y + s * (f.b.y - f.a.y), f.angle + turned * kPi / 180 + turn, name);
-                if (fig.capArea <= 0.0 || fig.missingOutline > 1.0)
-                    failed += name + (turn > 0.0 ? " (seen back)" : "") + ": cap " + Num(fig.capArea) +
-                              ", outline missing " + Num(fig.missingOutline) + "\n";
-            }
+            failed += Failing(model, f.a.x + s * (f.b.x - f.a.x), f.a.y + s * (f.b.y - f.a.y),
+                              f.angle + turned * kPi / 180, f.kind + " " + std::to_string(++planes),
+                              {.limits = false, .outline = true});
         }
         EXPECT_GE(planes, 4);
         EXPECT_EQ(failed, "");

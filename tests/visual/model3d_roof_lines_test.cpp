@@ -52,18 +52,9 @@ protected:
         const std::vector<Face3D> caps = section_model::TakenIn(modelSpace());
         faces.insert(faces.end(), caps.begin(), caps.end());
         const std::vector<judge::Solid> model = judge::DrawingSolids(faces, modelSpace());
-        std::string failed;
-        for (const double turn : {0.0, kPi}) {
-            const std::string name = what + (turn > 0.0 ? " (seen back)" : "");
-            const judge::Figures f =
-                judged::JudgeView([](const std::vector<std::string>& l) { return Run(l); },
-                                  [] { return modelSpace(); }, db(), model, x, y, angle + turn, name);
-            if (f.capArea <= 0.0 || judged::Breaks(f) || f.missingOutline > 1.0)
-                failed += name + ": cap " + Num(f.capArea) + ", bare " + Num(f.bare) + ", stray " +
-                          Num(f.stray) + ", lines inside " + Num(f.lineInside) + ", outline missing " +
-                          Num(f.missingOutline) + "\n";
-        }
-        return failed;
+        return judged::FailingBothWays([](const std::vector<std::string>& l) { return Run(l); },
+                                       [] { return modelSpace(); }, db(), model, x, y, angle, what,
+                                       {.limits = true, .outline = true});
     }
 
     std::mt19937 rng{20261212};

@@ -138,19 +138,12 @@ Point3 StretchMiddle(const std::array<Point3, 2>& chord, const Point3& p, const 
     const double len = Distance2d(s, e);
     const Point3 mid{(p.x + q.x) / 2.0, (p.y + q.y) / 2.0, 0.0};
     if (len <= SharedTolerance) return mid;
-    const double ux = (e.x - s.x) / len, uy = (e.y - s.y) / len;
-    const auto along = [&](const Point3& c) { return (c.x - s.x) * ux + (c.y - s.y) * uy; };
-    const double at = along(mid);
-    double lo = 0.0, hi = len;
+    std::vector<double> crossings;
     VertexNode* cuts = IntersectSegmentWithFaces(WithZ(s, elevation), WithZ(e, elevation), covering);
-    for (const VertexNode* v = cuts; v; v = v->next) {
-        const double t = along(v->pt());
-        if (t <= at) lo = std::max(lo, t);
-        if (t >= at) hi = std::min(hi, t);
-    }
+    for (const VertexNode* v = cuts; v; v = v->next)
+        crossings.push_back(((v->x - s.x) * (e.x - s.x) + (v->y - s.y) * (e.y - s.y)) / len);
     FreeList(cuts);
-    if (hi - lo <= SharedTolerance) return mid;
-    return {s.x + (lo + hi) / 2.0 * ux, s.y + (lo + hi) / 2.0 * uy, 0.0};
+    return MiddleBetweenCrossings(s, e, mid, crossings, SharedTolerance);
 }
 
 Heights EdgeHeights(const Strip& s, const FaceEdge* edge) {

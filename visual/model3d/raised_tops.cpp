@@ -348,19 +348,10 @@ std::vector<PlaneTops::Piece> PlaneTops::SplitAtVoids(std::vector<Piece> pieces)
 }
 
 Point3 PlaneTops::StretchMiddle(const Point3& s, const Point3& e, const Point3& p) const {
-    const double tol = SharedTolerance;
     const double len = Distance2d(s, e);
-    if (len <= tol) return p;
-    const double ux = (e.x - s.x) / len, uy = (e.y - s.y) / len;
-    const double at = (p.x - s.x) * ux + (p.y - s.y) * uy;
-    double lo = 0.0, hi = len;
-    for (const double t : Crossings(s, ux, uy)) {
-        if (t <= tol || t >= len - tol) continue;
-        if (t <= at + tol) lo = std::max(lo, t);
-        if (t >= at - tol) hi = std::min(hi, t);
-    }
-    if (hi - lo <= tol) return p;
-    return {s.x + (lo + hi) / 2.0 * ux, s.y + (lo + hi) / 2.0 * uy, 0.0};
+    if (len <= SharedTolerance) return p;
+    return MiddleBetweenCrossings(s, e, p, Crossings(s, (e.x - s.x) / len, (e.y - s.y) / len),
+                                  SharedTolerance);
 }
 
 PlaneTops::Piece PlaneTops::Lifted(const Piece& piece,

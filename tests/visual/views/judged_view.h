@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "host/db/dbobjptr.h"
 #include "tests/visual/section_judge.h"
+#include "tests/visual/typed_answers.h"
 #include "tests/visual/views/view_oracle.h"
 
 namespace judged {
@@ -66,6 +68,34 @@ judge::Figures JudgeView(RunCommand run, ModelSpace space, ZcDbDatabase* db,
     }
     ZcDbObjectPointer<ZcDbEntity>(view, ZcDb::kForWrite)->erase();
     return out;
+}
+
+// What a view is held to besides having a cap: the limits, the caps'
+// outline drawn to within a unit, or both.
+struct Holds {
+    bool limits = true;
+    bool outline = false;
+};
+
+// The views through (x, y) at `angle`, both ways, judged as JudgeView
+// judges one; for each that has no cap or breaks what it is held to, a line
+// naming it with its figures.
+template <class RunCommand, class ModelSpace>
+std::string FailingBothWays(RunCommand run, ModelSpace space, ZcDbDatabase* db,
+                            const std::vector<judge::Solid>& model, double x, double y, double angle,
+                            const std::string& what, Holds holds) {
+    using typed::Num;
+    std::string failed;
+    for (const double turn : {0.0, std::numbers::pi}) {
+        const std::string name = what + (turn > 0.0 ? " (seen back)" : "");
+        const judge::Figures f = JudgeView(run, space, db, model, x, y, angle + turn, name);
+        if (f.capArea > 0.0 && !(holds.limits && Breaks(f)) && !(holds.outline && f.missingOutline > 1.0))
+            continue;
+        failed += name + ": cap " + Num(f.capArea) + ", bare " + Num(f.bare) + " (" + f.worstSolid +
+                  "), stray " + Num(f.stray) + ", lines inside " + Num(f.lineInside) + ", outline missing " +
+                  Num(f.missingOutline) + "\n";
+    }
+    return failed;
 }
 
 }  // namespace judged
