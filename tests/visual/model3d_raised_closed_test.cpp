@@ -1293,6 +1293,59 @@ TEST_F(RaisedClosedTest, a_jamb_just_beside_a_curved_sides_strip_line_makes_no_s
     }
 }
 
+// The same room on two storeys, its window repeated above, each storey
+// made in 3D as it is drawn (the ground floor before the storey above
+// stands), a jamb a few thousandths beside a strip line: each side joins
+// the strips round that line by its own storey's jambs alone, so both
+// storeys' sides, made before or after the window above, and the section's
+// tops and feet between them take the same corners, and the section's
+// model closes; raised under a hip roof over both too.
+TEST_F(RaisedClosedTest,
+       a_jamb_beside_a_strip_line_under_the_same_window_above_makes_no_sliver_on_either_storey) {
+    const Point3 centre{1200, 150, 0};
+    for (int house = 0; house < 6; ++house) {
+        const double t = Pick({8.0, 17.0, 30.0, 42.0});
+        const bool raised = Pick({false, true});
+        const auto place = [&](double at, bool twoStoreys) {
+            char angle[32];
+            std::snprintf(angle, sizeof angle, "%.12f", at);
+            run({"_ERASE", "_ALL", ""});
+            std::vector<std::string> lines;
+            for (const std::string level : {"0", "300"}) {
+                lines.insert(lines.end(), {"VELMSETVAR", "SQPAV", level});
+                const std::vector<std::string> storey = CurvedRoomWithAWindow(t, 0, angle);
+                lines.insert(lines.end(), storey.begin(), storey.end());
+                if (!twoStoreys) break;
+            }
+            if (raised && twoStoreys)
+                for (const char* line :
+                     {"!dialog 109 edit 104 \"40\" edit 105 \"40\" edit 106 \"600\" radio 1027 click 4",
+                      "VELMHIPROOF", "900,-100", "1500,-100", "1500,500", "900,500", "", "VELMSETVAR",
+                      "SQPAV", "0", "VELMVARW3D", "", "VELMSETVAR", "SQPAV", "300", "VELMVARW3D", ""})
+                    lines.push_back(line);
+            for (const std::string& line : lines) push(line);
+            return run({});
+        };
+        // The jambs found on one storey, as the test above finds them.
+        ASSERT_EQ(place(80, false), RTNORM) << transcript();
+        std::vector<std::pair<double, double>> ends = WallArcEnds(modelSpace(), centre);
+        ASSERT_EQ(ends.size(), 8u) << transcript();
+        std::sort(ends.begin(), ends.end());
+        const std::pair<double, double> picked = ends[Pick<std::size_t>({1, 2, 5, 6})];
+        const double radius = picked.first, jamb = picked.second;
+        const double strip = 2 * std::asin(ModelArcStep() / (2 * radius));
+        const double sliver = Uniform(0.001, 0.009) / radius * Pick({-1.0, 1.0});
+        const double turn = (std::round(jamb / strip) * strip + sliver - jamb) * 180 / std::numbers::pi;
+        SCOPED_TRACE(Num(t) + (raised ? " raised" : "") + " radius " + Num(radius) + " moved " +
+                     std::to_string(turn));
+        ASSERT_EQ(place(80 + turn, true), RTNORM) << transcript();
+        const auto walls = Walls();
+        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(walls))
+            EXPECT_TRUE(cmdhouse::TopOrFoot(e, walls, 300)) << closed_model::Describe({e});
+        EXPECT_EQ(section_model::Open(modelSpace()), "");
+    }
+}
+
 // The room on both storeys, turned at random, raised under a hip roof over
 // both, the tops open: at each end of the curved wall its outer side runs
 // on past the inner one's end to the straight wall's outer side, and there

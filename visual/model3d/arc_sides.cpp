@@ -96,12 +96,22 @@ bool SliverStation(double station, double start, double end, double t) {
     return station - start < thin || end - station < thin;
 }
 
-// The jambs of the face's openings, unwrapped from `start`.
+// The jambs of the openings set into the face's own storey, unwrapped from
+// `start`. The storey over it links its openings to the face too (the same
+// window repeated above stands in the same span); their jambs must not
+// count, or whether a strip line is joined across would depend on whether
+// the storey above was drawn yet when the side was made, and the side, the
+// storey above's and the caps between them would not meet.
 std::vector<double> JambAngles(const WallFace& face, double start) {
     std::vector<double> out;
-    for (const OutlineLink* l = face.outlineLinks; l; l = l->next)
-        if (l->outline && l->outline->kind == OutlineKind::ArcWallOpening)
-            for (const double a : l->outline->gapAngle) out.push_back(start + AngleDiffCcw(start, a));
+    for (const OutlineLink* l = face.outlineLinks; l; l = l->next) {
+        if (!l->outline || l->outline->kind != OutlineKind::ArcWallOpening) continue;
+        double zmin, zmax;
+        if (face.arcEdges &&
+            !RangeInWall(*l->outline, face.arcEdges->bottomZ, face.arcEdges->topZ, zmin, zmax))
+            continue;
+        for (const double a : l->outline->gapAngle) out.push_back(start + AngleDiffCcw(start, a));
+    }
     return out;
 }
 
