@@ -436,6 +436,41 @@ TEST_F(CornerClosedTest, a_door_wholly_inside_an_acute_corner_leaves_the_walls_c
         }
 }
 
+// A door or a window right at an outer corner (0 or a few hundredths from
+// the corner of its outer face) where the crossing wall runs a little to
+// well off square, either way, in walls 10 to 90 thick: its jamb starts on
+// the end of the side it opens and runs across the crossing wall's solid
+// (an obtuse corner) or past its outer face (an acute one), and is closed
+// from sill to head all the same.
+TEST_F(CornerClosedTest, an_opening_right_at_an_outer_corner_off_square_leaves_the_walls_closed) {
+    for (const Making& m : Makings())
+        for (int k = 0; k < 8; ++k) {
+            run({"_ERASE", "_ALL", ""});
+            const double w = std::round(Uniform(500, 800)), d = std::round(Uniform(400, 600));
+            const double t = Pick({10.0, 24.0, 44.0, 62.0, 84.0, 90.0});
+            // Acute and obtuse in turn, from a few degrees off square.
+            const double skew =
+                (k % 2 ? -1.0 : 1.0) * std::round(Uniform(k < 4 ? 20.0 : 60.0, k < 4 ? 60.0 : 200.0));
+            const double vx = skew / std::hypot(skew, d), vy = d / std::hypot(skew, d);
+            const double s = Pick({0.0, 0.0, 0.05});
+            const std::string object = k % 4 < 2 ? "P1" : Pick({std::string("P1"), std::string("F1")});
+            SCOPED_TRACE(Name(m) + ": " + Num(w) + " x " + Num(d) + ", " + Num(t) + " thick, west wall " +
+                         Num(skew) + " aslant, " + object + " " + Num(s) + " from the corner");
+            ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w, d), At(skew, d), "Zamknij"}),
+                      RTNORM)
+                << transcript();
+            // Picked where the inner face stands opposite, past the inner
+            // corner.
+            const double pick = -t / 2 * (1 + vx) / vy + std::max(t * (1 + vx) / vy, 0.0) + 60;
+            ASSERT_EQ(run({"VELMOBJECT", object, "!pick " + At(pick, -t / 2), Num(s)}), RTNORM)
+                << transcript();
+            ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+            Make(m, w, d, t);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(Open(m, t), "");
+        }
+}
+
 // A partition ending free in the room, standing from the south wall along
 // the east or the west wall, so near that its far face lies within the
 // largest wall thickness of that wall's inner face, the gap between them

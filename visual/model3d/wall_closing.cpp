@@ -18,8 +18,10 @@
 // Openings by corners: where a jamb falls inside the crossing wall's
 // thickness, the stretch of it the opening bares is closed (from jamb to
 // jamb where both stand past the side's end); a jamb right
-// at an outer corner lies in the crossing wall's outer face, which is
-// notched along it instead of closed by a reveal; a partition ending over
+// at a square outer corner lies in the crossing wall's outer face, which is
+// notched along it instead of closed by a reveal (off square it is closed
+// from the corner, the crossing wall's solid or the prism past its outer
+// face beside it); a partition ending over
 // a jamb parts the side there, and the piece holding the opening's middle
 // closes it, the jamb standing past its end included.
 //
@@ -279,7 +281,7 @@ void CloseOneOpening(const WallFace& face, const OutlineNode& o, const std::stri
         };
         if (listed(rules.alongFaces)) continue;
         if (!plane.strictlyInside(t, zmid) && !plane.beyondEnds(t, zmid) &&
-            (!listed(rules.heldFar) || !plane.level(zmid)))
+            ((!listed(rules.heldFar) && !listed(rules.atCorners)) || !plane.level(zmid)))
             continue;
         for (std::size_t i = 0; i + 1 < jamb->size(); ++i) {
             const Point3 p = (*jamb)[i], q = (*jamb)[i + 1];
@@ -635,6 +637,26 @@ void WallClosing::findJunctions(const CFACCIATE& graph) {
     }
 }
 
+namespace {
+
+// Whether p ends the straight face `side` where another face ends aslant of
+// it and none runs on along its line: a corner, not a partition ending over
+// the side where it parts.
+bool AtOuterCorner(const CFACCIATE& graph, const WallFace& side, const Point3& p) {
+    if (side.isArc() || (!PointsEqual(side.start, p, false) && !PointsEqual(side.end, p, false)))
+        return false;
+    bool crossing = false;
+    for (const WallFace* f = graph.faces; f; f = f->next) {
+        if (f == &side || f->isArc() || (!PointsEqual(f->start, p, false) && !PointsEqual(f->end, p, false)))
+            continue;
+        if (ArePointsCollinear4Plan(side.start, side.end, f->start, f->end, SharedTolerance)) return false;
+        crossing = true;
+    }
+    return crossing;
+}
+
+}  // namespace
+
 // Which face closes each opening, and which jambs stand where the side's
 // outline alone misjudges them. An opening right at an outer corner has
 // its jamb in the crossing wall's outer face: its void meets the open air
@@ -664,6 +686,9 @@ void WallClosing::findRevealRules(const CFACCIATE& graph) {
                     m_reveals.heldFar.push_back(jamb);
                     break;
                 }
+            if (const auto closer = m_reveals.closers.find(o);
+                closer != m_reveals.closers.end() && AtOuterCorner(graph, *closer->second, jamb->pt()))
+                m_reveals.atCorners.push_back(jamb);
         }
         double sill = 1e300, head = -1e300;
         for (const VertexNode* v = o->cut3DExt1; v; v = v->next)

@@ -48,6 +48,11 @@ struct RevealRules {
     // Jambs whose far end stands inside the other side: on the border of
     // the closing side (at an inner corner) they are closed all the same.
     std::vector<const VertexNode*> heldFar;
+    // Jambs starting on the end of the closing side at an outer corner off
+    // square, where the crossing wall's face ends too: beside them stands
+    // that wall's solid (an obtuse corner) or the prism the jamb closes past
+    // its outer face (an acute one), and they are closed all the same.
+    std::vector<const VertexNode*> atCorners;
 };
 
 // The reveals of the openings `face` closes (see RevealRules; the face the
