@@ -61,7 +61,8 @@ struct RevealRules {
 // over the jamb holds the wall on), a sill above the side's bottom, a head
 // below its top, each only where the object draws no face there. `side` is
 // the side's outline in world coordinates as it was made (bottom and top
-// profile).
+// profile). Where two openings' cuts overlap inside the side, the overlap
+// is closed on the side: each object closes its void whole round it.
 void CloseOpeningReveals(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
                          const RevealRules& rules = {});
 
