@@ -156,8 +156,14 @@ inline std::string OpenSolids(const Script& s, const std::vector<ZcDbObjectId>& 
         if (name == "walls")
             std::erase_if(open, [&](const closed_model::OpenEdge& e) {
                 const Point3 m{(e.a.x + e.b.x) / 2.0, (e.a.y + e.b.y) / 2.0, 0.0};
-                const bool thick = told && std::any_of(s.tooThick.begin(), s.tooThick.end(),
-                                                       [&](const auto& ring) { return InWalls(ring, m); });
+                // An edge from the band belongs to the wall too: by an acute
+                // corner the prism a door's gap closes past the crossing
+                // wall's outer face stands out of the band, its foot's edges
+                // running from the wall's face.
+                const bool thick =
+                    told && std::any_of(s.tooThick.begin(), s.tooThick.end(), [&](const auto& ring) {
+                        return InWalls(ring, m) || InWalls(ring, e.a) || InWalls(ring, e.b);
+                    });
                 if (!TopOrFoot(e, faces, s.storey))
                     return (thick && StepOfTop(e, faces)) || (!s.wallsClosed && AtNamedStep(e, steps));
                 return !s.wallsClosed || thick;

@@ -2,8 +2,9 @@
 // wall's thickness: doors and windows 0 to a wall's thickness and more
 // from an inner or an outer corner, at either end of the wall, and
 // partitions ending in an opening's gap, square or aslant, or over one of
-// its jambs, two doors by one corner, and a partition along a wall
-// within the largest wall thickness of it; with the walls' tops on and
+// its jambs, two doors by one corner, an opening right at an outer corner
+// off square, a window overlapping a door's gap, and a partition along a
+// wall within the largest wall thickness of it; with the walls' tops on and
 // off, made level or raised under a roof. The rooms are drawn with the
 // module's commands from seeded random sizes.
 #include <algorithm>
@@ -433,6 +434,114 @@ TEST_F(CornerClosedTest, a_door_wholly_inside_an_acute_corner_leaves_the_walls_c
             Make(m, w, d, t);
             if (HasFatalFailure()) return;
             EXPECT_EQ(Open(m, t), "");
+        }
+}
+
+// A door or a window right at an outer corner (0 or a few hundredths from
+// the corner of its outer face) where the crossing wall runs a little to
+// well off square, either way, in walls 10 to 90 thick: its jamb starts on
+// the end of the side it opens and runs across the crossing wall's solid
+// (an obtuse corner) or past its outer face (an acute one), and is closed
+// from sill to head all the same.
+TEST_F(CornerClosedTest, an_opening_right_at_an_outer_corner_off_square_leaves_the_walls_closed) {
+    for (const Making& m : Makings())
+        for (int k = 0; k < 8; ++k) {
+            run({"_ERASE", "_ALL", ""});
+            const double w = std::round(Uniform(500, 800)), d = std::round(Uniform(400, 600));
+            const double t = Pick({10.0, 24.0, 44.0, 62.0, 84.0, 90.0});
+            // Acute and obtuse in turn, from a few degrees off square.
+            const double skew =
+                (k % 2 ? -1.0 : 1.0) * std::round(Uniform(k < 4 ? 20.0 : 60.0, k < 4 ? 60.0 : 200.0));
+            const double vx = skew / std::hypot(skew, d), vy = d / std::hypot(skew, d);
+            const double s = Pick({0.0, 0.0, 0.05});
+            const std::string object = k % 4 < 2 ? "P1" : Pick({std::string("P1"), std::string("F1")});
+            SCOPED_TRACE(Name(m) + ": " + Num(w) + " x " + Num(d) + ", " + Num(t) + " thick, west wall " +
+                         Num(skew) + " aslant, " + object + " " + Num(s) + " from the corner");
+            ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w, d), At(skew, d), "Zamknij"}),
+                      RTNORM)
+                << transcript();
+            // Picked where the inner face stands opposite, past the inner
+            // corner.
+            const double pick = -t / 2 * (1 + vx) / vy + std::max(t * (1 + vx) / vy, 0.0) + 60;
+            ASSERT_EQ(run({"VELMOBJECT", object, "!pick " + At(pick, -t / 2), Num(s)}), RTNORM)
+                << transcript();
+            ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+            Make(m, w, d, t);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(Open(m, t), "");
+        }
+}
+
+// Whether a wall face lying in the plane y = p.y covers p: a side left
+// whole over an opening's void.
+bool WallFaceCovers(const std::vector<ZcDbObjectId>& modelSpace, const Point3& p) {
+    for (const closed_model::Quad& q : section_model::detail::WallFaces(modelSpace)) {
+        if (std::any_of(q.begin(), q.end(), [&p](const Point3& c) { return std::fabs(c.y - p.y) > 1e-6; }))
+            continue;
+        bool in = false;
+        for (std::size_t i = 0, j = 3; i < 4; j = i++)
+            if ((q[i].z > p.z) != (q[j].z > p.z) &&
+                p.x < q[i].x + (p.z - q[i].z) / (q[j].z - q[i].z) * (q[j].x - q[i].x))
+                in = !in;
+        if (in) return true;
+    }
+    return false;
+}
+
+// A window set a few units into a door's gap, or a door into a window's,
+// the second picked on either face and typed a negative distance from the
+// first one's jamb, in walls 12 to 84 thick: each side lacks the union of
+// the two cuts whichever came first (never a side across a void), and the
+// overlap, round which each object closes its own void whole, stands as a
+// block of the wall closed on both sides.
+TEST_F(CornerClosedTest, a_window_overlapping_a_doors_gap_leaves_the_walls_closed_and_open_through) {
+    for (const Making& m : Makings())
+        for (int k = 0; k < 8; ++k) {
+            run({"_ERASE", "_ALL", ""});
+            const double w = std::round(Uniform(600, 800)), d = std::round(Uniform(400, 600));
+            const double t = Pick({12.0, 20.0, 30.0, 44.0, 56.0, 84.0});
+            const bool doorFirst = k % 2 == 0, secondInner = k % 4 < 2;
+            const double a = std::round(Uniform(100, 200)), overlap = std::round(Uniform(1, 40) * 10) / 10;
+            const std::string first = doorFirst ? "P1" : "F1", second = doorFirst ? "F1" : "P1";
+            SCOPED_TRACE(Name(m) + ": " + Num(w) + " x " + Num(d) + ", " + Num(t) + " thick, " + first + " " +
+                         Num(a) + " along, " + second + " " + Num(overlap) + " into it from the " +
+                         (secondInner ? "inner" : "outer") + " face");
+            Room(w, d, t);
+            if (HasFatalFailure()) return;
+            // Both 90 wide; the second typed from the first one's jamb.
+            const double x0 = -t / 2 + a, x1 = x0 + 90 - overlap;
+            ASSERT_EQ(run({"VELMOBJECT", first, "!pick " + At(x0 + 45, -t / 2), Num(a), "VELMOBJECT", second,
+                           "!pick " + At(x0 + 150, secondInner ? t / 2 : -t / 2), Num(-overlap)}),
+                      RTNORM)
+                << transcript();
+            ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 2) << transcript();
+            Make(m, w, d, t);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(Open(m, t), "");
+            // Each opening's void, the overlap left out, seen through on
+            // both sides.
+            const double door = doorFirst ? x0 : x1, window = doorFirst ? x1 : x0;
+            for (const double y : {-t / 2, t / 2})
+                for (int u = 0; u < 5; ++u)
+                    for (int v = 0; v < 5; ++v) {
+                        const double along = 2 + (86 - overlap) * u / 4.0;
+                        const Point3 inDoor{door + (doorFirst ? along : overlap + along), y,
+                                            2 + 200 * v / 4.0},
+                            inWindow{window + (doorFirst ? overlap + along : along), y, 87 + 146 * v / 4.0};
+                        EXPECT_FALSE(WallFaceCovers(modelSpace(), inDoor))
+                            << "door at " << inDoor.x << "," << y << "," << inDoor.z;
+                        EXPECT_FALSE(WallFaceCovers(modelSpace(), inWindow))
+                            << "window at " << inWindow.x << "," << y << "," << inWindow.z;
+                    }
+            // And the overlap's strip under the window's sill and over the
+            // door's head, where only one of them stands.
+            for (const double y : {-t / 2, t / 2})
+                for (const double f : {0.25, 0.5, 0.75})
+                    for (const double z : {20.0, 60.0, 215.0, 228.0}) {
+                        const Point3 p{x1 + overlap * f, y, z};
+                        EXPECT_FALSE(WallFaceCovers(modelSpace(), p))
+                            << "strip at " << p.x << "," << y << "," << z;
+                    }
         }
 }
 

@@ -4,7 +4,10 @@
 // opening's cut on this side. Whether the object draws a reveal itself is
 // read from its block: a face of the object lying in the reveal's plane
 // over the reveal's centre is the object's reveal, and the wall adds none
-// (two faces on one spot would fight in a render).
+// (two faces on one spot would fight in a render). Where the cuts of two
+// openings overlap inside the side, each object closes its own void whole,
+// round the overlap too: the side keeps that overlap (a face on each side),
+// a block of the wall the reveals close.
 //
 // Curved walls: their free ends are found and closed like the straight
 // ones'; their reveals, tops and feet are arc_closing's.
@@ -18,15 +21,19 @@
 // Openings by corners: where a jamb falls inside the crossing wall's
 // thickness, the stretch of it the opening bares is closed (from jamb to
 // jamb where both stand past the side's end); a jamb right
-// at an outer corner lies in the crossing wall's outer face, which is
-// notched along it instead of closed by a reveal; a partition ending over
+// at a square outer corner lies in the crossing wall's outer face, which is
+// notched along it instead of closed by a reveal (off square it is closed
+// from the corner, the crossing wall's solid or the prism past its outer
+// face beside it); a partition ending over
 // a jamb parts the side there, and the piece holding the opening's middle
 // closes it, the jamb standing past its end included.
 //
 // Limits: a free end takes this side's heights for both its corners. A step with no step facing it
 // within the wall (a girder lying along a wall over a corner, the steps of
 // curved sides) stays open, and so does an object standing above its
-// wall's top (named by the floor commands).
+// wall's top (named by the floor commands). Two openings overlapping on
+// the side's foot (two doors) leave their overlap open: the feet leave it
+// out.
 #include "visual/model3d/wall_closing.h"
 
 #include <algorithm>
@@ -279,7 +286,7 @@ void CloseOneOpening(const WallFace& face, const OutlineNode& o, const std::stri
         };
         if (listed(rules.alongFaces)) continue;
         if (!plane.strictlyInside(t, zmid) && !plane.beyondEnds(t, zmid) &&
-            (!listed(rules.heldFar) || !plane.level(zmid)))
+            ((!listed(rules.heldFar) && !listed(rules.atCorners)) || !plane.level(zmid)))
             continue;
         for (std::size_t i = 0; i + 1 < jamb->size(); ++i) {
             const Point3 p = (*jamb)[i], q = (*jamb)[i + 1];
@@ -297,6 +304,65 @@ void CloseOneOpening(const WallFace& face, const OutlineNode& o, const std::stri
         for (auto it = j2.rbegin(); it != j2.rend(); ++it) c.push_back({it->x, it->y, z});
         if (!DrawnByObject(drawn, c)) MakeClosingPolygon(layer, c, foot);
     }
+}
+
+// An opening's cut on the side as a rectangle in the side's plane (along
+// the face, height); none for another shape.
+struct CutBox {
+    double t0 = 1e300, t1 = -1e300, z0 = 1e300, z1 = -1e300;
+};
+std::optional<CutBox> RectangularCut(const SidePlane& plane, const VertexNode* ring) {
+    CutBox box;
+    double area2 = 0.0;
+    for (const VertexNode* v = ring; v; v = v->next) {
+        const VertexNode* w = v->next ? v->next : ring;
+        const double t = plane.along(v->pt()), u = plane.along(w->pt());
+        box.t0 = std::min(box.t0, t), box.t1 = std::max(box.t1, t);
+        box.z0 = std::min(box.z0, v->z), box.z1 = std::max(box.z1, v->z);
+        area2 += t * w->z - u * v->z;
+    }
+    const double full = (box.t1 - box.t0) * (box.z1 - box.z0);
+    if (box.t1 - box.t0 <= SharedTolerance || box.z1 - box.z0 <= SharedTolerance ||
+        std::fabs(std::fabs(area2) / 2.0 - full) > 1e-6 * full)
+        return std::nullopt;
+    return box;
+}
+
+// Where the cuts of two openings overlap inside the side (a window set into
+// a door's jamb), each object closes its void whole: a head, a sill and a
+// jamb of each stand in the other's void round the overlap. The side keeps
+// that overlap, so the reveals close it as a block of the wall.
+void CloseOverlappingCuts(const WallFace& face, const std::string& layer, const SidePlane& plane) {
+    std::vector<CutBox> cuts;
+    std::vector<const OutlineNode*> seen;
+    for (const OutlineLink* l = face.outlineLinks; l; l = l->next) {
+        const OutlineNode* o = l->outline;
+        if (!o || o->kind != OutlineKind::StraightWallOpening ||
+            std::find(seen.begin(), seen.end(), o) != seen.end())
+            continue;
+        seen.push_back(o);
+        if (std::optional<CutBox> box = RectangularCut(plane, GetOutlineSideRing(face.start, face.end, o)))
+            cuts.push_back(*box);
+    }
+    for (std::size_t i = 0; i < cuts.size(); ++i)
+        for (std::size_t j = i + 1; j < cuts.size(); ++j) {
+            const CutBox both{std::max(cuts[i].t0, cuts[j].t0), std::min(cuts[i].t1, cuts[j].t1),
+                              std::max(cuts[i].z0, cuts[j].z0), std::min(cuts[i].z1, cuts[j].z1)};
+            if (both.t1 - both.t0 <= SharedTolerance || both.z1 - both.z0 <= SharedTolerance) continue;
+            // Standing on the side's foot (two doors), the block would want
+            // a foot the feet leave out.
+            bool inside = true;
+            for (const double t : {both.t0, both.t1})
+                for (const double z : {both.z0, both.z1}) inside = inside && plane.strictlyInside(t, z);
+            if (!inside) continue;
+            const auto at = [&plane](double t, double z) {
+                return Point3{plane.origin.x + t * plane.dx, plane.origin.y + t * plane.dy, z};
+            };
+            MakeClosingFace(
+                layer,
+                {at(both.t0, both.z0), at(both.t1, both.z0), at(both.t1, both.z1), at(both.t0, both.z1)},
+                plane.footAt((both.t0 + both.t1) / 2.0, both.z0));
+        }
 }
 
 }  // namespace
@@ -321,6 +387,7 @@ void CloseOpeningReveals(const WallFace& face, const std::string& layer, const s
         }
         CloseOneOpening(face, *o, layer, plane, rules);
     }
+    CloseOverlappingCuts(face, layer, plane);
 }
 
 namespace {
@@ -635,6 +702,26 @@ void WallClosing::findJunctions(const CFACCIATE& graph) {
     }
 }
 
+namespace {
+
+// Whether p ends the straight face `side` where another face ends aslant of
+// it and none runs on along its line: a corner, not a partition ending over
+// the side where it parts.
+bool AtOuterCorner(const CFACCIATE& graph, const WallFace& side, const Point3& p) {
+    if (side.isArc() || (!PointsEqual(side.start, p, false) && !PointsEqual(side.end, p, false)))
+        return false;
+    bool crossing = false;
+    for (const WallFace* f = graph.faces; f; f = f->next) {
+        if (f == &side || f->isArc() || (!PointsEqual(f->start, p, false) && !PointsEqual(f->end, p, false)))
+            continue;
+        if (ArePointsCollinear4Plan(side.start, side.end, f->start, f->end, SharedTolerance)) return false;
+        crossing = true;
+    }
+    return crossing;
+}
+
+}  // namespace
+
 // Which face closes each opening, and which jambs stand where the side's
 // outline alone misjudges them. An opening right at an outer corner has
 // its jamb in the crossing wall's outer face: its void meets the open air
@@ -664,6 +751,9 @@ void WallClosing::findRevealRules(const CFACCIATE& graph) {
                     m_reveals.heldFar.push_back(jamb);
                     break;
                 }
+            if (const auto closer = m_reveals.closers.find(o);
+                closer != m_reveals.closers.end() && AtOuterCorner(graph, *closer->second, jamb->pt()))
+                m_reveals.atCorners.push_back(jamb);
         }
         double sill = 1e300, head = -1e300;
         for (const VertexNode* v = o->cut3DExt1; v; v = v->next)

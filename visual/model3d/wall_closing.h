@@ -48,6 +48,11 @@ struct RevealRules {
     // Jambs whose far end stands inside the other side: on the border of
     // the closing side (at an inner corner) they are closed all the same.
     std::vector<const VertexNode*> heldFar;
+    // Jambs starting on the end of the closing side at an outer corner off
+    // square, where the crossing wall's face ends too: beside them stands
+    // that wall's solid (an obtuse corner) or the prism the jamb closes past
+    // its outer face (an acute one), and they are closed all the same.
+    std::vector<const VertexNode*> atCorners;
 };
 
 // The reveals of the openings `face` closes (see RevealRules; the face the
@@ -56,7 +61,8 @@ struct RevealRules {
 // over the jamb holds the wall on), a sill above the side's bottom, a head
 // below its top, each only where the object draws no face there. `side` is
 // the side's outline in world coordinates as it was made (bottom and top
-// profile).
+// profile). Where two openings' cuts overlap inside the side, the overlap
+// is closed on the side: each object closes its void whole round it.
 void CloseOpeningReveals(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
                          const RevealRules& rules = {});
 

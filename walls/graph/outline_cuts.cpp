@@ -8,7 +8,9 @@
 // hole taken out of it as a notch. Both take the hole away with the ring
 // difference of core/geometry, which treats a hole side lying along the
 // polygon's border (the door's sill on the wall's bottom) like any other
-// contact; the pieces therefore always lack exactly the hole's part.
+// contact; the pieces therefore always lack exactly the hole's part. A hole
+// inside the ring that a notch of another opening overlaps becomes a notch
+// too, so the ring lacks their union.
 //
 // CutPolygonsByOutlines walks a copy of the face's outline links and leaves
 // the face's own in place: the callers read them again right after the cut
@@ -134,6 +136,7 @@ VertexNode* MergeOutlineIntoPolygon(VertexNode* ring, const WallFace* face) {
     ring = NormalizePolygon(0, ring, nullptr);
     if (!face || CountNodes(ring) < 3) return ring;
     const Point3 segStart = face->firstPoint(), segEnd = face->lastPoint();
+    bool notched = false;
     for (const OutlineLink* link = face->outlineLinks; link; link = link->next) {
         const VertexNode* hole = GetOutlineSideRing(segStart, segEnd, link->outline);
         if (CountNodes(hole) < 3) continue;
@@ -154,6 +157,11 @@ VertexNode* MergeOutlineIntoPolygon(VertexNode* ring, const WallFace* face) {
         FreeList(ring);
         ring = pieces.front().release();
         for (VertexNode* v = ring; v; v = v->next) v->mark = 0;
+        notched = true;
     }
-    return ring;
+    // A window standing inside the ring reaches its border once a door
+    // overlapping it has notched the ring; left for a hole, it would cross
+    // the notch. So again, till no hole notches: each notch takes a hole's
+    // part of the area away for good.
+    return notched ? MergeOutlineIntoPolygon(ring, face) : ring;
 }
