@@ -35,12 +35,14 @@ private:
 };
 
 // One face or sliver: its corners, object, whether it is a loose
-// face of the 3D walls, and its cut edges.
+// face of the 3D walls, its cut edges, and whether it is an opening's
+// reveal (a jamb, a sill, a head an object draws in its wall).
 struct Item {
     std::vector<Point3> corners;
     int object = 0;
     bool wall = false;
     std::vector<std::pair<Point3, Point3>> cuts;
+    bool reveal = false;
 };
 
 // The even-odd test of one solid's edges, by the kernel's locator.
@@ -235,12 +237,14 @@ std::vector<std::pair<double, double>> EvenlyCovered(const Point3& a, const Poin
 // lying along the wall); a top held at an opening's head under a girder
 // lies on the drawn head. The drawn cut edges keep what an even count of
 // modelled ones covers; the modelled ones along them were taken out
-// already.
-void DrawnLessModelled(std::vector<Item>& items, const std::vector<Segment>& modelled, double t) {
+// already. Only the items `which` picks lose anything.
+template <class Which>
+void DrawnLessModelled(std::vector<Item>& items, const std::vector<Segment>& modelled, double t,
+                       const Which& which) {
     BoxIndex spans = PlanIndex(
         modelled, [](const Segment& m) -> const Segment& { return m; }, t);
     for (Item& item : items) {
-        if (!item.wall) continue;
+        if (!which(item)) continue;
         std::vector<Segment> kept;
         for (const Segment& c : item.cuts) {
             const double length = Distance2d(c.first, c.second);
@@ -270,25 +274,14 @@ void DrawnLessModelled(std::vector<Item>& items, const std::vector<Segment>& mod
     }
 }
 
-// The modelled cut edges of the walls' tops and feet as items of the
-// walls, less what the walls' own cut edges cover there: a top the drawing
-// holds is cut once. While the tops stay open, the drawn cut edges lose
-// what the modelled ones cancel (DrawnLessModelled).
-std::vector<Item> ModelledWallItems(const CSezione& section, std::vector<Item>& items, double t) {
-    const std::vector<Segment>& modelled = section.modelCutEdges;
-    std::vector<const Segment*> walls;
-    BoxIndex spans;
-    for (const Item& item : items)
-        if (item.wall)
-            for (const Segment& c : item.cuts) {
-                double box[4];
-                PlanBox(c.first, c.second, box);
-                spans.Add(box);
-                walls.push_back(&c);
-            }
-    spans.Build(t);
-    std::vector<Item> out;
-    const auto add = [&out](const Point3& a, const Point3& b) { out.push_back({{a, b}, 0, true, {{a, b}}}); };
+// The stretches of the modelled edges that none of the cut edges `drawn`
+// covers, as segments.
+std::vector<Segment> Uncovered(const std::vector<Segment>& modelled, const std::vector<const Segment*>& drawn,
+                               double t) {
+    BoxIndex spans = PlanIndex(
+        drawn, [](const Segment* s) -> const Segment& { return *s; }, t);
+    std::vector<Segment> out;
+    const auto add = [&out](const Point3& a, const Point3& b) { out.push_back({a, b}); };
     for (const auto& edge : modelled) {
         const Point3& a = edge.first;
         const Point3& b = edge.second;
@@ -297,7 +290,7 @@ std::vector<Item> ModelledWallItems(const CSezione& section, std::vector<Item>& 
         double box[4];
         PlanBox(a, b, box);
         std::vector<const Segment*> near;
-        for (int k : spans.Query(box)) near.push_back(walls[static_cast<std::size_t>(k)]);
+        for (int k : spans.Query(box)) near.push_back(drawn[static_cast<std::size_t>(k)]);
         const auto at = [&](double d) {
             const double u = d / length;
             return Point3{a.x + u * (b.x - a.x), a.y + u * (b.y - a.y), a.z + u * (b.z - a.z)};
@@ -309,14 +302,42 @@ std::vector<Item> ModelledWallItems(const CSezione& section, std::vector<Item>& 
         }
         if (reached < length - t) add(at(std::max(reached, 0.0)), b);
     }
+    return out;
+}
+
+// The cut edges of the walls' items `which` picks.
+template <class Which>
+std::vector<const Segment*> WallCuts(const std::vector<Item>& items, const Which& which) {
+    std::vector<const Segment*> out;
+    for (const Item& item : items)
+        if (item.wall && which(item))
+            for (const Segment& c : item.cuts) out.push_back(&c);
+    return out;
+}
+
+// The modelled cut edges of the walls' tops and feet as items of the
+// walls, less what the walls' own cut edges cover there: a top the drawing
+// holds is cut once. The drawn cut edges lose what the modelled ones
+// cancel (DrawnLessModelled): all of them while the tops stay open; with
+// the tops drawn, only an opening's reveals, for a top taken in at a
+// head under a girder, or stepping down a jamb round it, lies on the
+// object's reveal as it would on no drawn top, and the two bound air
+// between them (the girder's top just under the head).
+std::vector<Item> ModelledWallItems(const CSezione& section, std::vector<Item>& items, double t) {
+    const std::vector<Segment>& modelled = section.modelCutEdges;
+    const auto any = [](const Item&) { return true; };
+    std::vector<Item> out;
+    for (const auto& [a, b] : Uncovered(modelled, WallCuts(items, any), t))
+        out.push_back({{a, b}, 0, true, {{a, b}}, false});
     if (section.modelCancelsDrawn) {
-        DrawnLessModelled(items, modelled, t);
-        walls.clear();
-        for (const Item& item : items)
-            if (item.wall)
-                for (const Segment& c : item.cuts) walls.push_back(&c);
+        DrawnLessModelled(items, modelled, t, [](const Item& item) { return item.wall; });
+    } else {
+        const auto reveal = [](const Item& item) { return item.reveal; };
+        const std::vector<Segment> offTops =
+            Uncovered(modelled, WallCuts(items, [](const Item& item) { return !item.reveal; }), t);
+        DrawnLessModelled(items, offTops, t, reveal);
     }
-    return WhereDrawingOpens(std::move(out), walls, t);
+    return WhereDrawingOpens(std::move(out), WallCuts(items, any), t);
 }
 
 // By the root of each flat set of items, whether its whole cut lies along
@@ -424,7 +445,8 @@ std::vector<CapCut> SolidCuts(const CSezione& section, double t) {
         const int n = f->cornerCount();
         item.corners.assign(f->corners, f->corners + n);
         item.object = f->solid;
-        item.wall = (f->solid <= 0 && IsWallLayerName(f->layer)) || IsRevealLayerName(f->layer);
+        item.reveal = IsRevealLayerName(f->layer);
+        item.wall = (f->solid <= 0 && IsWallLayerName(f->layer)) || item.reveal;
         for (int k = 0; k < n; ++k)
             if (f->edgeWords[k] < 0) item.cuts.push_back({f->corners[k], f->corners[(k + 1) % n]});
         items.push_back(std::move(item));
@@ -433,7 +455,8 @@ std::vector<CapCut> SolidCuts(const CSezione& section, double t) {
         items.push_back({{s.a, s.b},
                          s.solid,
                          (s.solid <= 0 && IsWallLayerName(s.layer)) || IsRevealLayerName(s.layer),
-                         {{s.a, s.b}}});
+                         {{s.a, s.b}},
+                         IsRevealLayerName(s.layer)});
     for (Item& item : ModelledWallItems(section, items, t)) items.push_back(std::move(item));
 
     // The pairs of items of one object (or loose ones) meeting at a corner,
