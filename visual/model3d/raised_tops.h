@@ -21,6 +21,9 @@
 // notch's far end, standing through the girder's foot. Where the top does
 // not rise there (the end of the wall, a plane lower than the lintels all
 // along) the opening stands out of the wall and the head is not kept.
+// The side of a crossing wall that runs through such a void or ends such
+// a stretch (an opening by a corner) keeps its own top; the cap there
+// stands on it with an upright face up to the head.
 #pragma once
 
 #include <array>
