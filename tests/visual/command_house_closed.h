@@ -96,6 +96,25 @@ inline bool StepOfTop(const closed_model::OpenEdge& e, const std::vector<closed_
     return true;
 }
 
+// A flat open edge where another wall joins one too thick for a top (a
+// partition's top meeting it, both raised under a slab): no face stands
+// right over or right under it, the two bodies meeting below it, and
+// nothing of the walls rises from it up to the storey's line. It belongs
+// to the thick wall's top, open where that wall gets none.
+inline bool TopAtJoint(const closed_model::OpenEdge& e, const std::vector<closed_model::Quad>& walls,
+                       double storey) {
+    if (std::hypot(e.b.x - e.a.x, e.b.y - e.a.y) < 0.01 || std::fabs(e.a.z - e.b.z) >= 1e-6) return false;
+    const Point3 m{(e.a.x + e.b.x) / 2.0, (e.a.y + e.b.y) / 2.0, e.a.z};
+    double firstOver = 1e300;
+    for (const closed_model::Quad& f : walls) {
+        double lo, hi;
+        if (!SpanAt(f, m, lo, hi)) continue;
+        if (lo < m.z + 1e-3 && hi > m.z - 1e-3) return false;
+        if (lo > m.z + 1e-3) firstOver = std::min(firstOver, lo);
+    }
+    return firstOver >= storey * std::ceil(m.z / storey - 1e-9) - 1e-3;
+}
+
 // In the band between a ring's outer and inner faces, a unit either way.
 inline bool InWalls(const std::pair<std::vector<P>, std::vector<P>>& ring, const Point3& p) {
     const P at{p.x, p.y};
@@ -165,7 +184,8 @@ inline std::string OpenSolids(const Script& s, const std::vector<ZcDbObjectId>& 
                         return InWalls(ring, m) || InWalls(ring, e.a) || InWalls(ring, e.b);
                     });
                 if (!TopOrFoot(e, faces, s.storey))
-                    return (thick && StepOfTop(e, faces)) || (!s.wallsClosed && AtNamedStep(e, steps));
+                    return (thick && (StepOfTop(e, faces) || TopAtJoint(e, faces, s.storey))) ||
+                           (!s.wallsClosed && AtNamedStep(e, steps));
                 return !s.wallsClosed || thick;
             });
         if (open.empty()) continue;

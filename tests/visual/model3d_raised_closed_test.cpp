@@ -524,6 +524,98 @@ TEST_F(RaisedClosedTest, a_window_by_a_corner_under_a_girder_bares_the_crossing_
     }
 }
 
+// A door or window 0 to 60 from a room's outer corner on its west wall's
+// outer face, the room square or leaning (the west wall aslant, the
+// corner acute, so the opening's void runs out through the south wall's
+// outer side), under a hip roof over the outer faces whose girders come
+// down there lower than the opening's head: raised, the top over the void
+// and beside the jamb is kept at the head, and the south wall's outer
+// side, which runs through that void or ends that stretch and keeps its
+// own top, is closed up to it; the walls close with the tops on, and the
+// section's model with the tops on and off. Leaning rooms put a girder
+// across the void.
+TEST_F(RaisedClosedTest, openings_by_an_outer_corner_under_girders_leave_the_walls_closed) {
+    int across = 0;
+    for (int house = 0; house < 40; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const bool leaning = house % 4 != 0, closeTops = house % 3 != 2;
+        ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", closeTops ? "1" : "0"}), RTNORM) << transcript();
+        const double w = std::round(Uniform(500, 800)), d = std::round(Uniform(400, 600));
+        const double lean = leaning ? std::round(Uniform(80, 250)) : 0.0;
+        const double slope = std::round(Uniform(25, 40)), overhang = std::round(Uniform(20, 45));
+        const double t = leaning ? Pick({30.0, 44.0, 56.0}) : Pick({10.0, 20.0, 30.0});
+        const std::string object = Pick({std::string("P1"), std::string("F1")});
+        // The axes' corners; the outer faces' cross where each axis moved
+        // out by half the thickness crosses the next.
+        const std::vector<Point3> axis{{0, 0, 0}, {w, 0, 0}, {w + lean, d, 0}, {lean, d, 0}};
+        const auto outward = [&](std::size_t i) {
+            const Point3 &a = axis[i], &b = axis[(i + 1) % 4];
+            const double len = std::hypot(b.x - a.x, b.y - a.y);
+            return Point3{(b.y - a.y) / len, -(b.x - a.x) / len, 0};
+        };
+        std::vector<std::string> outer;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const std::size_t h = (i + 3) % 4;
+            const Point3 n0 = outward(h), n1 = outward(i);
+            const Point3 p{axis[h].x + n0.x * t / 2, axis[h].y + n0.y * t / 2, 0},
+                q{axis[i].x + n1.x * t / 2, axis[i].y + n1.y * t / 2, 0};
+            const double ux = axis[i].x - axis[h].x, uy = axis[i].y - axis[h].y;
+            const double vx = axis[(i + 1) % 4].x - axis[i].x, vy = axis[(i + 1) % 4].y - axis[i].y;
+            const double k = ((q.x - p.x) * vy - (q.y - p.y) * vx) / (ux * vy - uy * vx);
+            outer.push_back(At(p.x + k * ux, p.y + k * uy));
+        }
+        ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w + lean, d), At(lean, d), "Zamknij",
+                       "VELMWALL3D", "",
+                       "!dialog 109 edit 104 \"" + Num(slope) + "\" edit 105 \"" + Num(overhang) +
+                           "\" edit 106 \"300\" radio 1027 click 4",
+                       "VELMHIPROOF", outer[0], outer[1], outer[2], outer[3], "", "VELMGIRDER",
+                       "!pick " + At(w / 2, -t / 2 - overhang), ""}),
+                  RTNORM)
+            << transcript();
+        // Along the west wall's outer face from its south corner (s0): the
+        // near jamb at `distance` runs square across the wall and, the
+        // corner acute, leaves through the south wall's outer side (y =
+        // -t / 2) at jambX, the west wall's inner side at innerX.
+        const double len = std::hypot(lean, d), ux = lean / len, uy = d / len;
+        const Point3 n = outward(3);
+        const double s0 = (-t / 2 - n.y * t / 2) / uy;
+        const auto jambX = [&](double distance) {
+            const double jx = n.x * t / 2 + ux * (s0 + distance), jy = n.y * t / 2 + uy * (s0 + distance);
+            return n.y > 0 ? jx - n.x * (jy + t / 2) / n.y : -1e300;
+        };
+        const double innerX = -n.x * t / 2 + ux * (-t / 2 + n.y * t / 2) / uy;
+        // A girder's foot crossing that stretch of the south side: the jamb
+        // put 3 short of it; else anywhere from the corner to 60.
+        double distance = std::round(Uniform(0, 60) * 10) / 10;
+        bool underGirder = false;
+        for (const DrawnFace& f : closed_model::DrawingFaces(modelSpace())) {
+            const auto [lo, hi] = std::minmax({f.c[0].y, f.c[1].y, f.c[2].y, f.c[3].y});
+            const bool upright = std::all_of(
+                f.c.begin(), f.c.end(), [&](const Point3& c) { return std::fabs(c.x - f.c[0].x) < 1e-6; });
+            const double g = f.c[0].x, slopeOfJamb = jambX(1) - jambX(0);
+            if (!upright || lo > -t / 2 - 1 || hi < -t / 2 + 1 || g + 11 > innerX || slopeOfJamb <= 0)
+                continue;
+            const double at = std::round((g - 3 - jambX(0)) / slopeOfJamb * 10) / 10;
+            if (at >= 0 && at <= 60) distance = at, underGirder = true;
+        }
+        across += underGirder ? 1 : 0;
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(lean) + " " + Num(slope) + " " + Num(overhang) + " " +
+                     Num(t) + " " + Num(distance) + " " + object + (closeTops ? " closed" : " open"));
+        // Picked on the outer face 100 from the south-west axis corner.
+        const std::string pick = At(ux * 100 + n.x * t / 2, uy * 100 + n.y * t / 2);
+        ASSERT_EQ(run({"VELMOBJECT", object, "!pick " + pick, Num(distance), "VELMVARW3D", ""}), RTNORM)
+            << transcript();
+        ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+        ASSERT_GE(count("0=INSERT 8=GIRDER"), 1) << transcript();
+        if (closeTops) {
+            EXPECT_EQ(OpenWalls(), "");
+        }
+        EXPECT_EQ(section_model::Open(modelSpace(), closeTops), "");
+    }
+    // The rooms put girders across the voids: the shape was drawn.
+    EXPECT_GT(across, 4);
+}
+
 // A partition drawn to end on a room's wall where a door or a window
 // stands (the wall's line has the opening's gap there): the wall's side
 // leaves out where the partition meets it, and the partition's end is

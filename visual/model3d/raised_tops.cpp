@@ -297,7 +297,7 @@ void PlaneTops::Voids(std::vector<Void> voids) {
     m_voids = std::move(voids);
 }
 
-std::optional<double> PlaneTops::HeldHeadAt(const Point3& p) const {
+const PlaneTops::Void* PlaneTops::HeldAt(const Point3& p) const {
     for (const Void& v : m_voids)
         // The jambs: corners 1-2 and 3-0, each corner held along its side.
         for (const auto& [i, j] : {std::pair<std::size_t, std::size_t>{1, 2}, {0, 3}}) {
@@ -309,9 +309,9 @@ std::optional<double> PlaneTops::HeldHeadAt(const Point3& p) const {
                 return Point3{c.x + (c.x - o.x) / len * v.held[k], c.y + (c.y - o.y) / len * v.held[k], 0.0};
             };
             const std::vector<Point3> stretch{v.plan[i], beyond(i), beyond(j), v.plan[j]};
-            if (InConvex(stretch, p) && !InConvex(v.plan, p)) return v.head;
+            if (InConvex(stretch, p) && !InConvex(v.plan, p)) return &v;
         }
-    return std::nullopt;
+    return nullptr;
 }
 
 std::optional<PlaneTops::Void> OpeningVoid(const OutlineNode& o) {
@@ -354,11 +354,12 @@ Point3 PlaneTops::StretchMiddle(const Point3& s, const Point3& e, const Point3& 
                                   SharedTolerance);
 }
 
-PlaneTops::Piece PlaneTops::Lifted(const Piece& piece,
-                                   const std::vector<std::array<Point3, 2>>& sides) const {
+PlaneTops::Piece PlaneTops::OnSides(const Piece& piece, const std::vector<std::array<Point3, 2>>& sides,
+                                    std::vector<bool>& onSide) const {
     const Point3 inner = Centre(piece);
     const std::size_t n = piece.size();
-    std::vector<double> z(n);
+    Piece out(piece);
+    onSide.assign(n, false);
     std::vector<bool> set(n, false);
     for (std::size_t i = 0; i < n; ++i) {
         const Point3& a = piece[i];
@@ -367,20 +368,62 @@ PlaneTops::Piece PlaneTops::Lifted(const Piece& piece,
             if (std::fabs(LeftOf(a, s, e)) > SharedTolerance || std::fabs(LeftOf(b, s, e)) > SharedTolerance)
                 continue;
             const Point3 mid = StretchMiddle(s, e, {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0, 0.0});
-            z[i] = HeightAt(a, mid), set[i] = true;
-            z[(i + 1) % n] = HeightAt(b, mid), set[(i + 1) % n] = true;
+            out[i].z = HeightAt(a, mid), set[i] = true;
+            out[(i + 1) % n].z = HeightAt(b, mid), set[(i + 1) % n] = true;
+            onSide[i] = true;
         }
     }
+    for (std::size_t i = 0; i < n; ++i)
+        if (!set[i]) out[i].z = HeightAt(piece[i], inner);
+    return out;
+}
+
+PlaneTops::Piece PlaneTops::Lifted(const Piece& piece, const std::vector<std::array<Point3, 2>>& sides,
+                                   const FaceMaker& make) const {
+    std::vector<bool> onSide;
+    const Piece plain = OnSides(piece, sides, onSide);
     // Over an opening's void the top stays at the opening's head, and so
     // it does beside a jamb held there.
     const Void* under = VoidUnder(piece);
-    const double floor = under ? under->head : HeldHeadAt(inner).value_or(-1e300);
+    if (!under) under = HeldAt(Centre(piece));
+    const double floor = under ? under->head : -1e300;
     Piece out;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double at = set[i] ? z[i] : HeightAt(piece[i], inner);
-        out.push_back(WithZ(piece[i], std::max(at, floor)));
-    }
+    for (const Point3& c : plain) out.push_back(WithZ(c, std::max(c.z, floor)));
+    if (under) HeadOverSides(*under, plain, out, onSide, make);
     return out;
+}
+
+// A side of another wall crossing an opening's void or the stretch held
+// beside its jamb (the crossing wall by a corner, where the opening's jamb
+// stands within its thickness or just short of its face) knows nothing of
+// the opening: its top stays on the plane while the top there is kept at
+// the head. The stretch between the two stands on that side, from its top
+// up to the head. The opening's own sides part round it or are held up
+// themselves, and where a jamb runs along a side the wall's closing bares
+// that side up to the head.
+void PlaneTops::HeadOverSides(const Void& v, const Piece& plain, const Piece& lifted,
+                              const std::vector<bool>& onSide, const FaceMaker& make) const {
+    const std::size_t n = plain.size();
+    const auto onLine = [](const Point3& a, const Point3& b, const Point3& s, const Point3& e) {
+        return std::fabs(LeftOf(a, s, e)) <= SharedTolerance && std::fabs(LeftOf(b, s, e)) <= SharedTolerance;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = (i + 1) % n;
+        if (!onSide[i]) continue;
+        bool own = false;
+        for (std::size_t k = 0; k < 4; ++k)
+            own = own || onLine(plain[i], plain[j], v.plan[k], v.plan[(k + 1) % 4]);
+        if (own) continue;
+        const bool atI = lifted[i].z - plain[i].z > SharedTolerance,
+                   atJ = lifted[j].z - plain[j].z > SharedTolerance;
+        if (!atI && !atJ) continue;
+        if (atI && atJ)
+            make({plain[i], plain[j], lifted[j], lifted[i]});
+        else if (atI)
+            make({plain[i], plain[j], lifted[i], plain[i]});
+        else
+            make({plain[i], plain[j], lifted[j], plain[i]});
+    }
 }
 
 void PlaneTops::Cap(const std::string& layer, const std::vector<Point3>& plan) {
@@ -399,7 +442,7 @@ void PlaneTops::Cap(const std::vector<Point3>& plan, const std::vector<std::size
 void PlaneTops::CapUnder(const std::vector<Point3>& plan, const std::vector<std::array<Point3, 2>>& lines,
                          const FaceMaker& make) {
     for (const Piece& piece : Pieces(plan)) {
-        const Piece c = Lifted(piece, lines);
+        const Piece c = Lifted(piece, lines, make);
         // A fan of triangles: the corners of a piece need not lie in one
         // plane where its sides took different planes.
         for (std::size_t i = 1; i + 1 < c.size(); ++i) make({c[0], c[i], c[i + 1], c[0]});

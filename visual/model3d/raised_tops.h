@@ -21,6 +21,9 @@
 // notch's far end, standing through the girder's foot. Where the top does
 // not rise there (the end of the wall, a plane lower than the lintels all
 // along) the opening stands out of the wall and the head is not kept.
+// The side of a crossing wall that runs through such a void or ends such
+// a stretch (an opening by a corner) keeps its own top; the cap there
+// stands on it with an upright face up to the head.
 #pragma once
 
 #include <array>
@@ -121,16 +124,29 @@ private:
         double top = 0.0, held = 0.0;
     };
     Jamb BesideJamb(const Void& v, std::size_t i) const;
-    // The head of the opening whose stretch held beside a jamb holds the
-    // plan point (across the wall); none when there is none.
-    std::optional<double> HeldHeadAt(const Point3& p) const;
+    // The opening whose stretch held beside a jamb holds the plan point
+    // (across the wall); null when there is none.
+    const Void* HeldAt(const Point3& p) const;
     // The middle of the stretch of the side s-e between the contour
     // crossings round the plan point p on it: a side finds the plane over
     // its whole stretch there, which a short piece's own middle, by a
     // contour, need not agree with.
     Point3 StretchMiddle(const Point3& s, const Point3& e, const Point3& p) const;
-    // The piece's corners at their heights.
-    Piece Lifted(const Piece& piece, const std::vector<std::array<Point3, 2>>& sides) const;
+    // The piece's corners on the planes, a corner on a side as that side
+    // finds its top; `onSide` tells the edges (by their first corner) lying
+    // on a side.
+    Piece OnSides(const Piece& piece, const std::vector<std::array<Point3, 2>>& sides,
+                  std::vector<bool>& onSide) const;
+    // The piece's corners at their heights, with the faces HeadOverSides
+    // makes.
+    Piece Lifted(const Piece& piece, const std::vector<std::array<Point3, 2>>& sides,
+                 const FaceMaker& make) const;
+    // Where the piece, kept at the head of the opening under it or beside
+    // its jamb, has an edge on a side that is none of the opening's own
+    // sides or jambs, the upright face from that side's top up to the
+    // piece.
+    void HeadOverSides(const Void& v, const Piece& plain, const Piece& lifted,
+                       const std::vector<bool>& onSide, const FaceMaker& make) const;
     void Steps(const FaceMaker& make, const std::vector<Piece>& lifted) const;
     std::vector<Piece> m_lifted;
 
