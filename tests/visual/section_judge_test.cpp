@@ -1065,18 +1065,22 @@ TEST_F(CommandHouses, views_that_once_broke_the_limits_hold_them) {
 // where the two parted along one stretch), and walls raised beside a slab
 // on them, by a pilaster or to a hip, their faces paired up to the drawn
 // tops into an outline that held the wall's cap but left out the raised
-// top beside the slab or the tent of it under the hip. And a girder
-// crossing a window's head corner in a wall too thick for a drawn top,
-// its top just under the head, the tops closed: the section's top stepping
-// round the girder onto the window's reveal leaves air over the girder,
-// whose top is outline there.
+// top beside the slab or the tent of it under the hip. A girder crossing
+// a window's head corner in a wall too thick for a drawn top, its top just
+// under the head, the tops closed: the section's top stepping round the
+// girder onto the window's reveal leaves air over the girder, whose top is
+// outline there. And a stair's soffit crease passing behind a face in
+// front at a shallow slant, whose hair seen past the face's plane
+// swallowed the crease's seen part.
 TEST_F(CommandHouses, views_of_the_architects_houses_that_once_broke_the_limits_hold_them) {
     const std::pair<std::uint64_t, const char*> views[] = {{2815, "off a face (VELM2DOPENINGS_W$0 9) 1"},
                                                            {2847, "through a corner 0"},
                                                            {2680, "through a pilaster along its wall"},
                                                            {2507, "through a corner 0"},
                                                            {3079, "nearly along a face 1"},
-                                                           {3079, "through a window by a corner at random"}};
+                                                           {3079, "through a window by a corner at random"},
+                                                           {3460, "through a stair's flight at random"},
+                                                           {3998, "through a stair's flight at random"}};
     for (const auto& [seed, plane] : views) {
         SCOPED_TRACE("house " + std::to_string(seed) + ", " + plane);
         const Sweep s = House(seed, 2, 10, plane, true);

@@ -51,6 +51,11 @@ bool CellsMeetXY(const ViewSegment& a, const ViewSegment& b) {
     return true;
 }
 
+// Whether the segment runs more than t along x or along y.
+bool ReachesPastTolerance(const ViewSegment& s, double t) {
+    return std::fabs(s.end.x - s.start.x) > t || std::fabs(s.end.y - s.start.y) > t;
+}
+
 // The point of the segment at a plan point on it, with the segment's depth.
 Point3 OnSegmentAt(const ViewSegment& s, const Point3& at) {
     return {at.x, at.y, SegmentZAt2d(s.start, s.end, at.x, at.y)};
@@ -117,8 +122,13 @@ private:
         ViewSegment& A = *segs_[a];
         ViewSegment& B = *segs_[b];
         // A piece shorter than the tolerance has no line to hold another
-        // on; it is dropped when the segments are written.
-        if (Distance2d(A.start, A.end) < t_ || Distance2d(B.start, B.end) < t_) return;
+        // on; it is dropped when the segments are written. Nor has one that
+        // is no longer than that along either axis, kept as it is: where a
+        // point lies along a segment is told by the axes with the
+        // tolerance's margin, so every point of its line would count as on
+        // it, and a hair's end a face left of a segment would swallow the
+        // rest of that segment.
+        if (!ReachesPastTolerance(A, t_) || !ReachesPastTolerance(B, t_)) return;
         const int c1 = ClassifyPointOnSegment2d(A.start, A.end, B.start, false, t_);
         const int c2 = ClassifyPointOnSegment2d(A.start, A.end, B.end, false, t_);
         if (c1 == 0 || c2 == 0 || (c1 == c2 && c1 != 2)) return;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,38 @@ TEST_F(SectionWallsTest, a_line_running_on_from_a_hair_long_piece_of_it_is_kept_
         const std::vector<Line> cut = Lines(kSectionCutLayer);
         ASSERT_EQ(cut.size(), 1u);
         EXPECT_NEAR(cut[0].length(), std::hypot(300.0, 100.0), 1e-9);
+    }
+}
+
+// A crease passing into a face in front of it at a shallow slant stays
+// seen for a hair past the face's plane: that hair, longer than the
+// tolerance but shorter than it across x and y, comes after the seen part
+// in the list or before it, and the seen part is drawn whole all the same,
+// whichever way it slants, is drawn, and lies in depth.
+TEST_F(SectionWallsTest, a_seen_edge_ending_in_a_hair_long_piece_of_it_is_drawn_whole) {
+    ASSERT_DOUBLE_EQ(section->minLength, 0.01);
+    std::mt19937 random(3998);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int k = 0; k < 64; ++k) {
+        SCOPED_TRACE("case " + std::to_string(k));
+        run({"_ERASE", "_ALL", ""});
+        Renew();
+        // A slant within 10 degrees of a diagonal, so that a hair of 0.0101
+        // to 0.0121 stays within the tolerance across both axes.
+        const double angle = (0.25 + (unit(random) - 0.5) / 9.0 + std::floor(4.0 * unit(random)) / 2.0) *
+                             3.14159265358979323846;
+        const double ux = std::cos(angle), uy = std::sin(angle);
+        const double length = 20.0 + 300.0 * unit(random), hair = 0.0101 + 0.002 * unit(random);
+        ASSERT_LE(std::max(std::fabs(hair * ux), std::fabs(hair * uy)), 0.01);
+        const double slope = unit(random) - 0.5;  // depth along the edge
+        const auto at = [&](double s) { return Point3{s * ux, s * uy, 100.0 + slope * s}; };
+        const Point3 from = at(0.0), to = at(length), past = at(length + hair);
+        const bool hairFirst = k % 2 == 1, reversed = k % 4 >= 2;
+        if (hairFirst) reversed ? Add(past, to, 256) : Add(to, past, 256);
+        reversed ? Add(to, from, 256) : Add(from, to, 256);
+        if (!hairFirst) reversed ? Add(past, to, 256) : Add(to, past, 256);
+        SectionWalls(*section, false);
+        EXPECT_NEAR(Total(Lines(kSectionLayer)), length + hair, 1e-6);
     }
 }
 
