@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "store/setup_slots.h"
 #include "tests/visual/closed_model.h"
 #include "tests/visual/model3d_fixture.h"
+#include "tests/visual/section_model.h"
+#include "tests/visual/typed_answers.h"
 
 namespace {
 
@@ -194,6 +197,43 @@ std::vector<closed_model::Quad> VrmlFaces(const std::string& text) {
         }
     }
     return out;
+}
+
+// Rooms with a partition from wall to wall along the west wall, nearer to
+// its inner face than the largest wall thickness, a door in it or none,
+// off round coordinates: the west wall's inner face overlaps the
+// partition's near face and the wall's outer face alike, and the walls
+// still pair as drawn, so the tops and feet close the walls and the
+// partition, with nothing over the gap between them.
+TEST_F(WallClosingTest, APartitionAlongAWallsWholeInnerFaceKeepsTheWallsClosed) {
+    std::mt19937 rng(3819);
+    const auto uniform = [&rng](double a, double b) {
+        return std::uniform_real_distribution<double>(a, b)(rng);
+    };
+    SetSettingInt(SetupVar::CHIUSURA_SUP, 1);
+    for (int house = 0; house < 8; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double x0 = std::round(uniform(-50, 50) * 10) / 10, y0 = std::round(uniform(-50, 50) * 10) / 10;
+        const double w = std::round(uniform(400, 700)), d = std::round(uniform(300, 600));
+        const double t = std::round(uniform(30, 70)), largest = t + std::round(uniform(2, 10));
+        const double thin = 8.0 + 2.0 * (house % 3);
+        const double gap = std::round(uniform(thin + 2, largest - 1) * 10) / 10;
+        const double x = x0 + t / 2 + gap + thin / 2;
+        SCOPED_TRACE(typed::Num(w) + " x " + typed::Num(d) + ", " + typed::Num(t) + " thick, largest " +
+                     typed::Num(largest) + ", partition " + typed::Num(thin) + " at " + typed::Num(gap));
+        push(std::initializer_list<std::string>{
+            "VELMSETVAR", "DISCMURO", typed::Num(largest), typed::Thick(t), "VELMWALL", typed::At(x0, y0),
+            typed::At(x0 + w, y0), typed::At(x0 + w, y0 + d), typed::At(x0, y0 + d), "Zamknij",
+            typed::Thick(thin), "VELMWALL", typed::At(x, y0 + t / 2), typed::At(x, y0 + d - t / 2), ""});
+        if (house % 2)
+            push({"VELMOBJECT", "P1", "!pick " + typed::At(x - thin / 2, y0 + d / 2), typed::Num(d / 4)});
+        ASSERT_EQ(run({"VELMWALL3D", ""}), RTNORM) << transcript();
+        const auto open = closed_model::OpenEdges(closed_model::Select(
+            closed_model::DrawingFaces(modelSpace()),
+            [](const DrawnFace& f) { return Has(f.layer, "3DWALLS") || Has(f.layer, "3DOPENINGS"); }));
+        EXPECT_TRUE(open.empty()) << closed_model::Describe(open);
+        EXPECT_EQ(section_model::Open(modelSpace(), true), "");
+    }
 }
 
 // The model as the VRML file shows it: with the door leaves' and panes'

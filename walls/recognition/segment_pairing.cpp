@@ -4,7 +4,9 @@
 // along a wall within that distance offers its faces to the wall's inner
 // face too; a face is never paired across another face, nor with a face
 // that overlaps a face on its far side clearly more (the two then face
-// each other across a room).
+// each other across a room), nor, where both have a face behind them
+// overlapping them as much, with the one across a gap wider than the
+// nearer of those faces stands.
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -99,13 +101,53 @@ std::optional<Candidate> BestPartner(const DEFMURI& set, WallSegment* s) {
     return std::nullopt;
 }
 
+// The nearest face on s's side away from p that overlaps s at least as
+// much as p does, with how far across s it and p stand.
+struct FaceBehind {
+    WallSegment* face;
+    double across, partnerAcross;
+};
+
+std::optional<FaceBehind> Behind(const DEFMURI& set, WallSegment* s, WallSegment* p) {
+    const double sLength = Length2d(*s);
+    const double sRect = SegmentRectangleId(*s);
+    double pOverlap = 0.0;
+    if (sLength < GeomEpsilon || !Overlap(set, *s, sLength, *p, sRect, pOverlap)) return std::nullopt;
+    const double pAcross = Across(*s, sLength, p, pOverlap).across;
+    std::optional<FaceBehind> nearest;
+    auto consider = [&](WallSegment* o) {
+        double overlap = 0.0;
+        if (o == s || o == p || !Overlap(set, *s, sLength, *o, sRect, overlap)) return;
+        const double across = Across(*s, sLength, o, overlap).across;
+        if (across * pAcross < 0.0 && std::fabs(across) > SharedTolerance &&
+            overlap >= pOverlap - SharedTolerance && (!nearest || std::fabs(across) < nearest->across))
+            nearest = FaceBehind{o, std::fabs(across), std::fabs(pAcross)};
+    };
+    if (set.grid()) {
+        for (WallSegment* o : set.grid()->Near(*s, set.wallDistance + 1.0)) consider(o);
+    } else {
+        for (WallSegment* o = set.segments; o; o = o->next) consider(o);
+    }
+    return nearest;
+}
+
 // The pair to make for s and its partner p: when p overlaps a face on its
 // far side clearly more than s, s faces p across a room (a partition's face
 // beside a wall's inner face) and p's wall is p and that face, as had p
 // come first in the chain.
 std::pair<WallSegment*, WallSegment*> PairFor(const DEFMURI& set, WallSegment* s, WallSegment* p) {
     const std::optional<Candidate> back = BestPartner(set, p);
-    if (!back || back->segment == s) return {s, p};
+    if (!back) return {s, p};
+    // Faces behind both overlapping them as much (a partition standing
+    // within the wall distance of a wall's inner face, the faces
+    // overlapping each other whole, which of them wins by overlap being a
+    // matter of rounding), one nearer than the two stand apart: s and p
+    // face each other across a room, and the nearer face behind is a side
+    // of the same wall.
+    const std::optional<FaceBehind> bs = Behind(set, s, p), bp = Behind(set, p, s);
+    if (bs && bp && std::min(bs->across, bp->across) < bs->partnerAcross - SharedTolerance)
+        return bs->across <= bp->across ? std::pair{s, bs->face} : std::pair{p, bp->face};
+    if (back->segment == s) return {s, p};
     const double pLength = Length2d(*p);
     double overlap = 0.0;
     if (!Overlap(set, *p, pLength, *s, SegmentRectangleId(*p), overlap)) return {s, p};

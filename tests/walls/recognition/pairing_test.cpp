@@ -132,6 +132,39 @@ TEST_F(Pairing, a_partition_along_a_wall_pairs_its_own_faces_in_any_order) {
     }
 }
 
+// A partition running the whole length of a wall's inner face, nearer to
+// it than the wall distance: the inner face overlaps the partition's near
+// face and the wall's outer face alike, whole, and which of the two wins by
+// overlap is a matter of rounding (lines off round coordinates). In every
+// chain order the wall's faces pair and the partition's, never the inner
+// face with the partition across the room.
+TEST_F(Pairing, a_partition_along_a_walls_whole_inner_face_pairs_its_own_faces_in_any_order) {
+    std::mt19937 rng(3819);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int k = 0; k < 12; ++k) {
+        const double y0 = 100 * unit(rng), x0 = 100 * unit(rng), length = 300 + 300 * unit(rng);
+        const double t = 20 + 35 * unit(rng), thin = 8 + 6 * unit(rng);
+        const double gap = thin + (set->wallDistance - thin) * unit(rng);
+        const double inner = y0 + t, near = inner + gap, far = near + thin;
+        std::vector<std::array<Point3, 2>> lines{{Point3{x0 - t, y0, 0}, Point3{x0 + length + t, y0, 0}},
+                                                 {Point3{x0 + length, inner, 0}, Point3{x0, inner, 0}},
+                                                 {Point3{x0, near, 0}, Point3{x0 + length, near, 0}},
+                                                 {Point3{x0, far, 0}, Point3{x0 + length, far, 0}}};
+        std::array<int, 4> order{0, 1, 2, 3};
+        do {
+            set->FreeWallPairs();
+            for (const int i : order) segment(lines[i][0], lines[i][1]);
+            set->PairSegments(false);
+            ASSERT_EQ(pairCount(), 2) << t << " " << gap;
+            for (const WallPair* p = set->pairs; p; p = p->next) {
+                const double across = std::fabs(p->a->start.y - p->b->start.y);
+                EXPECT_TRUE(std::fabs(across - t) < 1e-9 || std::fabs(across - thin) < 1e-9)
+                    << t << " " << gap << ": " << Describe(p->a) << "|" << Describe(p->b);
+            }
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+}
+
 TEST_F(Pairing, higher_priority_pairs_first_and_never_across_types) {
     addType("Słaba", 1);
     addType("Mocna", 2);
