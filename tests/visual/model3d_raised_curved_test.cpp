@@ -1,0 +1,382 @@
+// Curved walls raised under roofs and cut into strips by the curve
+// approximation stay closed where a strip line falls just beside a jamb,
+// a roof's edge or a cut, on one storey or two, turned at random; the
+// houses are drawn with the module's commands from seeded random sizes.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/visual/closed_model.h"
+#include "tests/visual/command_house_closed.h"
+#include "tests/visual/raised_closed_fixture.h"
+#include "tests/visual/section_model.h"
+#include "tests/visual/typed_answers.h"
+#include "visual/model3d/arc_sides.h"
+
+namespace {
+
+using closed_model::DrawnFace;
+using raised_closed::RaisedClosedTest;
+
+using typed::At;
+using typed::Num;
+using typed::Thick;
+
+// A room closed by a curved wall (chord 400, rise 100 about the centre
+// 1200,150), turned about that centre by `turn` degrees, on both storeys,
+// tops open, made in 3D; `raised`: under a hip roof over both, each floor
+// raised to it.
+static std::vector<std::string> TurnedCurvedRoom(double t, double turn, bool raised = false) {
+    const double a = turn * std::numbers::pi / 180.0;
+    const auto at = [&](double x, double y) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.9f,%.9f",
+                      1200 + (x - 1200) * std::cos(a) - (y - 150) * std::sin(a),
+                      150 + (x - 1200) * std::sin(a) + (y - 150) * std::cos(a));
+        return std::string(text);
+    };
+    char chord[32];
+    std::snprintf(chord, sizeof chord, "%.9f", 180.0 + turn);
+    std::vector<std::string> lines{"VELMSETVAR", "CHIUSURA_SUP", "0"};
+    for (const char* level : {"0", "300"})
+        for (const std::string& line :
+             {std::string("VELMSETVAR"), std::string("SQPAV"), std::string(level), Thick(t),
+              std::string("VELMWALL"), at(1000, 0), at(1400, 0), at(1400, 300), std::string("Łuk"),
+              std::string("400"), std::string("100"), std::string(chord), std::string("Zamknij"),
+              std::string("VELMWALL3D"), std::string("")})
+            lines.push_back(line);
+    if (!raised) return lines;
+    for (const std::string& line :
+         {std::string("!dialog 109 edit 104 \"40\" edit 105 \"40\" edit 106 \"600\" radio 1027 click 4"),
+          std::string("VELMHIPROOF"), at(900, -100), at(1500, -100), at(1500, 500), at(900, 500),
+          std::string(""), std::string("VELMSETVAR"), std::string("SQPAV"), std::string("0"),
+          std::string("VELMVARW3D"), std::string(""), std::string("VELMSETVAR"), std::string("SQPAV"),
+          std::string("300"), std::string("VELMVARW3D"), std::string("")})
+        lines.push_back(line);
+    return lines;
+}
+
+// The same room turned so that a strip line of the curved wall's grid
+// falls a few thousandths past the end of one of its sides, where the
+// straight wall cuts it: the side makes no sliver strip there, so with the
+// tops open its walls stand open only along their tops and feet, and the
+// section's tops and feet, taken on the same strip lines, close them.
+TEST_F(RaisedClosedTest, with_the_tops_open_a_curved_wall_cut_just_past_a_strip_line_makes_no_sliver) {
+    const Point3 centre{1200, 150, 0};
+    for (int house = 0; house < 6; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double t = Pick({8.0, 17.0, 30.0, 42.0});
+        for (const std::string& line : TurnedCurvedRoom(t, 0.0)) push(line);
+        ASSERT_EQ(run({}), RTNORM) << transcript();
+        // The ends of the curved sides at the foot, by their radii.
+        std::map<long, std::pair<double, double>> ends;
+        for (const DrawnFace& f : closed_model::DrawingFaces(modelSpace()))
+            for (const Point3& c : f.c) {
+                const double r = std::hypot(c.x - centre.x, c.y - centre.y);
+                if (std::fabs(c.z) > 1e-6 || std::fabs(r * 2 - std::round(r * 2)) > 1e-6) continue;
+                const double angle = std::atan2(c.y - centre.y, c.x - centre.x);
+                auto [it, fresh] = ends.try_emplace(std::lround(r * 2), angle, angle);
+                it->second = {std::min(it->second.first, angle), std::max(it->second.second, angle)};
+            }
+        std::erase_if(ends, [&](const auto& e) {
+            return e.first != 500 - std::lround(t) && e.first != 500 + std::lround(t);
+        });
+        ASSERT_EQ(ends.size(), 2u) << transcript();
+        const auto picked = std::next(ends.begin(), Pick({0, 1}));
+        const auto& side = picked->second;
+        const double radius = picked->first / 2.0;
+        const double strip = 2 * std::asin(ModelArcStep() / (2 * radius));
+        const bool first = Pick({true, false});
+        const double end = first ? side.first : side.second, sliver = Uniform(0.001, 0.009) / radius;
+        const double line = std::round(end / strip) * strip + (first ? -sliver : sliver);
+        const double turn = (line - end) * 180.0 / std::numbers::pi;
+        SCOPED_TRACE(Num(t) + " turned " + std::to_string(turn));
+        run({"_ERASE", "_ALL", ""});
+        for (const std::string& l : TurnedCurvedRoom(t, turn)) push(l);
+        ASSERT_EQ(run({}), RTNORM) << transcript();
+        const auto walls = Walls();
+        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(walls))
+            EXPECT_TRUE(cmdhouse::TopOrFoot(e, walls, 300)) << closed_model::Describe({e});
+        EXPECT_EQ(section_model::Open(modelSpace()), "");
+    }
+}
+
+// The angles (radians) where the arcs of the drawn walls about `centre`
+// end, each with its arc's radius.
+std::vector<std::pair<double, double>> WallArcEnds(const std::vector<ZcDbObjectId>& modelSpace,
+                                                   const Point3& centre) {
+    std::vector<std::pair<double, double>> ends;
+    for (ZcDbObjectId id : modelSpace) {
+        ads_name e;
+        if (zcdbGetAdsName(e, id) != Zcad::eOk) continue;
+        resbuf* list = zcdbEntGet(e);
+        std::string type, layer;
+        double r = 0.0, from = 0.0, to = 0.0, x = 0.0, y = 0.0;
+        for (const resbuf* rb = list; rb; rb = rb->rbnext) {
+            if (rb->restype == 0) type = rb->resval.rstring;
+            if (rb->restype == 8) layer = rb->resval.rstring;
+            if (rb->restype == 10) x = rb->resval.rpoint[0], y = rb->resval.rpoint[1];
+            if (rb->restype == 40) r = rb->resval.rreal;
+            if (rb->restype == 50) from = rb->resval.rreal;
+            if (rb->restype == 51) to = rb->resval.rreal;
+        }
+        zcutRelRb(list);
+        if (type == "ARC" && layer.find("2DWALLS") != std::string::npos &&
+            std::hypot(x - centre.x, y - centre.y) < 1e-6)
+            ends.insert(ends.end(), {{r, from}, {r, to}});
+    }
+    return ends;
+}
+
+// A room closed by a curved wall (about 1200,150, 250 from its axis) of
+// walls t thick, the tops on or off, with a window centred `angle` degrees
+// round the arc (picked on the inner side); the walls made.
+std::vector<std::string> CurvedRoomWithAWindow(double t, int tops, const std::string& angle) {
+    const double inner = 250 - t / 2, pick = 60 * std::numbers::pi / 180;
+    return {"VELMSETVAR",
+            "CHIUSURA_SUP",
+            std::to_string(tops),
+            Thick(t),
+            "VELMWALL",
+            At(1000, 0),
+            At(1400, 0),
+            At(1400, 300),
+            "Łuk",
+            "400",
+            "100",
+            "180",
+            "Zamknij",
+            "VELMOBJECT",
+            "F1C",
+            "!pick " + At(1200 + inner * std::cos(pick), 150 + inner * std::sin(pick)),
+            angle,
+            "",
+            "VELMWALL3D",
+            ""};
+}
+
+// A room closed by a curved wall with a window in it, placed so that one
+// of its jambs falls a few thousandths to either side of a strip line of
+// one of the wall's sides: the strips round that line become one the jamb
+// crosses, so no sliver strip is left, whose top and foot no neighbour
+// could tell from a point. With the tops open the walls stand open only
+// along their tops and feet, with them on they close, and the section's
+// tops and feet close them either way; raised under a hip roof too.
+TEST_F(RaisedClosedTest, a_jamb_just_beside_a_curved_sides_strip_line_makes_no_sliver) {
+    const Point3 centre{1200, 150, 0};
+    for (int house = 0; house < 8; ++house) {
+        const double t = Pick({8.0, 17.0, 30.0, 42.0});
+        const int tops = Pick({0, 1});
+        const bool raised = Pick({false, true});
+        // The room, its window centred `at` degrees round the arc, and the
+        // walls made, raised perhaps.
+        const auto place = [&](double at) {
+            char angle[32];
+            std::snprintf(angle, sizeof angle, "%.12f", at);
+            run({"_ERASE", "_ALL", ""});
+            std::vector<std::string> lines = CurvedRoomWithAWindow(t, tops, angle);
+            if (raised)
+                for (const char* line :
+                     {"!dialog 109 edit 104 \"40\" edit 105 \"40\" edit 106 \"300\" radio 1027 click 4",
+                      "VELMHIPROOF", "900,-100", "1500,-100", "1500,500", "900,500", "", "VELMVARW3D", ""})
+                    lines.push_back(line);
+            for (const std::string& line : lines) push(line);
+            return run({});
+        };
+        ASSERT_EQ(place(80), RTNORM) << transcript();
+        // A jamb of the window on one side: each side's arcs end at the
+        // wall's ends, outermost, and at the jambs between.
+        std::vector<std::pair<double, double>> ends = WallArcEnds(modelSpace(), centre), jambs;
+        ASSERT_EQ(ends.size(), 8u) << transcript();
+        std::sort(ends.begin(), ends.end());
+        for (const std::size_t k : {1, 2, 5, 6}) jambs.push_back(ends[k]);
+        // Named apart, not bound: a lambda below reads the radius.
+        const std::pair<double, double> picked = jambs[Pick({0, 1, 2, 3})];
+        const double radius = picked.first, jamb = picked.second;
+        const double strip = 2 * std::asin(ModelArcStep() / (2 * radius));
+        const double sliver = Uniform(0.001, 0.009) / radius * Pick({-1.0, 1.0});
+        const double line = std::round(jamb / strip) * strip + sliver;
+        const double turn = (line - jamb) * 180 / std::numbers::pi;
+        SCOPED_TRACE(Num(t) + " tops " + Num(tops) + (raised ? " raised" : "") + " radius " + Num(radius) +
+                     " moved " + std::to_string(turn));
+        ASSERT_EQ(place(80 + turn), RTNORM) << transcript();
+        ends = WallArcEnds(modelSpace(), centre);
+        ASSERT_TRUE(std::any_of(ends.begin(), ends.end(), [&](const auto& e) {
+            return std::fabs(e.first - radius) < 1e-6 && std::fabs(e.second - line) < 1e-9;
+        })) << "the jamb beside the strip line";
+        const auto walls = Walls();
+        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(walls))
+            EXPECT_TRUE(!tops && cmdhouse::TopOrFoot(e, walls, 300)) << closed_model::Describe({e});
+        EXPECT_EQ(section_model::Open(modelSpace(), tops != 0), "");
+    }
+}
+
+// The same room on two storeys, its window repeated above, each storey
+// made in 3D as it is drawn (the ground floor before the storey above
+// stands), a jamb a few thousandths beside a strip line: each side joins
+// the strips round that line by its own storey's jambs alone, so both
+// storeys' sides, made before or after the window above, and the section's
+// tops and feet between them take the same corners, and the section's
+// model closes; raised under a hip roof over both too.
+TEST_F(RaisedClosedTest,
+       a_jamb_beside_a_strip_line_under_the_same_window_above_makes_no_sliver_on_either_storey) {
+    const Point3 centre{1200, 150, 0};
+    for (int house = 0; house < 6; ++house) {
+        const double t = Pick({8.0, 17.0, 30.0, 42.0});
+        const bool raised = Pick({false, true});
+        const auto place = [&](double at, bool twoStoreys) {
+            char angle[32];
+            std::snprintf(angle, sizeof angle, "%.12f", at);
+            run({"_ERASE", "_ALL", ""});
+            std::vector<std::string> lines;
+            for (const std::string level : {"0", "300"}) {
+                lines.insert(lines.end(), {"VELMSETVAR", "SQPAV", level});
+                const std::vector<std::string> storey = CurvedRoomWithAWindow(t, 0, angle);
+                lines.insert(lines.end(), storey.begin(), storey.end());
+                if (!twoStoreys) break;
+            }
+            if (raised && twoStoreys)
+                for (const char* line :
+                     {"!dialog 109 edit 104 \"40\" edit 105 \"40\" edit 106 \"600\" radio 1027 click 4",
+                      "VELMHIPROOF", "900,-100", "1500,-100", "1500,500", "900,500", "", "VELMSETVAR",
+                      "SQPAV", "0", "VELMVARW3D", "", "VELMSETVAR", "SQPAV", "300", "VELMVARW3D", ""})
+                    lines.push_back(line);
+            for (const std::string& line : lines) push(line);
+            return run({});
+        };
+        // The jambs found on one storey, as the test above finds them.
+        ASSERT_EQ(place(80, false), RTNORM) << transcript();
+        std::vector<std::pair<double, double>> ends = WallArcEnds(modelSpace(), centre);
+        ASSERT_EQ(ends.size(), 8u) << transcript();
+        std::sort(ends.begin(), ends.end());
+        const std::pair<double, double> picked = ends[Pick<std::size_t>({1, 2, 5, 6})];
+        const double radius = picked.first, jamb = picked.second;
+        const double strip = 2 * std::asin(ModelArcStep() / (2 * radius));
+        const double sliver = Uniform(0.001, 0.009) / radius * Pick({-1.0, 1.0});
+        const double turn = (std::round(jamb / strip) * strip + sliver - jamb) * 180 / std::numbers::pi;
+        SCOPED_TRACE(Num(t) + (raised ? " raised" : "") + " radius " + Num(radius) + " moved " +
+                     std::to_string(turn));
+        ASSERT_EQ(place(80 + turn, true), RTNORM) << transcript();
+        const auto walls = Walls();
+        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(walls))
+            EXPECT_TRUE(cmdhouse::TopOrFoot(e, walls, 300)) << closed_model::Describe({e});
+        EXPECT_EQ(section_model::Open(modelSpace()), "");
+    }
+}
+
+// The room on both storeys, turned at random, raised under a hip roof over
+// both, the tops open: at each end of the curved wall its outer side runs
+// on past the inner one's end to the straight wall's outer side, and there
+// too the ground walls stop under the curved wall above instead of rising
+// through it to the roof.
+TEST_F(RaisedClosedTest, with_the_tops_open_ground_walls_stop_under_a_curved_wall_above_to_its_ends) {
+    for (int house = 0; house < 6; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double t = Pick({8.0, 17.0, 30.0, 42.0}), turn = std::round(Uniform(-200, 200)) / 10;
+        SCOPED_TRACE(Num(t) + " turned " + Num(turn));
+        for (const std::string& line : TurnedCurvedRoom(t, turn, true)) push(line);
+        ASSERT_EQ(run({}), RTNORM) << transcript();
+        ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), 4) << transcript();
+        double high = 0.0;
+        for (const DrawnFace& f : closed_model::DrawingFaces(modelSpace()))
+            if (f.layer.find("3DWALLS$0") != std::string::npos)
+                for (const Point3& c : f.c) high = std::max(high, c.z);
+        EXPECT_LE(high, 300.0 + 1e-6);
+        const auto walls = Walls();
+        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(walls))
+            EXPECT_TRUE(cmdhouse::TopOrFoot(e, walls, 300)) << closed_model::Describe({e});
+        EXPECT_EQ(section_model::Open(modelSpace()), "");
+    }
+}
+
+// A room closed by a curved wall with a window in it, under a hip roof
+// whose upright edge crosses the curved wall a few hundredths beside a
+// jamb, on the wall's side of it: the roof holds the side up to there, and
+// the sliver of side from there to the jamb stands, as the window's head
+// does, at the walls' own height. The sliver's middle lies within the
+// contour's reach, yet its top still steps where the risers do, so the
+// walls close, tops open or on, and the section's tops and feet close them.
+TEST_F(RaisedClosedTest, a_roofs_edge_just_beside_a_curved_walls_jamb_steps_its_side_where_its_risers_do) {
+    const Point3 centre{1200, 150, 0};
+    for (int house = 0; house < 6; ++house) {
+        const double t = Pick({8.0, 12.0, 17.0, 30.0});
+        const int tops = Pick({0, 1});
+        const double at = std::round(Uniform(60, 110));
+        const auto room = [&](const std::vector<std::string>& roof) {
+            run({"_ERASE", "_ALL", ""});
+            std::vector<std::string> lines = CurvedRoomWithAWindow(t, tops, Num(at));
+            lines.insert(lines.end(), roof.begin(), roof.end());
+            for (const std::string& line : lines) push(line);
+            return run({});
+        };
+        ASSERT_EQ(room({}), RTNORM) << transcript();
+        std::vector<std::pair<double, double>> ends = WallArcEnds(modelSpace(), centre);
+        ASSERT_EQ(ends.size(), 8u) << transcript();
+        std::sort(ends.begin(), ends.end());
+        // Jambs 1 and 5 have the window towards the smaller x, 2 and 6
+        // towards the larger; the roof covers the wall's side of the jamb.
+        const std::size_t k = Pick<std::size_t>({1, 2, 5, 6});
+        const auto [radius, jamb] = ends[k];
+        const bool windowWest = k == 1 || k == 5;
+        const double x = centre.x + radius * std::cos(jamb);
+        const double edge = x + Uniform(0.03, 0.1) * (windowWest ? 1 : -1);
+        const double west = windowWest ? edge : 900, east = windowWest ? 1500 : edge;
+        SCOPED_TRACE(Num(t) + " tops " + Num(tops) + " at " + Num(at) + " jamb " + std::to_string(k) +
+                     " edge " + std::to_string(edge));
+        ASSERT_EQ(room({"!dialog 109 edit 104 \"30\" edit 105 \"0\" edit 106 \"250\" radio 1027 click 4",
+                        "VELMHIPROOF", At(west, -100), At(east, -100), At(east, 500), At(west, 500), "",
+                        "VELMVARW3D", ""}),
+                  RTNORM)
+            << transcript();
+        ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), 4) << transcript();
+        const auto walls = Walls();
+        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(walls))
+            EXPECT_TRUE(!tops && cmdhouse::TopOrFoot(e, walls, 300)) << closed_model::Describe({e});
+        EXPECT_EQ(section_model::Open(modelSpace(), tops != 0), "");
+    }
+}
+
+}  // namespace
+
+// Two storeys of a room closed by a curved wall under one hip roof and no
+// slab over the curve, each storey holding the object at the pick; the
+// floor `first` is raised under the roof, then the other is made current.
+static std::vector<std::string> TwoStoreysUnderAHipRoof(const char* object, const char* pick,
+                                                        const char* width, const char* first,
+                                                        const char* then) {
+    std::vector<std::string> lines;
+    for (const char* level : {"0", "300"})
+        for (const char* line :
+             {"VELMSETVAR", "SQPAV", level, "VELMWALLD", "1000,0", "1400,0", "1400,300", "Łuk", "400", "100",
+              "180", "Zamknij", "VELMOBJECT", object, pick, width, "", "VELMWALL3D", ""})
+            lines.push_back(line);
+    for (const char* line :
+         {"!dialog 109 edit 104 \"40\" edit 105 \"40\" edit 106 \"600\" radio 1027 click 4", "VELMHIPROOF",
+          "900,-100", "1500,-100", "1500,500", "900,500", "", "VELMSETVAR", "SQPAV", first, "VELMVARW3D", "",
+          "VELMSETVAR", "SQPAV", then})
+        lines.push_back(line);
+    return lines;
+}
+
+// The two storeys, the curved wall's window repeated above: raised floor
+// by floor, the ground walls stop under the storey over them and cut their
+// own window, so both windows keep their reveals and the walls close.
+TEST_F(RaisedClosedTest, ground_walls_raised_under_a_storey_above_stop_at_its_walls) {
+    RaiseAndJudge(TwoStoreysUnderAHipRoof("F1C", "!pick 1317.5,353.52", "50", "0", "300"), 4);
+}
+
+// The same two storeys, each with a window in the straight south wall:
+// a second window placed afterwards in the ground floor's south wall
+// makes that wall again under the roof, and it still stops under the
+// storey above.
+TEST_F(RaisedClosedTest, a_ground_wall_made_again_under_a_storey_above_stops_at_its_walls) {
+    RaiseAndJudge(TwoStoreysUnderAHipRoof("F1", "!pick 1100,15", "100", "300", "0"), 4);
+    for (const char* line : {"VELMOBJECT", "F1", "!pick 1300,15", "60"}) push(line);
+    ASSERT_EQ(run({}), RTNORM) << transcript();
+    EXPECT_EQ(OpenWalls(), "");
+}

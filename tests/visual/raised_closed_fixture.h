@@ -1,0 +1,143 @@
+// The fixture of the tests that raise walls under roofs and girders with
+// VELMVARW3D and read the model closed: rooms, hip roofs with girders and
+// the walls' faces as the drawing holds them.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "store/settings_store.h"
+#include "store/setup_slots.h"
+#include "tests/visual/closed_model.h"
+#include "tests/visual/model3d_fixture.h"
+#include "tests/visual/typed_answers.h"
+
+namespace raised_closed {
+
+using closed_model::DrawnFace;
+using typed::At;
+using typed::Num;
+using typed::Thick;
+
+class RaisedClosedTest : public Model3DTest {
+protected:
+    void SetUp() override {
+        Model3DTest::SetUp();
+        run({"!dialog 1016 page 0 edit 1001 \"300\" ok", "VELMFLOOROPTIONS"});
+        SetSettingInt(SetupVar::CHIUSURA_SUP, 1);
+    }
+    // The faces of the walls and the reveals their objects draw.
+    static std::vector<closed_model::Quad> Walls() {
+        return closed_model::Select(closed_model::DrawingFaces(modelSpace()), [](const DrawnFace& f) {
+            return f.layer.find("3DWALLS") != std::string::npos ||
+                   f.layer.find("3DOPENINGS") != std::string::npos;
+        });
+    }
+    // Their open edges, one line each; empty when they close.
+    static std::string OpenWalls() {
+        const auto walls = Walls();
+        if (walls.empty()) return "no wall faces";
+        const auto open = closed_model::OpenEdges(walls);
+        return open.empty() ? "" : closed_model::Describe(open, 8);
+    }
+    // The lines run, then the floor raised under its roofs; the roofs made
+    // and the walls read closed.
+    static void RaiseAndJudge(const std::vector<std::string>& lines, int roofSlabs) {
+        for (const std::string& line : lines) push(line);
+        ASSERT_EQ(run({"VELMVARW3D", ""}), RTNORM) << transcript();
+        ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), roofSlabs) << transcript();
+        EXPECT_EQ(OpenWalls(), "");
+    }
+    static int Occurrences(const std::string& text, const std::string& part) {
+        int n = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    }
+    // The girders crossing the south wall of a room `w` wide with walls `t`
+    // thick (away from its corners): the x of each one's lower upright
+    // side, its other side 10 farther.
+    static std::vector<double> GirdersAcrossTheSouthWall(double w, double t) {
+        std::vector<double> sides;
+        for (const DrawnFace& f : closed_model::DrawingFaces(modelSpace())) {
+            const auto [lo, hi] = std::minmax({f.c[0].y, f.c[1].y, f.c[2].y, f.c[3].y});
+            const bool upright = std::all_of(
+                f.c.begin(), f.c.end(), [&](const Point3& c) { return std::fabs(c.x - f.c[0].x) < 1e-6; });
+            if (upright && lo < -t / 2 && hi > t / 2 && f.c[0].x > t && f.c[0].x < w - t)
+                sides.push_back(f.c[0].x);
+        }
+        std::vector<double> girders;
+        for (const double x : sides)
+            if (std::any_of(sides.begin(), sides.end(),
+                            [x](double y) { return std::fabs(y - x - 10) < 1e-3; }) &&
+                std::none_of(girders.begin(), girders.end(),
+                             [x](double g) { return std::fabs(g - x) < 1e-3; }))
+                girders.push_back(x);
+        std::sort(girders.begin(), girders.end());
+        return girders;
+    }
+    // The room w x d of walls t thick on their axes under a hip roof over
+    // its outer faces (slope, overhang) at `level`, with the roof's girders.
+    static void RoomUnderAHipRoofWithGirders(double w, double d, double slope, double overhang, double t,
+                                             double level = 300) {
+        ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w, d), At(0, d), "Zamknij"}), RTNORM)
+            << transcript();
+        HipRoofWithGirders(w, d, slope, overhang, t, level);
+    }
+    // The roof and its girders alone, over walls drawn already.
+    static void HipRoofWithGirders(double w, double d, double slope, double overhang, double t,
+                                   double level) {
+        ASSERT_EQ(run({"!dialog 109 edit 104 \"" + Num(slope) + "\" edit 105 \"" + Num(overhang) +
+                           "\" edit 106 \"" + Num(level) + "\" radio 1027 click 4",
+                       "VELMHIPROOF", At(-t / 2, -t / 2), At(w + t / 2, -t / 2), At(w + t / 2, d + t / 2),
+                       At(-t / 2, d + t / 2), "", "VELMGIRDER", "!pick " + At(w / 2, -t / 2 - overhang), ""}),
+                  RTNORM)
+            << transcript();
+    }
+    // A room at random under a hip roof with girders, a window by a girder
+    // crossing its south wall (below), raised; the window's near jamb
+    // `from` and the walls' thickness `t` returned.
+    void RoomWithAWindowByAGirder(double& from, double& t) {
+        const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
+        const double slope = std::round(Uniform(25, 40)), overhang = std::round(Uniform(20, 45));
+        t = Pick({12.0, 20.0, 30.0, 44.0});
+        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
+        if (HasFatalFailure()) return;
+        // A jamb within a girder, the window on either side of it and
+        // wholly within the wall's inner side; its other jamb within a
+        // girder too or clear of the girders by 4 (nearer, the planes'
+        // contours reach past where the sides step).
+        const std::vector<double> girders = GirdersAcrossTheSouthWall(w, t);
+        const auto clear = [&](double x) {
+            return std::all_of(girders.begin(), girders.end(), [x](double g) {
+                return (x > g + 0.5 && x < g + 9.5) || x < g - 4 || x > g + 14;
+            });
+        };
+        std::vector<double> starts;
+        for (const double g : girders)
+            for (const double from : {g + 3, g + 7, g + 3 - 90, g + 7 - 90})
+                if (from > t / 2 + 20 && from + 90 < w - t / 2 - 20 && clear(from) && clear(from + 90))
+                    starts.push_back(from);
+        ASSERT_FALSE(starts.empty()) << transcript();
+        from = starts[std::uniform_int_distribution<std::size_t>(0, starts.size() - 1)(rng)];
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t) + " " +
+                     Num(from));
+        // Its distance from the corner of the inner side nearer the pick.
+        const bool left = from + 45 < w / 2;
+        ASSERT_EQ(run({"VELMOBJECT", "F1", "!pick " + At(from + 45, t / 2),
+                       Num(left ? from - t / 2 : w - t / 2 - from - 90), "VELMVARW3D", ""}),
+                  RTNORM)
+            << transcript();
+        ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), 4) << transcript();
+    }
+    std::mt19937 rng{20261212};
+    double Uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); }
+    template <class T>
+    T Pick(std::initializer_list<T> values) {
+        return values.begin()[std::uniform_int_distribution<std::size_t>(0, values.size() - 1)(rng)];
+    }
+};
+
+}  // namespace raised_closed
