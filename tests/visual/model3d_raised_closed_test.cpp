@@ -588,6 +588,32 @@ TEST_F(RaisedClosedTest, a_wall_thicker_than_the_largest_wall_thickness_is_named
     EXPECT_EQ(OpenWalls(), "");
 }
 
+// Walls exactly the largest wall thickness are walls: rooms turned at
+// random, the largest thickness set to theirs, get every top and foot and
+// nothing is said, however their faces' distance rounds.
+TEST_F(RaisedClosedTest, walls_exactly_the_largest_wall_thickness_get_their_tops_and_feet) {
+    for (int house = 0; house < 8; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double t = std::round(Uniform(10, 90)), turn = Uniform(0, 2 * std::numbers::pi);
+        const double w = std::round(Uniform(300, 900)), d = std::round(Uniform(300, 700));
+        SetSettingReal(SetupVar::DISCMURO, t);
+        const auto at = [&](double x, double y) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.9f,%.9f", x * std::cos(turn) - y * std::sin(turn),
+                          x * std::sin(turn) + y * std::cos(turn));
+            return std::string(text);
+        };
+        SCOPED_TRACE(Num(t) + " thick, " + Num(w) + " x " + Num(d) + " turned " + std::to_string(turn));
+        const std::size_t before = transcript().size();
+        ASSERT_EQ(
+            run({Thick(t), "VELMWALL", at(0, 0), at(w, 0), at(w, d), at(0, d), "Zamknij", "VELMWALL3D", ""}),
+            RTNORM)
+            << transcript();
+        EXPECT_EQ(Occurrences(transcript().substr(before), "Ściany grubsze"), 0);
+        EXPECT_EQ(OpenWalls(), "");
+    }
+}
+
 // Rooms with walls thicker than the largest wall thickness under a hip
 // roof with girders, the tops open: where a girder lies along a crossing
 // wall over a corner its step on the outer side faces no step of the

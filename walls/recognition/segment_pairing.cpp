@@ -38,7 +38,10 @@ bool Overlap(const DEFMURI& set, const WallSegment& s, double sLength, const Wal
     Point3 f1, f2;
     PerpendicularFoot(o.start, s.start, s.end, f1);
     PerpendicularFoot(o.end, s.start, s.end, f2);
-    if (Distance2d(o.start, f1) > set.wallDistance || Distance2d(o.end, f2) > set.wallDistance) return false;
+    // A wall exactly the largest thickness is one: its faces' distance,
+    // read off mitred corners, may round a hair past it.
+    const double reach = set.wallDistance + SharedTolerance;
+    if (Distance2d(o.start, f1) > reach || Distance2d(o.end, f2) > reach) return false;
     Point3 extent[2];
     CollinearSegmentsExtent(s.start, s.end, f1, f2, extent);
     overlap = sLength + Distance2d(f1, f2) - Distance2d(extent[0], extent[1]);
