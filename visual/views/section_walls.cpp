@@ -456,8 +456,13 @@ void ClearWallInsides(CSezione& section, std::vector<ViewSegment*>& segments) {
         double box[4];
         PlanBox(s->start, s->end, box);
         const auto bounding = [&] {
+            // The cuts within the probes' reach of 2t: a line on one cut's
+            // border, a hair from the next (a plane passing a hair beside a
+            // wall's inner corner), lies inside their union all the same.
+            const double t2 = 2.0 * section.minLength;
+            const double reach[4] = {box[0] - t2, box[1] - t2, box[2] + t2, box[3] + t2};
             std::vector<const VertexNode*> near;
-            for (int k : index.Query(box)) near.push_back(rings[k]->ring);
+            for (int k : index.Query(reach)) near.push_back(rings[k]->ring);
             if (!near.empty()) KeepParts(section, segments, i, PartsBounding(*s, near, section.minLength));
         };
         if (s->colour < 0) {

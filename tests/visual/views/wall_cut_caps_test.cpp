@@ -3,7 +3,8 @@
 // the cut leaves through the crossing walls' corners; doors stacked over
 // each other on two storeys, also beside a free-standing wall piece; a
 // thin partition cut along its middle; a plane a hair off a wall's inner
-// face, and off a pilaster's face lying in it; walls raised to a hip
+// face, and off a pilaster's face lying in it; a plane a hair beside a
+// wall's inner corner under a slab; walls raised to a hip
 // roof over their slab, cut across; a partition under a hip roof the
 // walls are raised to, cut along the hip; walls thicker than the largest
 // wall thickness raised under a slab laid on their axes, thinner ones
@@ -293,6 +294,82 @@ TEST_F(WallCutCaps, a_plane_a_hair_off_an_inner_face_cuts_the_crossing_walls_who
         ExpectCapped(15.0, y, (90.0 + turn) * kDeg,
                      "a hair off the west wall's inner face at " + std::to_string(y) + ", " +
                          std::to_string(turn) + " deg");
+    }
+}
+
+// L-shaped rooms of walls 10 to 60 thick on their axes, turned at random,
+// their tops closed and a floor slab laid on their outer faces: a plane a
+// hair beside a wall's inner corner passes through the room there, the
+// walls' cuts on either side a hair apart (more than the section's
+// tolerance t, less than 2t), under the slab's cut that spans them. The
+// two inner faces' cuts are one line's width apart, and none of them may
+// be drawn through the slab.
+TEST_F(WallCutCaps, a_plane_a_hair_beside_a_walls_inner_corner_draws_no_line_through_the_slab_over_it) {
+    judge::Random random(4055);
+    for (int room = 0; room < 2; ++room) {
+        const double thick = random.Uniform(10.0, 60.0), w = random.Uniform(500.0, 800.0),
+                     d = random.Uniform(500.0, 800.0), turn = random.Uniform(0.0, 2.0 * kPi);
+        const double wing = random.Uniform(0.35, 0.65) * w, neck = random.Uniform(0.35, 0.65) * d;
+        const Point3 axes[6] = {{0.0, 0.0, 0.0},   {w, 0.0, 0.0},  {w, neck, 0.0},
+                                {wing, neck, 0.0}, {wing, d, 0.0}, {0.0, d, 0.0}};
+        std::vector<Point3> corners;
+        for (const Point3& p : axes)
+            corners.push_back({p.x * std::cos(turn) - p.y * std::sin(turn),
+                               p.x * std::sin(turn) + p.y * std::cos(turn), 0.0});
+        // The corners of the walls' faces, `side` 1 outer and -1 inner: the
+        // axes' corners moved along both edges' outward normals.
+        const auto offset = [&corners, thick](std::size_t k, double side) {
+            const Point3& a = corners[(k + 5) % 6];
+            const Point3& v = corners[k];
+            const Point3& b = corners[(k + 1) % 6];
+            const double la = std::hypot(v.x - a.x, v.y - a.y), lb = std::hypot(b.x - v.x, b.y - v.y);
+            const double n1x = (v.y - a.y) / la, n1y = -(v.x - a.x) / la, n2x = (b.y - v.y) / lb,
+                         n2y = -(b.x - v.x) / lb;
+            const double k2 = side * thick / 2.0 / (1.0 + n1x * n2x + n1y * n2y);
+            return Point3{v.x + k2 * (n1x + n2x), v.y + k2 * (n1y + n2y), 0.0};
+        };
+        SCOPED_TRACE("walls " + Num(thick) + " thick, room " + Num(w) + " x " + Num(d) + " turned " +
+                     Num(turn / kDeg));
+        run({"_ERASE", "_ALL", ""});
+        Setup(true);
+        std::vector<std::string> points, outline;
+        for (std::size_t k = 0; k < 6; ++k) {
+            points.push_back(judged::At(corners[k].x, corners[k].y));
+            const Point3 o = offset(k, 1.0);
+            outline.push_back(judged::At(o.x, o.y));
+        }
+        Walls(thick, points, true);
+        std::vector<std::string> slab{"!dialog 152 click 4", "VELMFSLAB"};
+        slab.insert(slab.end(), outline.begin(), outline.end());
+        for (const char* line : {"", "", "VELMWALL3D", ""}) slab.push_back(line);
+        ASSERT_TRUE(Run(slab)) << transcript();
+        // Through the room a hair off each inner corner but the L's inner
+        // one, across both inner faces: the point moved into the room so
+        // far that the faces' cuts lie 1.05 t to 1.9 t apart along the plane.
+        for (std::size_t k = 0; k < 6; ++k) {
+            if (k == 3) continue;
+            const Point3 c = offset(k, -1.0);
+            const Point3& a = corners[(k + 5) % 6];
+            const Point3& b = corners[(k + 1) % 6];
+            const double ux = a.x - corners[k].x, uy = a.y - corners[k].y, vx = b.x - corners[k].x,
+                         vy = b.y - corners[k].y;
+            const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+            const double ix = ux / lu + vx / lv, iy = uy / lu + vy / lv, li = std::hypot(ix, iy);
+            const double angle = std::atan2(iy, ix) + kPi / 2.0 + random.Uniform(-25.0, 25.0) * kDeg;
+            const double dx = std::cos(angle), dy = std::sin(angle);
+            // Along the plane from the point a unit into the room to each
+            // inner face: the line c + s u met at lambda.
+            const auto meets = [&](double fx, double fy) {
+                const double px = ix / li, py = iy / li, den = dx * fy - dy * fx;
+                return (px * fy - py * fx) / -den;
+            };
+            const double gap = std::fabs(meets(ux, uy) - meets(vx, vy));
+            const double into = random.Uniform(0.0105, 0.019) / gap;
+            const Point3 at{c.x + into * ix / li, c.y + into * iy / li, 0.0};
+            ExpectCapped(at.x, at.y, angle,
+                         "a hair beside inner corner " + std::to_string(k) + " at " + judged::At(at.x, at.y) +
+                             " " + std::to_string(angle / kDeg) + " deg");
+        }
     }
 }
 
