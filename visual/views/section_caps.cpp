@@ -73,22 +73,52 @@ std::vector<Point3> InnerPoints(const VertexNode* ring, double t) {
     return out;
 }
 
-// Whether the outline leaves out a part of the cap more than a hair wide:
-// a piece of the cap outside the outline whose area is more than t times
-// its perimeter. A sliver along the outline's edge, where the two wander
-// apart by up to t, is not; a tent of the top a hair shorter than the
-// wall it tops is, whatever share of the cap it makes.
-bool LeavesOut(const VertexNode* outline, const VertexNode* cap, double t) {
-    for (const RingLoop& loop : RingBoolean(cap, outline, t).Trace(RingOperation::kDifference)) {
+// Whether a piece of ring a outside ring b more than a hair wide passes
+// the test: a piece whose area is more than t times its perimeter. A
+// sliver along b's edge, where the two wander apart by up to t, is not.
+template <class Test>
+bool AnyWidePiece(const VertexNode* a, const VertexNode* b, double t, const Test& test) {
+    for (const RingLoop& loop : RingBoolean(a, b, t).Trace(RingOperation::kDifference)) {
         const VertexNode* ring = loop.ring.get();
         double perimeter = 0.0;
         for (const VertexNode* v = ring; v; v = v->next) {
             const VertexNode* w = v->next ? v->next : ring;
             perimeter += std::hypot(w->x - v->x, w->y - v->y);
         }
-        if (RingSignedArea2(ring) > 2.0 * t * perimeter) return true;
+        if (RingSignedArea2(ring) > 2.0 * t * perimeter && test(ring, perimeter)) return true;
     }
     return false;
+}
+
+// Whether the outline leaves out a part of the cap more than a hair wide:
+// a tent of the top a hair shorter than the wall it tops does, whatever
+// share of the cap it makes.
+bool LeavesOut(const VertexNode* outline, const VertexNode* cap, double t) {
+    return AnyWidePiece(cap, outline, t, [](const VertexNode*, double) { return true; });
+}
+
+double CommonArea2(const VertexNode* a, const VertexNode* b, double t);
+
+// Whether the outline reaches past the cap it holds where no cap lies,
+// more than a hair wide: the walls' cut closed straight across an open top
+// from one side's top to the other's, where the top the section takes in
+// bends between them (down to a roof's underside past its eave, the piece
+// past the cap lying partly in the roof's cap). The caps do not overlap:
+// what they cover of a piece adds up cap by cap.
+bool ReachesIntoAir(const CSezione& section, const VertexNode* outline, const VertexNode* cap, double t) {
+    return AnyWidePiece(outline, cap, t, [&](const VertexNode* piece, double perimeter) {
+        double box[4];
+        RingPlanBox(piece, box);
+        double air = RingSignedArea2(piece);
+        for (const OutlinePolygon* c = section.capOutlines; c; c = c->next) {
+            double capBox[4];
+            RingPlanBox(c->ring, capBox);
+            if (CountNodes(c->ring) >= 3 && capBox[0] <= box[2] && capBox[2] >= box[0] &&
+                capBox[1] <= box[3] && capBox[3] >= box[1])
+                air -= CommonArea2(piece, c->ring, t);
+        }
+        return air > 2.0 * t * perimeter;
+    });
 }
 
 // Whether an outline of the list holds the ring (a point well inside the
@@ -126,6 +156,7 @@ void DropOutlinesCapsOutgrow(CSezione& section,
     std::sort(found.begin(), found.end(),
               [](const Found& a, const Found& b) { return a.inner.x < b.inner.x; });
     std::vector<OutlinePolygon*> dropped;
+    const bool modelled = !section.modelCutEdges.empty();
     for (const auto& [area, cap] : caps) {
         double box[4];
         RingPlanBox(cap->ring, box);
@@ -148,13 +179,16 @@ void DropOutlinesCapsOutgrow(CSezione& section,
         // small a share of the cap to tell by the areas: a wall's faces
         // paired up to their drawn tops hold the wall's cap and that of a
         // slab resting on it, while the wall's cap rises beside the slab
-        // to the raised top the section takes in.
+        // to the raised top the section takes in. With the walls' tops and
+        // feet taken in, an outline holding the cap may also reach past it
+        // into air, where no cap can be missing for want of a top.
         const std::vector<Point3> inner = InnerPoints(cap->ring, t);
         for (OutlinePolygon* o = section.wallOutlines; o && !inner.empty(); o = o->next)
             if (inner.front().x > o->box2d[0] && inner.front().x < o->box2d[2] &&
                 inner.front().y > o->box2d[1] && inner.front().y < o->box2d[3] && CountNodes(o->ring) >= 3 &&
                 PointInPolygon(inner.front(), o->ring, kEdgesUntested) == kInsidePolygon &&
-                LeavesOut(o->ring, cap->ring, t))
+                (LeavesOut(o->ring, cap->ring, t) ||
+                 (modelled && ReachesIntoAir(section, o->ring, cap->ring, t))))
                 dropped.push_back(o);
     }
     if (dropped.empty()) return;

@@ -10,7 +10,8 @@
 // wall thickness raised under a slab laid on their axes, thinner ones
 // under such a slab cut through a corner under the hip, and round a
 // girder coming down over a door; a curved wall raised beside a slab, cut
-// across the step of its top; windows stacked on two storeys with their
+// across the step of its top, and one bulging past a hip roof's eave, cut
+// where the eave crosses it; windows stacked on two storeys with their
 // tops closed, cut aslant by a jamb; a stair's side cut a hair inside it,
 // its nosings' cuts drawn.
 // Roofs too: planes a hair off a hip roof's upright faces; a hip roof
@@ -664,6 +665,64 @@ TEST_F(WallCutCaps, walls_raised_under_a_hip_by_a_slab_on_their_axes_are_capped_
             ExpectCapped(
                 at, at, angle * kDeg,
                 "through the corner at " + judged::At(at, at) + " " + std::to_string(angle) + " deg");
+        }
+    }
+}
+
+// Rooms closed by a curved wall 45 to 69 thick bulging out past the
+// eave of a hip roof over the straight walls, raised to the roof with
+// their tops open, a window in the curve where the eave crosses it,
+// between its axis and its outer side: there the outer side keeps the
+// storey's height and the inner one rises under the pitch, the top
+// between them level out to the eave and down its edge to the roof's
+// underside. The wall's cut over the window's head closed straight across
+// from one side's top to the other's reaches into the air over the level
+// top and hides the eave's edge: the cap must stand, outlined. Cut across
+// the curve through both windows, upright to the eave and a little
+// turned.
+TEST_F(WallCutCaps, a_curved_wall_bulging_past_a_hip_roofs_eave_is_capped_level_out_to_the_eave) {
+    judge::Random random(4002);
+    for (int k = 0; k < 3; ++k) {
+        const double thick = random.Uniform(45.0, 69.0), w = random.Uniform(500.0, 800.0),
+                     d = random.Uniform(400.0, 600.0), rise = random.Uniform(100.0, 160.0),
+                     slope = random.Uniform(35.0, 60.0);
+        // The curve's axis: centre (w / 2, cy), radius r. The eave crosses
+        // the circle a quarter of the wall's thickness outside it, 0.15 to
+        // 0.25 of the room's width from the middle either way.
+        const double r = (w * w / 4.0 + rise * rise) / (2.0 * rise), cy = d + rise - r, out = r + thick / 4.0;
+        const double dx = random.Uniform(0.15, 0.25) * w, eave = cy + std::sqrt(out * out - dx * dx);
+        SCOPED_TRACE("wall " + Num(thick) + " thick, room " + Num(w) + " x " + Num(d) + ", curve rising " +
+                     Num(rise) + ", eave at " + Num(eave) + ", slope " + Num(slope) + " %");
+        run({"_ERASE", "_ALL", ""});
+        Setup(false);
+        ASSERT_TRUE(Run({"VELMSETVAR", "DISCMURO", "72"})) << transcript();
+        Walls(thick, {"0,0", Num(w) + ",0", Num(w) + "," + Num(d), "Łuk", Num(w), Num(rise), "180.000"},
+              true);
+        // A window in the curve, picked on its inner side, at each crossing.
+        const Point3 inner{w / 2.0, cy + r - thick / 2.0, 0.0};
+        for (const double side : {-1.0, 1.0})
+            ASSERT_TRUE(Run({"VELMOBJECT", "F1C", "!pick " + judged::At(inner.x, inner.y),
+                             Num(std::atan2(eave - cy, side * dx) / kDeg), ""}))
+                << transcript();
+        // The roof's edges on the straight walls' outer faces, its eave
+        // overhanging them by 27; the north one overhangs onto the curve.
+        const double o = thick / 2.0, north = eave - 27.0;
+        ASSERT_TRUE(Run({"VELMWALL3D", "",
+                         "!dialog 109 edit 104 \"" + Num(slope) +
+                             "\" edit 105 \"27.000\" edit 106 \"300.000\" radio 1027 click 4",
+                         "VELMHIPROOF", judged::At(-o, -o), judged::At(w + o, -o), judged::At(w + o, north),
+                         judged::At(-o, north), "", "VELMSETVAR", "SQPAV", "0", "VELMVARW3D", ""}))
+            << transcript();
+        EXPECT_EQ(OpenSectionModel(), "");
+        takenIn = true;
+        outlineDrawn = true;
+        for (const double side : {-1.0, 1.0}) {
+            const double at = w / 2.0 + side * dx, angle = 90.0 + random.Uniform(-10.0, 10.0);
+            ExpectCapped(at, eave, 90.0 * kDeg,
+                         "across the curve upright to the eave at " + judged::At(at, eave));
+            ExpectCapped(
+                at, eave, angle * kDeg,
+                "across the curve at " + judged::At(at, eave) + " " + std::to_string(angle) + " deg");
         }
     }
 }
