@@ -74,6 +74,21 @@ def wait_until_line_mode(prompt=b"Podaj"):
                 return
 
 
+def wait_until_editing():
+    """Waits until the editor has taken the terminal from its line mode: it
+    shows its prompt a moment before, and a Ctrl-C typed in that moment
+    would find the line typed ahead still unread and cancel the prompt it
+    answers instead of the command's."""
+    global seen, read_ahead
+    start = len(seen)
+    read_ahead = start
+    end = time.time() + 120
+    while time.time() < end and termios.tcgetattr(fd)[3] & termios.ICANON:
+        ready, _, _ = select.select([fd], [], [], 0.01)
+        if ready:
+            seen += os.read(fd, 4096)
+
+
 def count(text):
     return seen.count(text.encode("utf-8"))
 
@@ -94,6 +109,7 @@ wait_for(rb"\*Anuluj\*[\s\S]*Polecenie: ")
 
 # Ctrl-C typed while the command starts, with the terminal back in its line
 # mode, cancels the command's first prompt as well.
+wait_until_editing()
 type_keys(b"_LINE\r")
 wait_until_line_mode()
 type_keys(b"\x03")
