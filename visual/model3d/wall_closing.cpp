@@ -601,6 +601,30 @@ void PutEndsOnFacesTheyEndOn(CFACCIATE& graph) {
     }
 }
 
+namespace {
+
+// Where the stretch a side's end bares towards a jamb begins: the jamb, or,
+// where a wall ending in the opening's gap parts the side (a partition
+// ending at a window by a corner), the end of the piece before it, so the
+// stretch closes that wall's end and leaves the gap between the pieces
+// to the opening.
+Point3 NearestEndBetween(const CFACCIATE& graph, const WallFace& side, const Point3& jamb, const Point3& end,
+                         const Point3& p, const Point3& q) {
+    Point3 from = jamb;
+    double nearest = Distance2d(jamb, end);
+    for (const WallFace* g = graph.faces; g; g = g->next) {
+        if (g == &side || Overlap(*g, p, q) <= SharedTolerance) continue;
+        for (const Point3& e : {g->start, g->end}) {
+            const double d = Distance2d(e, end);
+            if (d > SharedTolerance && d < nearest && IsPointOnSegment({e.x, e.y, jamb.z}, jamb, end))
+                from = {e.x, e.y, jamb.z}, nearest = d;
+        }
+    }
+    return from;
+}
+
+}  // namespace
+
 void WallClosing::findStubs(const CFACCIATE& graph) {
     for (const OutlineNode* o = graph.outlines; o; o = o->next) {
         if (!StraightOpening(o)) continue;
@@ -630,7 +654,8 @@ void WallClosing::findStubs(const CFACCIATE& graph) {
                         continue;
                     double zmin, zmax;
                     if (CutHeights(*f, *o, zmin, zmax))
-                        m_stubs[f].push_back({jamb, end, end, zmin, zmax, OpeningVoid(*o)});
+                        m_stubs[f].push_back(
+                            {NearestEndBetween(graph, *f, jamb, end, p, q), end, end, zmin, zmax, OpeningVoid(*o)});
                 }
             }
             if (!overlapped && !held(p) && !held(q)) findStubPastEnd(graph, *o, p, q);
