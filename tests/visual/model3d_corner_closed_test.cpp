@@ -2,14 +2,15 @@
 // wall's thickness: doors and windows 0 to a wall's thickness and more
 // from an inner or an outer corner, at either end of the wall, and
 // partitions ending in an opening's gap, square or aslant, or over one of
-// its jambs, two doors by one corner, an opening right at an outer corner
-// off square, a window overlapping a door's gap, and a partition along a
-// wall within the largest wall thickness of it; with the walls' tops on and
-// off, made level or raised under a roof. The rooms are drawn with the
-// module's commands from seeded random sizes.
+// its jambs, by an outer corner too, two doors by one corner, an opening
+// right at an outer corner off square, a window overlapping a door's gap,
+// and a partition along a wall within the largest wall thickness of it;
+// with the walls' tops on and off, made level or raised under a roof. The
+// rooms are drawn with the module's commands from seeded random sizes.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -47,18 +48,19 @@ protected:
             << transcript();
     }
     // The walls made in 3D as `m` says, the roof they are raised under made
-    // first.
-    void Make(const Making& m, double w, double d, double t) {
+    // first; `at` types the roof's corners (a turned room's turned).
+    void Make(const Making& m, double w, double d, double t,
+              const std::function<std::string(double, double)>& at = At) {
         SetSettingInt(SetupVar::CHIUSURA_SUP, m.tops ? 1 : 0);
         std::vector<std::string> lines{"VELMWALL3D", ""};
         if (m.raised)
             lines = {"!dialog 109 edit 104 \"" + Num(std::round(Uniform(25, 45))) +
                          "\" edit 105 \"20\" edit 106 \"300\" radio 1027 click 4",
                      "VELMHIPROOF",
-                     At(-t / 2, -t / 2),
-                     At(w + t / 2, -t / 2),
-                     At(w + t / 2, d + t / 2),
-                     At(-t / 2, d + t / 2),
+                     at(-t / 2, -t / 2),
+                     at(w + t / 2, -t / 2),
+                     at(w + t / 2, d + t / 2),
+                     at(-t / 2, d + t / 2),
                      "",
                      "VELMVARW3D",
                      ""};
@@ -195,6 +197,60 @@ TEST_F(CornerClosedTest, a_partition_ending_in_an_openings_gap_or_over_its_jamb_
             const std::string end = Fine(x) + "," + Num(t / 2), start = Fine(sx) + "," + Num(sy);
             PartitionByOpening(m, t, object, partition, fromWall ? end : start, fromWall ? start : end);
             if (HasFatalFailure()) return;
+        }
+}
+
+// A window or a door 0.3 to a wall's thickness from the corner of its outer
+// face, so that its jamb on the inner face stands inside the crossing
+// wall's thickness, and a partition ending on the inner face in its gap,
+// square or aslant, the room turned any way: the inner side parts at the
+// partition, and each piece closes only what it bares of the opening (the
+// crossing wall's stretch from the jamb, the partition's end), never the
+// gap itself.
+TEST_F(CornerClosedTest, a_partition_ending_in_the_gap_of_an_opening_by_an_outer_corner_leaves_it_open) {
+    for (const Making& m : Makings())
+        for (int k = 0; k < 8; ++k) {
+            run({"_ERASE", "_ALL", ""});
+            const double w = std::round(Uniform(500, 800)), d = std::round(Uniform(400, 600));
+            const double t = Pick({20.0, 30.0, 44.0, 46.0, 56.0}), partition = Pick({6.0, 8.0, 12.0});
+            const double distance = std::round(Uniform(0.3, t - 0.3) * 10) / 10;
+            const std::string object = k % 2 ? "F1" : "P1";
+            // The opening runs 90 from its jamb on the outer face; the
+            // partition's axis meets the inner face within the gap, past
+            // the crossing wall.
+            const double jamb0 = -t / 2 + distance, jamb1 = jamb0 + 90;
+            const double x =
+                std::round(Uniform(t / 2 + partition / 2 + 2, jamb1 - partition / 2 - 2) * 10) / 10;
+            // Aslant, it leans away from the corner where leaning towards
+            // it would run it into the crossing wall.
+            const double lean = std::round(Uniform(60, 85));
+            const double turn = k % 4 < 2 ? 90
+                                : x - 200 * std::cos(lean * 3.14159265358979 / 180) < t / 2 + partition + 10
+                                    ? lean
+                                    : lean * Pick({-1, 1});
+            const double rad = (turn < 0 ? 180 + turn : turn) * 3.14159265358979 / 180;
+            const double spin = std::round(Uniform(0, 360) * 10) / 10 * 3.14159265358979 / 180;
+            const auto at = [spin](double px, double py) {
+                char text[64];
+                std::snprintf(text, sizeof text, "%.6f,%.6f", px * std::cos(spin) - py * std::sin(spin),
+                              px * std::sin(spin) + py * std::cos(spin));
+                return std::string(text);
+            };
+            SCOPED_TRACE(Name(m) + ": " + Num(w) + " x " + Num(d) + ", " + Num(t) + " thick, turned " +
+                         Num(spin * 180 / 3.14159265358979) + ", " + object + " " + Num(distance) +
+                         " from the outer corner, partition " + Num(partition) + " at " + Num(x) +
+                         " turned " + Num(turn));
+            ASSERT_EQ(run({Thick(t), "VELMWALL", at(0, 0), at(w, 0), at(w, d), at(0, d), "Zamknij"}), RTNORM)
+                << transcript();
+            ASSERT_EQ(
+                run({"VELMOBJECT", object, "!pick " + at(t / 2 + 60, -t / 2), Num(distance), Thick(partition),
+                     "VELMWALL", at(x, t / 2), at(x + 200 * std::cos(rad), t / 2 + 200 * std::sin(rad)), ""}),
+                RTNORM)
+                << transcript();
+            ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+            Make(m, w, d, t, at);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(Open(m, t), "");
         }
 }
 
