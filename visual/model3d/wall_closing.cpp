@@ -26,7 +26,9 @@
 // from the corner, the crossing wall's solid or the prism past its outer
 // face beside it); a partition ending over
 // a jamb parts the side there, and the piece holding the opening's middle
-// closes it, the jamb standing past its end included.
+// closes it, the jamb standing past its end included; one ending in the
+// gap of such an opening parts it too, and the piece past it closes only
+// the partition's end, not the gap.
 //
 // Limits: a free end takes this side's heights for both its corners. A step with no step facing it
 // within the wall (a girder lying along a wall over a corner, the steps of
@@ -654,8 +656,8 @@ void WallClosing::findStubs(const CFACCIATE& graph) {
                         continue;
                     double zmin, zmax;
                     if (CutHeights(*f, *o, zmin, zmax))
-                        m_stubs[f].push_back(
-                            {NearestEndBetween(graph, *f, jamb, end, p, q), end, end, zmin, zmax, OpeningVoid(*o)});
+                        m_stubs[f].push_back({NearestEndBetween(graph, *f, jamb, end, p, q), end, end, zmin,
+                                              zmax, OpeningVoid(*o)});
                 }
             }
             if (!overlapped && !held(p) && !held(q)) findStubPastEnd(graph, *o, p, q);
