@@ -225,6 +225,77 @@ TEST_F(RaisedClosedTest, with_the_tops_open_the_sections_tops_close_walls_round_
     }
 }
 
+// A door or window (head 205 or 235) with a jamb a hair either side of a
+// girder's side, under a slab laid on the walls' axes too, whose edge
+// parts the top along the wall; the roof laid at the level that brings the
+// girder's foot under the head at the wall's axis and over it at its inner
+// side. The caps beside the jamb are held at the head across the wall as
+// one stretch, so the part inside the slab's edge does not come down under
+// the head along the jamb's line while the jamb stands up to it: neither
+// the drawn walls nor the section's model open, with the tops on or off.
+TEST_F(RaisedClosedTest, openings_by_a_girder_sloping_across_the_head_under_a_slab_leave_the_walls_closed) {
+    // The girder's foot over the plan point (x, y) on its side at x: the
+    // lowest of its upright side's edges there.
+    const auto footAt = [](double x, double y) {
+        double z = 1e300;
+        for (const DrawnFace& f : closed_model::DrawingFaces(modelSpace())) {
+            if (!std::all_of(f.c.begin(), f.c.end(),
+                             [x](const Point3& c) { return std::fabs(c.x - x) < 1e-6; }))
+                continue;
+            for (std::size_t k = 0; k < 4; ++k) {
+                const Point3& a = f.c[k];
+                const Point3& b = f.c[(k + 1) % 4];
+                if (std::fabs(b.y - a.y) > 1e-9 && (y - a.y) * (y - b.y) <= 0.0)
+                    z = std::min(z, a.z + (y - a.y) / (b.y - a.y) * (b.z - a.z));
+            }
+        }
+        return z;
+    };
+    for (int house = 0; house < 24; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const bool closeTops = house % 2 == 0;
+        ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", closeTops ? "1" : "0"}), RTNORM) << transcript();
+        const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
+        const double slope = std::round(Uniform(24, 34)), overhang = std::round(Uniform(20, 40));
+        const double t = Pick({26.0, 30.0, 40.0, 44.0, 54.0});
+        const std::string kind = Pick({std::string("P1"), std::string("F1")});
+        const double head = kind == "P1" ? 205.0 : 235.0;
+        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
+        if (HasFatalFailure()) return;
+        std::vector<double> girders = GirdersAcrossTheSouthWall(w, t);
+        ASSERT_FALSE(girders.empty()) << transcript();
+        const double axis = footAt(girders.front(), 0.0), inner = footAt(girders.front(), t / 2);
+        ASSERT_LT(axis, inner) << transcript();
+        const double level = 300 + head - axis - Uniform(0.15, 0.85) * (inner - axis);
+        run({"_ERASE", "_ALL", ""});
+        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t, level);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(run({"!dialog 152 click 4", "VELMFSLAB", At(0, 0), At(w, 0), At(w, d), At(0, d), "", ""}),
+                  RTNORM)
+            << transcript();
+        // The far jamb inside or past a girder's far side, or the near jamb
+        // by its near side, by a hair.
+        const double off = std::round(Uniform(-6, 6)) / 10;
+        std::vector<double> starts;
+        for (const double g : GirdersAcrossTheSouthWall(w, t))
+            for (const double from : {g + 10 + off - 90, g + off})
+                if (from > t / 2 + 20 && from + 90 < w - t / 2 - 20) starts.push_back(from);
+        ASSERT_FALSE(starts.empty()) << transcript();
+        const double from = starts[std::uniform_int_distribution<std::size_t>(0, starts.size() - 1)(rng)];
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t) + " " +
+                     Num(level) + " " + kind + " " + Num(from) + (closeTops ? " closed" : " open"));
+        const bool left = from + 45 < w / 2;
+        ASSERT_EQ(run({"VELMOBJECT", kind, "!pick " + At(from + 45, t / 2),
+                       Num(left ? from - t / 2 : w - t / 2 - from - 90), "VELMVARW3D", ""}),
+                  RTNORM)
+            << transcript();
+        if (closeTops) {
+            EXPECT_EQ(OpenWalls(), "");
+        }
+        EXPECT_EQ(section_model::Open(modelSpace(), closeTops), "");
+    }
+}
+
 // A 90-wide door or window put with a jamb at random round a girder
 // crossing the wall, from 6 short of its side to 6 past its other side
 // (the planes' contours reach a few units past where the sides step, so a

@@ -292,21 +292,45 @@ std::vector<double> PlaneTops::Crossings(const Point3& c, double ux, double uy) 
 
 void PlaneTops::Voids(std::vector<Void> voids) {
     std::erase_if(voids, [this](const Void& v) { return !KeepsHead(v); });
-    for (Void& v : voids)
+    for (Void& v : voids) {
         for (std::size_t i = 0; i < 4; ++i) v.held[i] = BesideJamb(v, i).held;
+        // The jambs: corners 1-2 and 3-0.
+        for (const auto& [i, j] : {std::pair<std::size_t, std::size_t>{1, 2}, {2, 1}, {0, 3}, {3, 0}})
+            v.across[i] = std::max(v.held[i], HeldAcross(v, i, j));
+    }
     m_voids = std::move(voids);
+}
+
+// A girder's foot sloping across a thick wall may stand under the head on
+// one side beside the jamb, which is held there, and over it on the other:
+// the caps between, parted by another plane's edge along the wall, would
+// come down under the head along the jamb's line in the middle while the
+// jamb stands up to the head all across. They are held there all across:
+// on the other side the top stands over the head anyway.
+double PlaneTops::HeldAcross(const Void& v, std::size_t i, std::size_t j) const {
+    const double tol = SharedTolerance;
+    const Point3& c = v.plan[i];
+    const Point3& other = v.plan[i ^ 1];
+    const double len = Distance2d(c, other);
+    if (v.held[i] > 0.0 || v.held[j] <= 0.0 || len <= tol) return 0.0;
+    const Point3 end{c.x + (c.x - other.x) / len * v.held[j], c.y + (c.y - other.y) / len * v.held[j], 0.0};
+    const std::vector<Point3> top = Along(c, end);
+    const bool over = !top.empty() && std::all_of(top.begin(), top.end(),
+                                                  [&v, tol](const Point3& p) { return p.z >= v.head - tol; });
+    return over ? v.held[j] : 0.0;
 }
 
 const PlaneTops::Void* PlaneTops::HeldAt(const Point3& p) const {
     for (const Void& v : m_voids)
         // The jambs: corners 1-2 and 3-0, each corner held along its side.
         for (const auto& [i, j] : {std::pair<std::size_t, std::size_t>{1, 2}, {0, 3}}) {
-            if (v.held[i] <= 0.0 && v.held[j] <= 0.0) continue;
+            if (v.across[i] <= 0.0 && v.across[j] <= 0.0) continue;
             const auto beyond = [&](std::size_t k) {
                 const Point3& c = v.plan[k];
                 const Point3& o = v.plan[k ^ 1];
                 const double len = Distance2d(c, o);
-                return Point3{c.x + (c.x - o.x) / len * v.held[k], c.y + (c.y - o.y) / len * v.held[k], 0.0};
+                return Point3{c.x + (c.x - o.x) / len * v.across[k], c.y + (c.y - o.y) / len * v.across[k],
+                              0.0};
             };
             const std::vector<Point3> stretch{v.plan[i], beyond(i), beyond(j), v.plan[j]};
             if (InConvex(stretch, p) && !InConvex(v.plan, p)) return &v;

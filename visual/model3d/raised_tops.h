@@ -18,9 +18,13 @@
 // jamb) the top beside the jamb, away from the opening, stays at the head
 // too, up to the next contour crossing, when the top rises there to the
 // head at least: the wall then holds the jamb and the head up to the
-// notch's far end, standing through the girder's foot. Where the top does
-// not rise there (the end of the wall, a plane lower than the lintels all
-// along) the opening stands out of the wall and the head is not kept.
+// notch's far end, standing through the girder's foot. The caps there are
+// held all across the wall, also where the top on the other side stands
+// over the head already (a girder's foot sloping across a thick wall), so
+// that no piece between comes down under the head along the jamb's line
+// while its neighbours are held. Where the top does not rise there (the
+// end of the wall, a plane lower than the lintels all along) the opening
+// stands out of the wall and the head is not kept.
 // The side of a crossing wall that runs through such a void or ends such
 // a stretch (an opening by a corner) keeps its own top; the cap there
 // stands on it with an upright face up to the head.
@@ -78,6 +82,11 @@ public:
         // How far from each corner, along its side away from the opening,
         // the top is held at the head (BesideJamb); 0 where it is not.
         std::array<double, 4> held{};
+        // How far from each corner the caps beside the jamb are held at the
+        // head: as far as `held`, or, on a side whose top stands at the
+        // head at least all along (HeldAcross), as far as the jamb's other
+        // corner is held.
+        std::array<double, 4> across{};
     };
     void Voids(std::vector<Void> voids);
     // Whether the top keeps the opening's head over its void: it has a
@@ -127,6 +136,12 @@ private:
     // The opening whose stretch held beside a jamb holds the plan point
     // (across the wall); null when there is none.
     const Void* HeldAt(const Point3& p) const;
+    // How far from the void's corner `i` the caps are held at the head when
+    // its jamb's other corner `j` is held there: that corner's stretch,
+    // where the top along i's side stands at the head at least all over
+    // it (holding the caps there then changes nothing on the side); 0
+    // otherwise.
+    double HeldAcross(const Void& v, std::size_t i, std::size_t j) const;
     // The middle of the stretch of the side s-e between the contour
     // crossings round the plan point p on it: a side finds the plane over
     // its whole stretch there, which a short piece's own middle, by a
