@@ -939,6 +939,58 @@ TEST_F(RaisedClosedTest, with_the_tops_open_the_sections_tops_follow_a_side_part
     }
 }
 
+// Rooms of thin walls, the east wall aslant (60 to 80 degrees), a thin
+// annex on the north wall, a thin partition with a door along the north
+// wall, nearer its inner side than the largest wall thickness, from the
+// east wall's inner side to a free end; a storey above repeating room and
+// partition over a slab, or none; a hip roof and the walls raised to it.
+// The aslant end leaves the partition's north face the longer, so it
+// overlaps the wall's inner side a little more than its own south face
+// does: the two faces still pair, the wall's inner side with its outer,
+// and every wall and the partition keep their tops and feet.
+TEST_F(RaisedClosedTest, a_partition_ending_aslant_along_a_walls_inner_side_keeps_the_walls_closed) {
+    for (int house = 0; house < 4; ++house) {
+        run({"_ERASE", "_ALL", "", "VELMSETVAR", "SQPAV", "0", "VELMSETVAR", "DISCMURO", "72"});
+        const double w = std::round(Uniform(700, 900)), d = std::round(Uniform(500, 700));
+        const double lean = std::round(Uniform(0.18, 0.58) * d);
+        const double t = std::round(Uniform(5, 10)), ta = std::round(Uniform(5, 10));
+        const double tp = std::round(Uniform(8, 14)), gap = std::round(Uniform(tp, 65) * 10) / 10;
+        const double a = std::round(Uniform(0.25, 0.35) * w), b = std::round(Uniform(0.65, 0.75) * w);
+        const double end = std::round(Uniform(0.1, 0.2) * w), y = d - t / 2 - gap - tp / 2;
+        // Where the partition's axis meets the east wall's inner side.
+        const double start = w + lean * y / d - t / 2 * std::hypot(1.0, lean / d);
+        const bool storey = house % 2 == 1;
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(lean) + " " + Num(t) + " " + Num(ta) + " " + Num(tp) +
+                     " " + Num(gap) + " " + Num(a) + " " + Num(b) + " " + Num(end) +
+                     (storey ? " storey" : ""));
+        const auto room = [&] {
+            push({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w + lean, d), At(0, d), "Zamknij"});
+            push({Thick(tp), "VELMWALL", At(start, y), At(end, y), ""});
+            push({"VELMOBJECT", "P1", "!pick " + At((start + end) / 2, y - tp / 2), Num(w / 5)});
+        };
+        room();
+        push({Thick(ta), "VELMWALL", At(a, d + t / 2), At(a, d + 250), At(b, d + 250), At(b, d + t / 2), ""});
+        if (storey)
+            push({"!dialog 152 click 4", "VELMFSLAB", At(0, 0), At(w, 0), At(w + lean, d), At(0, d), "", ""});
+        ASSERT_EQ(run({"VELMWALL3D", ""}), RTNORM) << transcript();
+        if (storey) {
+            push({"VELMSETVAR", "SQPAV", "300"});
+            room();
+            ASSERT_EQ(run({"VELMWALL3D", ""}), RTNORM) << transcript();
+        }
+        const double roof = storey ? 600 : 300;
+        ASSERT_EQ(run({"!dialog 109 edit 104 \"30\" edit 105 \"10\" edit 106 \"" + Num(roof) +
+                           "\" radio 1027 click 4",
+                       "VELMHIPROOF", At(0, 0), At(w, 0), At(w + lean, d), At(0, d), ""}),
+                  RTNORM)
+            << transcript();
+        for (const double level : storey ? std::vector<double>{0, 300} : std::vector<double>{0})
+            ASSERT_EQ(run({"VELMSETVAR", "SQPAV", Num(level), "VELMVARW3D", ""}), RTNORM) << transcript();
+        EXPECT_EQ(OpenWalls(), "");
+        EXPECT_EQ(section_model::Open(modelSpace(), true), "");
+    }
+}
+
 // A thin partition across a room of thin walls under a hip roof with
 // girders (or across a storey above it, repeated below), one of its faces
 // meeting the south wall a few hundredths past where a girder crosses it

@@ -137,7 +137,11 @@ std::optional<FaceBehind> Behind(const DEFMURI& set, WallSegment* s, WallSegment
 // The pair to make for s and its partner p: when p overlaps a face on its
 // far side clearly more than s, s faces p across a room (a partition's face
 // beside a wall's inner face) and p's wall is p and that face, as had p
-// come first in the chain.
+// come first in the chain. Where that face stands farther from p than s
+// does, "clearly" is by more than s and p stand apart: a wall's end aslant
+// to it (at 45 degrees or steeper) leaves one face running past the other
+// by up to the wall's thickness, and the longer face then overlaps a face
+// across the room by that much more than its own partner.
 std::pair<WallSegment*, WallSegment*> PairFor(const DEFMURI& set, WallSegment* s, WallSegment* p) {
     const std::optional<Candidate> back = BestPartner(set, p);
     if (!back) return {s, p};
@@ -155,8 +159,9 @@ std::pair<WallSegment*, WallSegment*> PairFor(const DEFMURI& set, WallSegment* s
     double overlap = 0.0;
     if (!Overlap(set, *p, pLength, *s, SegmentRectangleId(*p), overlap)) return {s, p};
     const Candidate toS = Across(*p, pLength, s, overlap);
-    if (toS.across * back->across < 0.0 && back->overlap > overlap + SharedTolerance)
-        return {p, back->segment};
+    const double apart = std::fabs(toS.across);
+    const double clearly = std::fabs(back->across) < apart ? SharedTolerance : apart;
+    if (toS.across * back->across < 0.0 && back->overlap > overlap + clearly) return {p, back->segment};
     return {s, p};
 }
 
