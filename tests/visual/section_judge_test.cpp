@@ -1071,7 +1071,11 @@ TEST_F(CommandHouses, views_that_once_broke_the_limits_hold_them) {
 // girder onto the window's reveal leaves air over the girder, whose top is
 // outline there. And a stair's soffit crease passing behind a face in
 // front at a shallow slant, whose hair seen past the face's plane
-// swallowed the crease's seen part.
+// swallowed the crease's seen part. A plane a hair inside a wall's axis
+// by a corner, walls raised to a hip over a slab on their axes: the
+// crossing wall's raised half cut along its step, whose far end, seen
+// edge-on a hair aslant, lay within the tolerance of the cut and took its
+// place, inside the cap.
 TEST_F(CommandHouses, views_of_the_architects_houses_that_once_broke_the_limits_hold_them) {
     const std::pair<std::uint64_t, const char*> views[] = {{2815, "off a face (VELM2DOPENINGS_W$0 9) 1"},
                                                            {2847, "through a corner 0"},
@@ -1080,7 +1084,8 @@ TEST_F(CommandHouses, views_of_the_architects_houses_that_once_broke_the_limits_
                                                            {3079, "nearly along a face 1"},
                                                            {3079, "through a window by a corner at random"},
                                                            {3460, "through a stair's flight at random"},
-                                                           {3998, "through a stair's flight at random"}};
+                                                           {3998, "through a stair's flight at random"},
+                                                           {4855, "off a face (VELM2DOPENINGS_W$0 3) 0"}};
     for (const auto& [seed, plane] : views) {
         SCOPED_TRACE("house " + std::to_string(seed) + ", " + plane);
         const Sweep s = House(seed, 2, 10, plane, true);

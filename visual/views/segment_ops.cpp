@@ -95,6 +95,16 @@ void MergeDuplicateSegment(const ViewSegment& query, ViewSegment& kept, double t
     const bool queryWins =
         keptCut != queryCut ? queryCut : query.start.z + query.end.z < kept.start.z + kept.end.z;
     if (!queryWins) return;
+    // A cut edge lies on the plane, where the caps' outlines run; the edge
+    // it displaces may stand up to t off it in plan (a face's far end seen
+    // edge-on a hair aslant), and drawn there the cut would fall inside the
+    // cap it bounds. So the cut keeps its own plan ends.
+    if (queryCut && !keptCut) {
+        const Point3& start = reversed ? query.end : query.start;
+        const Point3& end = reversed ? query.start : query.end;
+        kept.start.x = start.x, kept.start.y = start.y;
+        kept.end.x = end.x, kept.end.y = end.y;
+    }
     kept.start.z = reversed ? query.end.z : query.start.z;
     kept.end.z = reversed ? query.start.z : query.end.z;
     kept.colour = query.colour;

@@ -362,6 +362,8 @@ void CSezione::AddSegment(Point3 start, Point3 end, int colour, int faceNumber, 
     segmentEnds->Sync(bucket, segmentBuckets[bucket]);
     if (ViewSegment* kept = segmentEnds->Find(bucket, *segment)) {
         MergeDuplicateSegment(*segment, *kept, minLength);
+        const Point3 keptEnds[2] = {kept->start, kept->end};
+        CellRange(kept->cellLow, kept->cellHigh, 2, keptEnds, unitLength);
         delete segment;
         return;
     }

@@ -9,7 +9,9 @@
 // walls are raised to, cut along the hip; walls thicker than the largest
 // wall thickness raised under a slab laid on their axes, thinner ones
 // under such a slab cut through a corner under the hip, and round a
-// girder coming down over a door; a curved wall raised beside a slab, cut
+// girder coming down over a door; walls raised to a hip over a slab on
+// their axes, cut a hair inside an axis by a corner nearly along the wall
+// (the crossing wall's step outlined); a curved wall raised beside a slab, cut
 // across the step of its top, and one bulging past a hip roof's eave, cut
 // where the eave crosses it; windows stacked on two storeys with their
 // tops closed, cut aslant by a jamb; a stair's side cut a hair inside it,
@@ -542,6 +544,70 @@ TEST_F(WallCutCaps, walls_raised_under_a_hip_cut_a_hair_off_the_hip_keep_their_t
     // Along the north-west hip, across the partition under it.
     for (const double turn : {0.004, -0.004, 0.3})
         ExpectCapped(100.0, 300.0, (135.0 + turn) * kDeg, "along the north-west hip " + std::to_string(turn));
+}
+
+// Rooms of walls 20 to 58 thick on their axes, turned at random, under a
+// slab laid on the axes and a hip roof on their outer faces pitched 0.66,
+// the walls raised to the roof with their tops closed: each wall's inner
+// half stops under the slab and its outer half rises to the roof, the
+// step between them standing on the axis. A plane over the slab a hair
+// inside a wall's axis by a corner, turned off the wall so little that the
+// crossing wall's step face, seen edge-on, has its far end within the
+// section's tolerance of its cut, either side: the cut between that wall's
+// raised half and the air over the slab is outline, drawn where it lies
+// and not where the far end does. Rooms 500 to 900 by 400 to 700.
+TEST_F(WallCutCaps, a_plane_nearly_along_a_wall_outlines_the_crossing_walls_raised_step) {
+    judge::Random random(4855);
+    outlineDrawn = true;
+    for (int room = 0; room < 4; ++room) {
+        const double wide = random.Uniform(500.0, 900.0), deep = random.Uniform(400.0, 700.0);
+        const double thick = random.Uniform(20.0, 58.0), eave = thick / 2.0,
+                     turn = random.Uniform(0.0, 2.0 * kPi);
+        const auto placed = [turn](double x, double y) {
+            return Point3{x * std::cos(turn) - y * std::sin(turn), x * std::sin(turn) + y * std::cos(turn),
+                          0.0};
+        };
+        const Point3 axes[4] = {placed(0.0, 0.0), placed(wide, 0.0), placed(wide, deep), placed(0.0, deep)};
+        const Point3 eaves[4] = {placed(-eave, -eave), placed(wide + eave, -eave),
+                                 placed(wide + eave, deep + eave), placed(-eave, deep + eave)};
+        SCOPED_TRACE("walls " + Num(thick) + " thick, room " + Num(wide) + " x " + Num(deep) + " turned " +
+                     Num(turn / kDeg));
+        Setup(true);
+        std::vector<std::string> points, roof;
+        for (int k = 0; k < 4; ++k) {
+            points.push_back(judged::At(axes[k].x, axes[k].y));
+            roof.push_back(judged::At(eaves[k].x, eaves[k].y));
+        }
+        Walls(thick, points, true);
+        std::vector<std::string> lines = {"!dialog 152 click 4", "VELMFSLAB"};
+        lines.insert(lines.end(), points.begin(), points.end());
+        lines.insert(lines.end(), {"", "", "VELMWALL3D", "",
+                                   "!dialog 109 edit 104 \"66.000\" edit 105 \"57.000\" edit 106 \"300.000\" "
+                                   "radio 1027 click 4",
+                                   "VELMHIPROOF"});
+        lines.insert(lines.end(), roof.begin(), roof.end());
+        lines.insert(lines.end(), {"", "VELMSETVAR", "SQPAV", "0", "VELMVARW3D", ""});
+        ASSERT_TRUE(Run(lines)) << transcript();
+        // Along wall k through the corner it shares with wall k + 1, a
+        // hair inside its axis there, where the raised half's cut turns
+        // round the corner's mitre; turned off the wall so that the far end
+        // of wall k + 1's step face lies 0.7 t to 0.95 t off its cut (t =
+        // 0.01), either side.
+        for (int k = 0; k < 4; ++k) {
+            const Point3& a = axes[k];
+            const Point3& c = axes[(k + 1) % 4];
+            const double along = std::atan2(c.y - a.y, c.x - a.x);
+            const double crossing = Distance2d(c, axes[(k + 2) % 4]);
+            for (const double side : {-1.0, 1.0}) {
+                const double into = random.Uniform(0.004, 0.008);
+                const double skew = side * random.Uniform(0.007, 0.0095) / crossing;
+                ExpectCapped(c.x - into * std::sin(along), c.y + into * std::cos(along), along + skew,
+                             "room " + std::to_string(room) + " along wall " + std::to_string(k) + " " +
+                                 std::to_string(into) + " inside, " + std::to_string(skew / kDeg) + " deg");
+            }
+        }
+        for (ZcDbObjectId id : modelSpace()) ZcDbObjectPointer<ZcDbEntity>(id, ZcDb::kForWrite)->erase();
+    }
 }
 
 TEST_F(WallCutCaps, the_section_model_closes_a_room_closed_by_a_curved_wall_with_a_window) {
