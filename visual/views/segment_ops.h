@@ -34,8 +34,8 @@ bool FindDuplicateSegment(const SectionSegment& query, SectionSegment* list, dou
 // The same for the segments of a view: of the two, the list keeps the one
 // nearer the viewer (the smaller sum of end depths) with its colour, face
 // and layer, but an edge on a cutting plane (negative colour) always wins
-// over an ordinary one, and keeps its own plan ends. With useCells, segments whose plan cells do not
-// meet the query's are passed by.
+// over an ordinary one, and keeps its own plan ends. With useCells,
+// segments whose plan cells do not meet the query's are passed by.
 bool FindDuplicateSegment(const ViewSegment& query, ViewSegment* list, double t, bool useCells);
 // The two steps of that search for whoever finds the candidates another
 // way: whether kept has the query's plan ends, and the settling of which
