@@ -43,6 +43,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -59,6 +60,7 @@
 #include "host/db/dbobjptr.h"
 #include "store/settings_store.h"
 #include "store/setup_slots.h"
+#include "visual/model3d/faces_near.h"
 #include "visual/model3d/raised_tops.h"
 #include "visual/model3d/scene_walk.h"
 #include "walls/graph/cfacciate.h"
@@ -453,7 +455,8 @@ WallClosing::WallClosing(const CFACCIATE& graph) {
     if (all.empty()) return;
     for (const OutlineNode* o = graph.outlines; o; o = o->next)
         if (std::optional<PlaneTops::Void> v = OpeningVoid(*o)) m_voids.push_back(std::move(*v));
-    findStubs(graph);
+    FacesNear near(graph.faces);
+    findStubs(graph, near);
     // A cell reaches across the thickest wall, so a short wall's other side
     // is among the cells next to its end.
     m_cell = std::max(
@@ -472,7 +475,7 @@ WallClosing::WallClosing(const CFACCIATE& graph) {
             for (std::int64_t y = cell(y0 - pad); y <= cell(y1 + pad); ++y) m_grid[key(x, y)].push_back(f);
     }
     findJunctions(graph);
-    findRevealRules(graph);
+    findRevealRules(graph, near);
     // Free ends, each paired with the nearest free end of another face
     // (nearer than a cell, and than the face's own length unless the other
     // face runs beside it: a wall shorter than it is thick), never one on
@@ -565,16 +568,38 @@ bool CutHeights(const WallFace& f, const OutlineNode& o, double& zmin, double& z
 
 }  // namespace
 
+// The old walk over every face beside the new one over the faces near:
+// every face passing the walk's test must be among the near ones.
+template <class Pass>
+void CheckNear(const WallFace* all, const std::vector<WallFace*>& near, Pass pass) {
+    for (const WallFace* f = all; f; f = f->next)
+        if (pass(*f) && std::find(near.begin(), near.end(), f) == near.end()) {
+            std::fprintf(stderr, "FacesNear missed a face %.9g,%.9g-%.9g,%.9g\n", f->start.x, f->start.y,
+                         f->end.x, f->end.y);
+            std::abort();
+        }
+    for (std::size_t i = 1; i < near.size(); ++i)
+        for (const WallFace* f = near[i]; f; f = f->next)
+            if (f == near[i - 1]) {
+                std::fprintf(stderr, "FacesNear out of order\n");
+                std::abort();
+            }
+}
+
 void LinkOpeningsBeyondSideEnds(CFACCIATE& graph) {
+    FacesNear near(graph.faces);
     for (OutlineNode* o = graph.outlines; o; o = o->next) {
         if (!StraightOpening(o)) continue;
         for (const auto& [p, q] : JambEnds(*o)) {
-            for (WallFace* f = graph.faces; f; f = f->next) {
-                if (IsOutlineLinked(*f, o) || Overlap(*f, p, q) <= SharedTolerance) continue;
+            const auto pass = [&, o](const WallFace& f) {
                 // A face holding both jamb ends knows the opening already.
-                if (OnFace(*f, p) && OnFace(*f, q)) continue;
-                LinkOutline(*f, o);
-            }
+                return !IsOutlineLinked(f, o) && Overlap(f, p, q) > SharedTolerance &&
+                       !(OnFace(f, p) && OnFace(f, q));
+            };
+            const std::vector<WallFace*> faces = near.Near(p, q);
+            CheckNear(graph.faces, faces, pass);
+            for (WallFace* f : faces)
+                if (pass(*f)) LinkOutline(*f, o);
         }
     }
 }
@@ -583,15 +608,20 @@ void PutEndsOnFacesTheyEndOn(CFACCIATE& graph) {
     // Farther off, the end is a partition a hair aslant, whose corners
     // stand off the line by the drawing, and its end is closed on its own.
     constexpr double kHair = 1e-5;
+    FacesNear near(graph.faces);
     for (WallFace* g = graph.faces; g; g = g->next) {
         if (g->isArc()) continue;
         for (Point3* e : {&g->start, &g->end}) {
             const Point3& other = e == &g->start ? g->end : g->start;
-            for (const WallFace* f = graph.faces; f; f = f->next) {
-                if (f == g || f->isArc() || !OnFaceLine(*f, *e) ||
-                    Distance2d(*e, f->start) <= SharedTolerance ||
-                    Distance2d(*e, f->end) <= SharedTolerance || OnLineOf(*f, other))
-                    continue;
+            const auto pass = [&](const WallFace& f) {
+                return &f != g && !f.isArc() && OnFaceLine(f, *e) &&
+                       Distance2d(*e, f.start) > SharedTolerance && Distance2d(*e, f.end) > SharedTolerance &&
+                       !OnLineOf(f, other);
+            };
+            const std::vector<WallFace*> faces = near.Near(*e);
+            CheckNear(graph.faces, faces, pass);
+            for (const WallFace* f : faces) {
+                if (!pass(*f)) continue;
                 const double len = Distance2d(f->start, f->end);
                 const double ux = (f->end.x - f->start.x) / len, uy = (f->end.y - f->start.y) / len;
                 const double t = (e->x - f->start.x) * ux + (e->y - f->start.y) * uy;
@@ -610,11 +640,11 @@ namespace {
 // ending at a window by a corner), the end of the piece before it, so the
 // stretch closes that wall's end and leaves the gap between the pieces
 // to the opening.
-Point3 NearestEndBetween(const CFACCIATE& graph, const WallFace& side, const Point3& jamb, const Point3& end,
-                         const Point3& p, const Point3& q) {
+Point3 NearestEndBetween(const std::vector<WallFace*>& faces, const WallFace& side, const Point3& jamb,
+                         const Point3& end, const Point3& p, const Point3& q) {
     Point3 from = jamb;
     double nearest = Distance2d(jamb, end);
-    for (const WallFace* g = graph.faces; g; g = g->next) {
+    for (const WallFace* g : faces) {
         if (g == &side || Overlap(*g, p, q) <= SharedTolerance) continue;
         for (const Point3& e : {g->start, g->end}) {
             const double d = Distance2d(e, end);
@@ -627,7 +657,7 @@ Point3 NearestEndBetween(const CFACCIATE& graph, const WallFace& side, const Poi
 
 }  // namespace
 
-void WallClosing::findStubs(const CFACCIATE& graph) {
+void WallClosing::findStubs(const CFACCIATE& graph, FacesNear& near) {
     for (const OutlineNode* o = graph.outlines; o; o = o->next) {
         if (!StraightOpening(o)) continue;
         for (const std::pair<Point3, Point3>& ends : JambEnds(*o)) {
@@ -635,18 +665,23 @@ void WallClosing::findStubs(const CFACCIATE& graph) {
             const Point3& q = ends.second;
             // Held by a side along the opening's cut (a crossing wall's
             // face through the point holds nothing of it).
-            const auto held = [&graph, &p, &q](const Point3& jamb) {
-                for (const WallFace* f = graph.faces; f; f = f->next)
-                    if (OnFace(*f, jamb) && ArePointsCollinear4Plan(f->start, f->end, p, q, SharedTolerance))
-                        return true;
-                return false;
+            const auto held = [&graph, &near, &p, &q](const Point3& jamb) {
+                const auto pass = [&](const WallFace& f) {
+                    return OnFace(f, jamb) && ArePointsCollinear4Plan(f.start, f.end, p, q, SharedTolerance);
+                };
+                const std::vector<WallFace*> faces = near.Near(jamb);
+                CheckNear(graph.faces, faces, pass);
+                return std::any_of(faces.begin(), faces.end(), [&](const WallFace* f) { return pass(*f); });
             };
+            const std::vector<WallFace*> along = near.Near(p, q);
+            CheckNear(graph.faces, along,
+                      [&](const WallFace& f) { return Overlap(f, p, q) > SharedTolerance; });
             bool overlapped = false;
             for (const auto& [jamb, other] : {std::pair{p, q}, std::pair{q, p}}) {
                 if (held(jamb)) continue;
                 // The side that the opening overlaps, and its end between
                 // the jamb and the other jamb.
-                for (const WallFace* f = graph.faces; f; f = f->next) {
+                for (const WallFace* f : along) {
                     if (Overlap(*f, p, q) <= SharedTolerance) continue;
                     overlapped = true;
                     const Point3 end =
@@ -656,11 +691,11 @@ void WallClosing::findStubs(const CFACCIATE& graph) {
                         continue;
                     double zmin, zmax;
                     if (CutHeights(*f, *o, zmin, zmax))
-                        m_stubs[f].push_back({NearestEndBetween(graph, *f, jamb, end, p, q), end, end, zmin,
+                        m_stubs[f].push_back({NearestEndBetween(along, *f, jamb, end, p, q), end, end, zmin,
                                               zmax, OpeningVoid(*o)});
                 }
             }
-            if (!overlapped && !held(p) && !held(q)) findStubPastEnd(graph, *o, p, q);
+            if (!overlapped && !held(p) && !held(q)) findStubPastEnd(graph, near, *o, p, q);
         }
     }
 }
@@ -670,14 +705,21 @@ void WallClosing::findStubs(const CFACCIATE& graph) {
 // crossing wall or past its outer face): the cut is closed from jamb to jamb by the side whose end
 // lies nearest before the jambs on their line, within reach of a wall's
 // thickness.
-void WallClosing::findStubPastEnd(const CFACCIATE& graph, const OutlineNode& o, const Point3& p,
-                                  const Point3& q) {
+void WallClosing::findStubPastEnd(const CFACCIATE& graph, FacesNear& near, const OutlineNode& o,
+                                  const Point3& p, const Point3& q) {
     const double reach = 2.0 * std::max({graph.maxWallThickness, Distance2d(o.jamb1->pt(), LastOf(o.jamb1)),
                                          Distance2d(o.jamb2->pt(), LastOf(o.jamb2))});
     const WallFace* best = nullptr;
     Point3 bestEnd, bestJamb, bestOther;
     double bestDist = reach;
-    for (const WallFace* f = graph.faces; f; f = f->next) {
+    const std::vector<WallFace*> faces = near.Near(p, q, reach);
+    CheckNear(graph.faces, faces, [&](const WallFace& f) {
+        if (f.isArc() || !ArePointsCollinear4Plan(f.start, f.end, p, q, SharedTolerance)) return false;
+        for (const Point3& jamb : {p, q})
+            if (std::min(Distance2d(f.start, jamb), Distance2d(f.end, jamb)) < reach) return true;
+        return false;
+    });
+    for (const WallFace* f : faces) {
         if (f->isArc() || !ArePointsCollinear4Plan(f->start, f->end, p, q, SharedTolerance)) continue;
         for (const auto& [jamb, other] : {std::pair{p, q}, std::pair{q, p}}) {
             const Point3 end = Distance2d(f->start, jamb) < Distance2d(f->end, jamb) ? f->start : f->end;
@@ -734,11 +776,15 @@ namespace {
 // Whether p ends the straight face `side` where another face ends aslant of
 // it and none runs on along its line: a corner, not a partition ending over
 // the side where it parts.
-bool AtOuterCorner(const CFACCIATE& graph, const WallFace& side, const Point3& p) {
+bool AtOuterCorner(const CFACCIATE& graph, FacesNear& near, const WallFace& side, const Point3& p) {
     if (side.isArc() || (!PointsEqual(side.start, p, false) && !PointsEqual(side.end, p, false)))
         return false;
     bool crossing = false;
-    for (const WallFace* f = graph.faces; f; f = f->next) {
+    const std::vector<WallFace*> faces = near.Near(p);
+    CheckNear(graph.faces, faces, [&](const WallFace& f) {
+        return &f != &side && !f.isArc() && (PointsEqual(f.start, p, false) || PointsEqual(f.end, p, false));
+    });
+    for (const WallFace* f : faces) {
         if (f == &side || f->isArc() || (!PointsEqual(f->start, p, false) && !PointsEqual(f->end, p, false)))
             continue;
         if (ArePointsCollinear4Plan(side.start, side.end, f->start, f->end, SharedTolerance)) return false;
@@ -756,15 +802,19 @@ bool AtOuterCorner(const CFACCIATE& graph, const WallFace& side, const Point3& p
 // not closed by a reveal. Right at an inner corner the jamb starts at the
 // end of its side but its far end stands inside the other side: the
 // corner's solid stands beside it, and it is closed.
-void WallClosing::findRevealRules(const CFACCIATE& graph) {
+void WallClosing::findRevealRules(const CFACCIATE& graph, FacesNear& near) {
     for (const OutlineNode* o = graph.outlines; o; o = o->next) {
         if (!StraightOpening(o)) continue;
         const Point3 a = o->jamb1->pt(), b = o->jamb2->pt(), mid{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0, a.z};
         for (const Point3& at : {mid, a}) {
             const WallFace* holder = nullptr;
-            for (const WallFace* f = graph.faces; f && !holder; f = f->next)
-                if (OnFace(*f, at) && ArePointsCollinear4Plan(f->start, f->end, a, b, SharedTolerance))
-                    holder = f;
+            const auto pass = [&](const WallFace& f) {
+                return OnFace(f, at) && ArePointsCollinear4Plan(f.start, f.end, a, b, SharedTolerance);
+            };
+            const std::vector<WallFace*> faces = near.Near(at);
+            CheckNear(graph.faces, faces, pass);
+            for (auto f = faces.begin(); f != faces.end() && !holder; ++f)
+                if (pass(**f)) holder = *f;
             if (holder) {
                 m_reveals.closers[o] = holder;
                 break;
@@ -772,14 +822,16 @@ void WallClosing::findRevealRules(const CFACCIATE& graph) {
         }
         for (const VertexNode* jamb : {o->jamb1, o->jamb2}) {
             const Point3 far = LastOf(jamb);
-            for (const WallFace* f = graph.faces; f; f = f->next)
-                if (OnFace(*f, far) && Distance2d(far, f->start) > SharedTolerance &&
-                    Distance2d(far, f->end) > SharedTolerance) {
-                    m_reveals.heldFar.push_back(jamb);
-                    break;
-                }
+            const auto pass = [&far](const WallFace& f) {
+                return OnFace(f, far) && Distance2d(far, f.start) > SharedTolerance &&
+                       Distance2d(far, f.end) > SharedTolerance;
+            };
+            const std::vector<WallFace*> faces = near.Near(far);
+            CheckNear(graph.faces, faces, pass);
+            if (std::any_of(faces.begin(), faces.end(), [&](const WallFace* f) { return pass(*f); }))
+                m_reveals.heldFar.push_back(jamb);
             if (const auto closer = m_reveals.closers.find(o);
-                closer != m_reveals.closers.end() && AtOuterCorner(graph, *closer->second, jamb->pt()))
+                closer != m_reveals.closers.end() && AtOuterCorner(graph, near, *closer->second, jamb->pt()))
                 m_reveals.atCorners.push_back(jamb);
         }
         double sill = 1e300, head = -1e300;
@@ -794,8 +846,13 @@ void WallClosing::findRevealRules(const CFACCIATE& graph) {
             if (DrawnByObject(drawn,
                               {{p.x, p.y, sill}, {q.x, q.y, sill}, {q.x, q.y, head}, {p.x, p.y, head}}))
                 continue;
-            for (const WallFace* f = graph.faces; f; f = f->next)
-                if (!IsOutlineLinked(*f, o) && Overlap(*f, p, q) > SharedTolerance) {
+            const auto pass = [&](const WallFace& f) {
+                return !IsOutlineLinked(f, o) && Overlap(f, p, q) > SharedTolerance;
+            };
+            const std::vector<WallFace*> faces = near.Near(p, q);
+            CheckNear(graph.faces, faces, pass);
+            for (const WallFace* f : faces)
+                if (pass(*f)) {
                     m_jambsAlong[f].push_back({Point3{p.x, p.y, sill}, Point3{q.x, q.y, head}});
                     m_reveals.alongFaces.push_back(jamb);
                 }

@@ -24,6 +24,7 @@
 #include "visual/model3d/raised_tops.h"
 
 class CFACCIATE;
+class FacesNear;
 struct WallFace;
 
 inline constexpr const char* kClosingFaceApp = "VELM12CAD$_$CHIUSURA3D-";
@@ -135,10 +136,11 @@ private:
         double zmin, zmax;
         std::optional<PlaneTops::Void> opening;
     };
-    void findStubs(const CFACCIATE& graph);
-    void findStubPastEnd(const CFACCIATE& graph, const OutlineNode& o, const Point3& p, const Point3& q);
+    void findStubs(const CFACCIATE& graph, FacesNear& near);
+    void findStubPastEnd(const CFACCIATE& graph, FacesNear& near, const OutlineNode& o, const Point3& p,
+                         const Point3& q);
     void findJunctions(const CFACCIATE& graph);
-    void findRevealRules(const CFACCIATE& graph);
+    void findRevealRules(const CFACCIATE& graph, FacesNear& near);
     void closeStubs(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
                     const PlaneTops* raised) const;
     void closeJunctions(const WallFace& face, const std::string& layer,
