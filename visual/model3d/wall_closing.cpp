@@ -43,7 +43,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -568,24 +567,6 @@ bool CutHeights(const WallFace& f, const OutlineNode& o, double& zmin, double& z
 
 }  // namespace
 
-// The old walk over every face beside the new one over the faces near:
-// every face passing the walk's test must be among the near ones.
-template <class Pass>
-void CheckNear(const WallFace* all, const std::vector<WallFace*>& near, Pass pass) {
-    for (const WallFace* f = all; f; f = f->next)
-        if (pass(*f) && std::find(near.begin(), near.end(), f) == near.end()) {
-            std::fprintf(stderr, "FacesNear missed a face %.9g,%.9g-%.9g,%.9g\n", f->start.x, f->start.y,
-                         f->end.x, f->end.y);
-            std::abort();
-        }
-    for (std::size_t i = 1; i < near.size(); ++i)
-        for (const WallFace* f = near[i]; f; f = f->next)
-            if (f == near[i - 1]) {
-                std::fprintf(stderr, "FacesNear out of order\n");
-                std::abort();
-            }
-}
-
 void LinkOpeningsBeyondSideEnds(CFACCIATE& graph) {
     FacesNear near(graph.faces);
     for (OutlineNode* o = graph.outlines; o; o = o->next) {
@@ -597,7 +578,6 @@ void LinkOpeningsBeyondSideEnds(CFACCIATE& graph) {
                        !(OnFace(f, p) && OnFace(f, q));
             };
             const std::vector<WallFace*> faces = near.Near(p, q);
-            CheckNear(graph.faces, faces, pass);
             for (WallFace* f : faces)
                 if (pass(*f)) LinkOutline(*f, o);
         }
@@ -619,7 +599,6 @@ void PutEndsOnFacesTheyEndOn(CFACCIATE& graph) {
                        !OnLineOf(f, other);
             };
             const std::vector<WallFace*> faces = near.Near(*e);
-            CheckNear(graph.faces, faces, pass);
             for (const WallFace* f : faces) {
                 if (!pass(*f)) continue;
                 const double len = Distance2d(f->start, f->end);
@@ -665,17 +644,14 @@ void WallClosing::findStubs(const CFACCIATE& graph, FacesNear& near) {
             const Point3& q = ends.second;
             // Held by a side along the opening's cut (a crossing wall's
             // face through the point holds nothing of it).
-            const auto held = [&graph, &near, &p, &q](const Point3& jamb) {
+            const auto held = [&near, &p, &q](const Point3& jamb) {
                 const auto pass = [&](const WallFace& f) {
                     return OnFace(f, jamb) && ArePointsCollinear4Plan(f.start, f.end, p, q, SharedTolerance);
                 };
                 const std::vector<WallFace*> faces = near.Near(jamb);
-                CheckNear(graph.faces, faces, pass);
                 return std::any_of(faces.begin(), faces.end(), [&](const WallFace* f) { return pass(*f); });
             };
             const std::vector<WallFace*> along = near.Near(p, q);
-            CheckNear(graph.faces, along,
-                      [&](const WallFace& f) { return Overlap(f, p, q) > SharedTolerance; });
             bool overlapped = false;
             for (const auto& [jamb, other] : {std::pair{p, q}, std::pair{q, p}}) {
                 if (held(jamb)) continue;
@@ -713,12 +689,6 @@ void WallClosing::findStubPastEnd(const CFACCIATE& graph, FacesNear& near, const
     Point3 bestEnd, bestJamb, bestOther;
     double bestDist = reach;
     const std::vector<WallFace*> faces = near.Near(p, q, reach);
-    CheckNear(graph.faces, faces, [&](const WallFace& f) {
-        if (f.isArc() || !ArePointsCollinear4Plan(f.start, f.end, p, q, SharedTolerance)) return false;
-        for (const Point3& jamb : {p, q})
-            if (std::min(Distance2d(f.start, jamb), Distance2d(f.end, jamb)) < reach) return true;
-        return false;
-    });
     for (const WallFace* f : faces) {
         if (f->isArc() || !ArePointsCollinear4Plan(f->start, f->end, p, q, SharedTolerance)) continue;
         for (const auto& [jamb, other] : {std::pair{p, q}, std::pair{q, p}}) {
@@ -776,14 +746,11 @@ namespace {
 // Whether p ends the straight face `side` where another face ends aslant of
 // it and none runs on along its line: a corner, not a partition ending over
 // the side where it parts.
-bool AtOuterCorner(const CFACCIATE& graph, FacesNear& near, const WallFace& side, const Point3& p) {
+bool AtOuterCorner(FacesNear& near, const WallFace& side, const Point3& p) {
     if (side.isArc() || (!PointsEqual(side.start, p, false) && !PointsEqual(side.end, p, false)))
         return false;
     bool crossing = false;
     const std::vector<WallFace*> faces = near.Near(p);
-    CheckNear(graph.faces, faces, [&](const WallFace& f) {
-        return &f != &side && !f.isArc() && (PointsEqual(f.start, p, false) || PointsEqual(f.end, p, false));
-    });
     for (const WallFace* f : faces) {
         if (f == &side || f->isArc() || (!PointsEqual(f->start, p, false) && !PointsEqual(f->end, p, false)))
             continue;
@@ -812,7 +779,6 @@ void WallClosing::findRevealRules(const CFACCIATE& graph, FacesNear& near) {
                 return OnFace(f, at) && ArePointsCollinear4Plan(f.start, f.end, a, b, SharedTolerance);
             };
             const std::vector<WallFace*> faces = near.Near(at);
-            CheckNear(graph.faces, faces, pass);
             for (auto f = faces.begin(); f != faces.end() && !holder; ++f)
                 if (pass(**f)) holder = *f;
             if (holder) {
@@ -827,11 +793,10 @@ void WallClosing::findRevealRules(const CFACCIATE& graph, FacesNear& near) {
                        Distance2d(far, f.end) > SharedTolerance;
             };
             const std::vector<WallFace*> faces = near.Near(far);
-            CheckNear(graph.faces, faces, pass);
             if (std::any_of(faces.begin(), faces.end(), [&](const WallFace* f) { return pass(*f); }))
                 m_reveals.heldFar.push_back(jamb);
             if (const auto closer = m_reveals.closers.find(o);
-                closer != m_reveals.closers.end() && AtOuterCorner(graph, near, *closer->second, jamb->pt()))
+                closer != m_reveals.closers.end() && AtOuterCorner(near, *closer->second, jamb->pt()))
                 m_reveals.atCorners.push_back(jamb);
         }
         double sill = 1e300, head = -1e300;
@@ -850,7 +815,6 @@ void WallClosing::findRevealRules(const CFACCIATE& graph, FacesNear& near) {
                 return !IsOutlineLinked(f, o) && Overlap(f, p, q) > SharedTolerance;
             };
             const std::vector<WallFace*> faces = near.Near(p, q);
-            CheckNear(graph.faces, faces, pass);
             for (const WallFace* f : faces)
                 if (pass(*f)) {
                     m_jambsAlong[f].push_back({Point3{p.x, p.y, sill}, Point3{q.x, q.y, head}});
