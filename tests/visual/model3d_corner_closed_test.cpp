@@ -457,6 +457,44 @@ TEST_F(CornerClosedTest, a_door_by_an_acute_corner_running_past_the_crossing_wal
         }
 }
 
+// The same door by an acute outer corner in walls 40 to 58 thick, with a
+// room of walls thicker than the largest wall thickness elsewhere on the
+// floor: that room alone is left to the section's tops and feet, and the
+// prism the door closes past the crossing wall's outer face keeps its
+// drawn foot, so the drawn walls round the door close by themselves.
+TEST_F(CornerClosedTest, a_door_by_an_acute_corner_keeps_its_foot_beside_a_room_too_thick_for_one) {
+    SetSettingReal(SetupVar::DISCMURO, 60.0);
+    for (const Making& m : {Making{true, false}, Making{true, true}})
+        for (int k = 0; k < 6; ++k) {
+            run({"_ERASE", "_ALL", ""});
+            const double w = std::round(Uniform(500, 800)), d = std::round(Uniform(400, 600));
+            const double t = Pick({40.0, 48.0, 54.0, 58.0}), thick = Pick({70.0, 82.0, 90.0});
+            const double skew = std::round(Uniform(100, 200)), vx = skew / std::hypot(skew, d),
+                         vy = d / std::hypot(skew, d);
+            // Near enough that the jamb's far end stands past the crossing
+            // wall.
+            const double s = std::round(Uniform(0, std::min(t * vx / vy, 20.0)) * 10) / 10;
+            SCOPED_TRACE(Name(m) + ": " + Num(w) + " x " + Num(d) + ", " + Num(t) + " thick, west wall " +
+                         Num(skew) + " aslant, a door " + Num(s) + " from the corner, a room " + Num(thick) +
+                         " thick");
+            const double far = w + 1500;
+            ASSERT_EQ(
+                run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w, d), At(skew, d), "Zamknij", Thick(thick),
+                     "VELMWALL", At(far, 0), At(far + 400, 0), At(far + 400, 300), At(far, 300), "Zamknij"}),
+                RTNORM)
+                << transcript();
+            const double cx = -t / 2 * (1 + vx) / vy, pick = cx + t * (1 + vx) / vy + s + 45;
+            ASSERT_EQ(run({"VELMOBJECT", "P1", "!pick " + At(pick, -t / 2), Num(s)}), RTNORM) << transcript();
+            ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+            Make(m, far + 400, d, t);
+            if (HasFatalFailure()) return;
+            auto open = closed_model::OpenEdges(section_model::detail::WallFaces(modelSpace()));
+            std::erase_if(open, [&](const closed_model::OpenEdge& e) { return e.a.x > far - 200; });
+            EXPECT_EQ(open.empty() ? "" : closed_model::Describe(open, 8), "");
+            EXPECT_EQ(section_model::Open(modelSpace(), true), "");
+        }
+}
+
 // A door by an acute outer corner in walls thicker than the largest wall
 // thickness, 0 to 30 from the corner of its outer face and so near that
 // its whole cut on the inner face lies past the inner corner, inside the

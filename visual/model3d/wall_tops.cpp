@@ -26,6 +26,7 @@
 #include "core/geometry/box_index.h"
 #include "core/geometry/host_geometry.h"
 #include "core/geometry/matrix4.h"
+#include "core/geometry/polygon.h"
 #include "core/geometry/ring_difference.h"
 #include "core/geometry/triangulate.h"
 #include "core/level_layers.h"
@@ -389,14 +390,17 @@ bool FaceBetween(const std::vector<const WallSegment*>& all, const WallSegment& 
 // The walls whose two faces stand farther apart than the largest wall
 // thickness: their faces, left without a partner, face each other across
 // more than `limit` with no other face between. Each is named once, by its
-// thickness and the line of one face, in one message. Returns whether any
-// was named.
-bool SayWallsTooThick(const DEFMURI& walls, const std::vector<const WallSegment*>& loose, double limit) {
+// thickness and the line of one face, in one message. Returns the plans of
+// those named.
+std::vector<std::array<Point3, 4>> SayWallsTooThick(const DEFMURI& walls,
+                                                    const std::vector<const WallSegment*>& loose,
+                                                    double limit) {
     std::vector<const WallSegment*> all = loose;
     for (const WallPair* p = walls.pairs; p; p = p->next)
         for (const WallSegment* s : {p->a, p->b})
             if (s) all.push_back(s);
     std::string names;
+    std::vector<std::array<Point3, 4>> plans;
     std::vector<bool> named(loose.size(), false);
     for (std::size_t i = 0; i < loose.size(); ++i) {
         const WallSegment& s = *loose[i];
@@ -423,16 +427,19 @@ bool SayWallsTooThick(const DEFMURI& walls, const std::vector<const WallSegment*
             std::snprintf(one, sizeof one, "%sgrubość %.4g wzdłuż %.4f,%.4f - %.4f,%.4f",
                           names.empty() ? "" : "; ", d, s.start.x, s.start.y, s.end.x, s.end.y);
             names += one;
+            Point3 ts, te;
+            Aligned(s, t, ts, te);
+            plans.push_back({s.start, s.end, te, ts});
             named[i] = named[j] = true;
             break;
         }
     }
-    if (names.empty()) return false;
+    if (names.empty()) return plans;
     zcutPrintf(
         "\nŚciany grubsze niż największa grubość ściany (DISCMURO = %.4g) nie mają zamknięcia górnego ani "
         "dolnego: %s.",
         limit, names.c_str());
-    return true;
+    return plans;
 }
 
 // The curved walls' faces, each by its centre and radius.
@@ -442,6 +449,11 @@ std::vector<std::pair<Point3, double>> CurvedWalls(const CFACCIATE& sides) {
         if (f->isArc()) out.push_back({f->arc.centre, f->arc.radius});
     return out;
 }
+
+// The gaps that neither share some area with a wall's plan nor have a
+// corner in it or on its border.
+std::vector<std::array<Point3, 4>> GapsMeetingNone(const std::vector<std::array<Point3, 4>>& gaps,
+                                                   const std::vector<std::array<Point3, 4>>& walls);
 
 }  // namespace
 
@@ -473,7 +485,8 @@ void GenWallTops(const std::string& layer, double elevation, double height, cons
     }
     walls.AddSegmentsFromFaces(&g);
     walls.PairSegments(false);
-    const bool tooThick = SayWallsTooThick(walls, JoinPiecesAcrossMouths(walls, merged), walls.wallDistance);
+    const std::vector<std::array<Point3, 4>> tooThick =
+        SayWallsTooThick(walls, JoinPiecesAcrossMouths(walls, merged), walls.wallDistance);
     // The floor's sides with their openings: where doors leave no foot, and
     // the free-standing pieces too short for a wall pair, closed whole.
     CFACCIATE sides;
@@ -520,13 +533,13 @@ void GenWallTops(const std::string& layer, double elevation, double height, cons
     }
     // A wall too thick for a foot holds no plan here: what of a gap lies
     // in it would seem past the walls. The section's model pairs such walls
-    // and takes in the foot past them instead.
-    if (!tooThick) {
-        std::vector<std::array<Point3, 4>> holes;
-        for (const FloorGap& g : floorGaps) holes.push_back({g.a1, g.a2, g.b2, g.b1});
-        std::vector<OwnedList<VertexNode>> past = GapsPastWalls(plans, elevation, holes, curved);
-        EmitFlat(layer, past, elevation);
-    }
+    // and takes in the foot past them instead; the gaps meeting none of
+    // them, in the floor's other walls, keep theirs here.
+    std::vector<std::array<Point3, 4>> holes;
+    for (const FloorGap& g : floorGaps) holes.push_back({g.a1, g.a2, g.b2, g.b1});
+    std::vector<OwnedList<VertexNode>> past =
+        GapsPastWalls(plans, elevation, GapsMeetingNone(holes, tooThick), curved);
+    EmitFlat(layer, past, elevation);
     if (raised) raised->CloseSteps(layer);
     g.Clear();
 }
@@ -711,6 +724,24 @@ std::vector<OwnedList<VertexNode>> Shared(const VertexNode* a, const VertexNode*
     std::vector<OwnedList<VertexNode>> out;
     for (RingLoop& loop : RingBoolean(a, b, SharedTolerance).Trace(RingOperation::kIntersection))
         if (RingSignedArea2(loop.ring.get()) > SharedTolerance) out.push_back(std::move(loop.ring));
+    return out;
+}
+
+std::vector<std::array<Point3, 4>> GapsMeetingNone(const std::vector<std::array<Point3, 4>>& gaps,
+                                                   const std::vector<std::array<Point3, 4>>& walls) {
+    std::vector<std::array<Point3, 4>> out;
+    for (const std::array<Point3, 4>& gap : gaps) {
+        const OwnedList<VertexNode> gapRing = QuadRing(gap, 0.0);
+        const bool meets = std::any_of(walls.begin(), walls.end(), [&](const std::array<Point3, 4>& w) {
+            const OwnedList<VertexNode> ring = QuadRing(w, 0.0);
+            return !Shared(gapRing.get(), ring.get()).empty() ||
+                   std::any_of(gap.begin(), gap.end(), [&](const Point3& p) {
+                       return PointAgainstRing({p.x, p.y, 0.0}, ring.get(), SharedTolerance) !=
+                              kOutsidePolygon;
+                   });
+        });
+        if (!meets) out.push_back(gap);
+    }
     return out;
 }
 
