@@ -1075,7 +1075,10 @@ TEST_F(CommandHouses, views_that_once_broke_the_limits_hold_them) {
 // by a corner, walls raised to a hip over a slab on their axes: the
 // crossing wall's raised half cut along its step, whose far end, seen
 // edge-on a hair aslant, lay within the tolerance of the cut and took its
-// place, inside the cap.
+// place, inside the cap. A plane through a landing stair's inner corner,
+// where the landing's riser ended a hair short of the side's corner: the
+// sides' faces and the treads' stood that hair apart, and the slit left
+// the stair's cut open.
 TEST_F(CommandHouses, views_of_the_architects_houses_that_once_broke_the_limits_hold_them) {
     const std::pair<std::uint64_t, const char*> views[] = {{2815, "off a face (VELM2DOPENINGS_W$0 9) 1"},
                                                            {2847, "through a corner 0"},
@@ -1085,7 +1088,8 @@ TEST_F(CommandHouses, views_of_the_architects_houses_that_once_broke_the_limits_
                                                            {3079, "through a window by a corner at random"},
                                                            {3460, "through a stair's flight at random"},
                                                            {3998, "through a stair's flight at random"},
-                                                           {4855, "off a face (VELM2DOPENINGS_W$0 3) 0"}};
+                                                           {4855, "off a face (VELM2DOPENINGS_W$0 3) 0"},
+                                                           {5227, "through a corner 0"}};
     for (const auto& [seed, plane] : views) {
         SCOPED_TRACE("house " + std::to_string(seed) + ", " + plane);
         const Sweep s = House(seed, 2, 10, plane, true);
