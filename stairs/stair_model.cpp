@@ -24,13 +24,19 @@ double Cross2d(const Point3& o, const Point3& a, const Point3& b) {
 }
 
 // Plan crossing of the infinite line l with the segment p-q; none when
-// parallel or off the segment.
+// parallel or off the segment. A crossing at the segment's end is that end
+// itself: a riser through a side's corner (a landing's, where the flight
+// turns) crosses a hair off it, and the side's faces, built on the corner,
+// would stand that hair apart from the tread's and the riser's and leave
+// the structure open along the corner.
 std::optional<Point3> LineCrossesSegment(const StairLine& l, const Point3& p, const Point3& q) {
     Point3 x;
     if (!IntersectLines(l, {p, q}, x)) return std::nullopt;
     const double len = Distance2d(p, q);
     if (len < GeomEpsilon) return std::nullopt;
     if (std::fabs(Distance2d(p, x) + Distance2d(x, q) - len) > SharedTolerance) return std::nullopt;
+    for (const Point3* end : {&p, &q})
+        if (Distance2d(*end, x) < SharedTolerance) return Point3{end->x, end->y, x.z};
     return x;
 }
 

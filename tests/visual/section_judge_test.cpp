@@ -662,6 +662,57 @@ TEST_F(SectionJudge, straight_and_landing_stairs_are_outlined_cut_along_and_acro
         }
 }
 
+// Landing stairs turning left and right, laid at random headings, their
+// first flight whole treads long so that a riser stands at the landing's
+// inner corner, cut by planes through that corner at random angles, both
+// ways: the riser ends on the side's corner, and the cut through it is
+// closed and capped (it ended a hair short, and the slit between the
+// sides' faces and the treads' left the cut open).
+TEST_F(SectionJudge, landing_stairs_at_random_headings_are_capped_through_the_landing_s_inner_corner) {
+    judge::Random random(5227);
+    for (int n = 0; n < 16; ++n) {
+        const double heading = random.Uniform(0.0, 2.0 * kPi), side = n % 2 == 0 ? 1.0 : -1.0;
+        const double width = 92.0;
+        const Point3 start{random.Uniform(1000.0, 2000.0), random.Uniform(-500.0, 500.0), 0.0};
+        const Point3 flightEnd = PolarPoint(start, heading, 28.0 * (5 + n % 4));
+        const Point3 landing = PolarPoint(flightEnd, heading, width);
+        const Point3 top = PolarPoint(landing, heading + side * kPi / 2.0, 170.0);
+        const Point3 corner = PolarPoint(flightEnd, heading + side * kPi / 2.0, width / 2.0);
+        const auto at = [](const Point3& p) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.6f,%.6f", p.x, p.y);
+            return std::string(text);
+        };
+        SCOPED_TRACE("stair " + std::to_string(n) + " from " + at(start) + " heading " +
+                     std::to_string(heading));
+        Answer({"226 radio 1170 edit 1158 \"300\" edit 1180 \"300\" ok"});
+        ASSERT_EQ(RunLines({"VELMSTAIRDEF", "Szerokość", "92.000", "Stopień", "28", at(start), at(flightEnd),
+                            "Półpiętro", at(landing), "Kondygnacja", at(top), "Utwórz"}),
+                  RTNORM)
+            << transcript();
+        // Through each of the model's corners there, as the view through a
+        // corner of a face is taken.
+        std::vector<Point3> corners;
+        for (const judge::Solid& solid : Solids())
+            for (const Face3D& f : solid.faces)
+                for (const Point3& c : f.c)
+                    if (Distance2d(c, corner) < 1e-3 &&
+                        std::none_of(corners.begin(), corners.end(),
+                                     [&c](const Point3& o) { return o.x == c.x && o.y == c.y; }))
+                        corners.push_back({c.x, c.y, 0.0});
+        EXPECT_FALSE(corners.empty()) << "no corner of the model at the landing's inner corner";
+        std::vector<Plane> planes;
+        for (std::size_t k = 0; k < corners.size() * 4; ++k) {
+            const double angle = random.Uniform(0.0, 2.0 * kPi);
+            const std::string what = "through the corner " + std::to_string(k);
+            planes.push_back({corners[k % corners.size()], angle, false, what});
+            planes.push_back({corners[k % corners.size()], angle + kPi, false, what + " (seen back)"});
+        }
+        Hold(Run(planes));
+        for (ZcDbObjectId id : modelSpace()) ZcDbObjectPointer<ZcDbEntity>(id, ZcDb::kForWrite)->erase();
+    }
+}
+
 TEST_F(SectionJudge, a_gable_house_with_a_lean_to_and_a_slab_into_its_gable_is_capped_at_random_planes) {
     GableHouse();
     if (HasFatalFailure()) return;
@@ -1075,7 +1126,10 @@ TEST_F(CommandHouses, views_that_once_broke_the_limits_hold_them) {
 // by a corner, walls raised to a hip over a slab on their axes: the
 // crossing wall's raised half cut along its step, whose far end, seen
 // edge-on a hair aslant, lay within the tolerance of the cut and took its
-// place, inside the cap.
+// place, inside the cap. A plane through a landing stair's inner corner,
+// where the landing's riser ended a hair short of the side's corner: the
+// sides' faces and the treads' stood that hair apart, and the slit left
+// the stair's cut open.
 TEST_F(CommandHouses, views_of_the_architects_houses_that_once_broke_the_limits_hold_them) {
     const std::pair<std::uint64_t, const char*> views[] = {{2815, "off a face (VELM2DOPENINGS_W$0 9) 1"},
                                                            {2847, "through a corner 0"},
@@ -1085,7 +1139,8 @@ TEST_F(CommandHouses, views_of_the_architects_houses_that_once_broke_the_limits_
                                                            {3079, "through a window by a corner at random"},
                                                            {3460, "through a stair's flight at random"},
                                                            {3998, "through a stair's flight at random"},
-                                                           {4855, "off a face (VELM2DOPENINGS_W$0 3) 0"}};
+                                                           {4855, "off a face (VELM2DOPENINGS_W$0 3) 0"},
+                                                           {5227, "through a corner 0"}};
     for (const auto& [seed, plane] : views) {
         SCOPED_TRACE("house " + std::to_string(seed) + ", " + plane);
         const Sweep s = House(seed, 2, 10, plane, true);
