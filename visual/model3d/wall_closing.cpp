@@ -571,16 +571,12 @@ void LinkOpeningsBeyondSideEnds(CFACCIATE& graph) {
     FacesNear near(graph.faces);
     for (OutlineNode* o = graph.outlines; o; o = o->next) {
         if (!StraightOpening(o)) continue;
-        for (const auto& [p, q] : JambEnds(*o)) {
-            const auto pass = [&, o](const WallFace& f) {
+        for (const auto& [p, q] : JambEnds(*o))
+            for (WallFace* f : near.Near(p, q))
                 // A face holding both jamb ends knows the opening already.
-                return !IsOutlineLinked(f, o) && Overlap(f, p, q) > SharedTolerance &&
-                       !(OnFace(f, p) && OnFace(f, q));
-            };
-            const std::vector<WallFace*> faces = near.Near(p, q);
-            for (WallFace* f : faces)
-                if (pass(*f)) LinkOutline(*f, o);
-        }
+                if (!IsOutlineLinked(*f, o) && Overlap(*f, p, q) > SharedTolerance &&
+                    !(OnFace(*f, p) && OnFace(*f, q)))
+                    LinkOutline(*f, o);
     }
 }
 
