@@ -589,14 +589,11 @@ void PutEndsOnFacesTheyEndOn(CFACCIATE& graph) {
         if (g->isArc()) continue;
         for (Point3* e : {&g->start, &g->end}) {
             const Point3& other = e == &g->start ? g->end : g->start;
-            const auto pass = [&](const WallFace& f) {
-                return &f != g && !f.isArc() && OnFaceLine(f, *e) &&
-                       Distance2d(*e, f.start) > SharedTolerance && Distance2d(*e, f.end) > SharedTolerance &&
-                       !OnLineOf(f, other);
-            };
-            const std::vector<WallFace*> faces = near.Near(*e);
-            for (const WallFace* f : faces) {
-                if (!pass(*f)) continue;
+            for (const WallFace* f : near.Near(*e)) {
+                if (f == g || f->isArc() || !OnFaceLine(*f, *e) ||
+                    Distance2d(*e, f->start) <= SharedTolerance ||
+                    Distance2d(*e, f->end) <= SharedTolerance || OnLineOf(*f, other))
+                    continue;
                 const double len = Distance2d(f->start, f->end);
                 const double ux = (f->end.x - f->start.x) / len, uy = (f->end.y - f->start.y) / len;
                 const double t = (e->x - f->start.x) * ux + (e->y - f->start.y) * uy;
@@ -641,11 +638,10 @@ void WallClosing::findStubs(const CFACCIATE& graph, FacesNear& near) {
             // Held by a side along the opening's cut (a crossing wall's
             // face through the point holds nothing of it).
             const auto held = [&near, &p, &q](const Point3& jamb) {
-                const auto pass = [&](const WallFace& f) {
-                    return OnFace(f, jamb) && ArePointsCollinear4Plan(f.start, f.end, p, q, SharedTolerance);
-                };
-                const std::vector<WallFace*> faces = near.Near(jamb);
-                return std::any_of(faces.begin(), faces.end(), [&](const WallFace* f) { return pass(*f); });
+                for (const WallFace* f : near.Near(jamb))
+                    if (OnFace(*f, jamb) && ArePointsCollinear4Plan(f->start, f->end, p, q, SharedTolerance))
+                        return true;
+                return false;
             };
             const std::vector<WallFace*> along = near.Near(p, q);
             bool overlapped = false;
@@ -771,12 +767,11 @@ void WallClosing::findRevealRules(const CFACCIATE& graph, FacesNear& near) {
         const Point3 a = o->jamb1->pt(), b = o->jamb2->pt(), mid{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0, a.z};
         for (const Point3& at : {mid, a}) {
             const WallFace* holder = nullptr;
-            const auto pass = [&](const WallFace& f) {
-                return OnFace(f, at) && ArePointsCollinear4Plan(f.start, f.end, a, b, SharedTolerance);
-            };
-            const std::vector<WallFace*> faces = near.Near(at);
-            for (auto f = faces.begin(); f != faces.end() && !holder; ++f)
-                if (pass(**f)) holder = *f;
+            for (const WallFace* f : near.Near(at))
+                if (OnFace(*f, at) && ArePointsCollinear4Plan(f->start, f->end, a, b, SharedTolerance)) {
+                    holder = f;
+                    break;
+                }
             if (holder) {
                 m_reveals.closers[o] = holder;
                 break;
@@ -784,13 +779,12 @@ void WallClosing::findRevealRules(const CFACCIATE& graph, FacesNear& near) {
         }
         for (const VertexNode* jamb : {o->jamb1, o->jamb2}) {
             const Point3 far = LastOf(jamb);
-            const auto pass = [&far](const WallFace& f) {
-                return OnFace(f, far) && Distance2d(far, f.start) > SharedTolerance &&
-                       Distance2d(far, f.end) > SharedTolerance;
-            };
-            const std::vector<WallFace*> faces = near.Near(far);
-            if (std::any_of(faces.begin(), faces.end(), [&](const WallFace* f) { return pass(*f); }))
-                m_reveals.heldFar.push_back(jamb);
+            for (const WallFace* f : near.Near(far))
+                if (OnFace(*f, far) && Distance2d(far, f->start) > SharedTolerance &&
+                    Distance2d(far, f->end) > SharedTolerance) {
+                    m_reveals.heldFar.push_back(jamb);
+                    break;
+                }
             if (const auto closer = m_reveals.closers.find(o);
                 closer != m_reveals.closers.end() && AtOuterCorner(near, *closer->second, jamb->pt()))
                 m_reveals.atCorners.push_back(jamb);
@@ -807,12 +801,8 @@ void WallClosing::findRevealRules(const CFACCIATE& graph, FacesNear& near) {
             if (DrawnByObject(drawn,
                               {{p.x, p.y, sill}, {q.x, q.y, sill}, {q.x, q.y, head}, {p.x, p.y, head}}))
                 continue;
-            const auto pass = [&](const WallFace& f) {
-                return !IsOutlineLinked(f, o) && Overlap(f, p, q) > SharedTolerance;
-            };
-            const std::vector<WallFace*> faces = near.Near(p, q);
-            for (const WallFace* f : faces)
-                if (pass(*f)) {
+            for (const WallFace* f : near.Near(p, q))
+                if (!IsOutlineLinked(*f, o) && Overlap(*f, p, q) > SharedTolerance) {
                     m_jambsAlong[f].push_back({Point3{p.x, p.y, sill}, Point3{q.x, q.y, head}});
                     m_reveals.alongFaces.push_back(jamb);
                 }
