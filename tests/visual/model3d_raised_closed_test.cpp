@@ -1062,6 +1062,50 @@ TEST_F(RaisedClosedTest, with_the_tops_open_the_sections_tops_follow_a_side_runn
     }
 }
 
+// A thin partition from the south wall's inner side to a free end, square
+// or leaning away from a girder crossing the wall, one of its faces
+// meeting the wall under two tenths past the girder's side, the tops
+// closed. The wall's inner side ends there, its last stretch past the
+// girder within the contour's reach, so it takes the girder's foot, while
+// the wall runs on under the pitch: the drawn top, parted where the side
+// ends, stands on the side's top there and steps up to the pitch at the
+// partition's face; the walls close, and the section's model with them.
+TEST_F(RaisedClosedTest, a_partition_meeting_a_wall_just_past_a_girders_side_leaves_the_closed_walls_closed) {
+    for (int house = 0; house < 6; ++house) {
+        run({"_ERASE", "_ALL", "", "VELMSETVAR", "SQPAV", "0"});
+        const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
+        const double slope = std::round(Uniform(25, 40)), overhang = std::round(Uniform(20, 45));
+        const double t = std::round(Uniform(5, 12)), tp = std::round(Uniform(8, 14));
+        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
+        if (HasFatalFailure()) return;
+        std::vector<double> girders = GirdersAcrossTheSouthWall(w, t);
+        std::erase_if(girders, [&](double g) { return g < t + 80 || g + 10 > w - t - 80; });
+        ASSERT_FALSE(girders.empty()) << transcript();
+        const double g = girders[std::uniform_int_distribution<std::size_t>(0, girders.size() - 1)(rng)];
+        // The west face just past the girder's east side, the partition
+        // leaning east, or the east face just short of its west side.
+        const bool east = house % 2 == 0;
+        const double off = Uniform(0.02, 0.18), turn = house % 3 == 0 ? 0.0 : Uniform(5, 25);
+        const double a = (east ? turn : -turn) * std::numbers::pi / 180, half = tp / 2 / std::cos(a);
+        const double x = east ? g + 10 + off + half : g - off - half, length = Uniform(150, 250);
+        // Typed to the hundred-thousandth: the face lies within a tenth of
+        // the girder's side.
+        const auto exact = [](double px, double py) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.5f,%.5f", px, py);
+            return std::string(text);
+        };
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t) + " " +
+                     Num(tp) + " " + Num(g) + " " + exact(x, off) + " " + Num(turn));
+        ASSERT_EQ(run({Thick(tp), "VELMWALL", exact(x, t / 2),
+                       exact(x + length * std::sin(a), t / 2 + length * std::cos(a)), "", "VELMVARW3D", ""}),
+                  RTNORM)
+            << transcript();
+        EXPECT_EQ(OpenWalls(), "");
+        EXPECT_EQ(section_model::Open(modelSpace(), true), "");
+    }
+}
+
 // A room closed by a thick curved wall, its slab (laid on the walls'
 // axes) and a hip roof each covering the curve in part, the tops open:
 // where the roof's edge crosses the curve aslant a step of its inner side

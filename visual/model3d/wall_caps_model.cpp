@@ -264,32 +264,37 @@ std::vector<FaceEnd> SideFaceEnds(const CFACCIATE& sides, const Side& a, const S
     return out;
 }
 
+}  // namespace
+
+void PartedRaisedTop(PlaneTops& raised, const CFACCIATE* sides, const std::array<Point3, 2>& sideA,
+                     const std::array<Point3, 2>& sideB, const PlaneTops::FaceMaker& make) {
+    const Side a{sideA[0], sideA[1]}, b{sideB[0], sideB[1]};
+    std::vector<FaceEnd> ends = sides ? SideFaceEnds(*sides, a, b) : std::vector<FaceEnd>{};
+    ends.insert(ends.begin(), {a.s, b.s, true, true});
+    ends.push_back({a.e, b.e, true, true});
+    // The face of one side round the part from ends[k] to ends[k + 1].
+    const auto faceOf = [&ends](std::size_t k, bool onA) {
+        const auto ending = [onA](const FaceEnd& f) { return onA ? f.endsA : f.endsB; };
+        const auto at = [onA](const FaceEnd& f) { return onA ? f.onA : f.onB; };
+        std::size_t from = k, to = k + 1;
+        while (!ending(ends[from])) --from;
+        while (!ending(ends[to])) ++to;
+        return std::array<Point3, 2>{at(ends[from]), at(ends[to])};
+    };
+    for (std::size_t k = 0; k + 1 < ends.size(); ++k)
+        raised.CapUnder({ends[k].onA, ends[k + 1].onA, ends[k + 1].onB, ends[k].onB},
+                        {faceOf(k, true), faceOf(k, false)}, make);
+}
+
+namespace {
+
 // The top of one wall pair: on the covering planes as the 3D command
-// makes it there (both sides raised under them), at the first side's own
-// top otherwise. Raised while the drawing has no tops (`sides` given), it
-// is parted where a side's drawn faces end: each face takes its top's
-// planes over the middles of its own stretches, and the top along it must
-// take the same, over the stretches of the face, not of the part: where
-// only the other side ends a face the side runs on past the part. A drawn
-// top is made whole, and the one here must lie on it.
+// makes it there (both sides raised under them, parted as the drawn top
+// is, see PartedRaisedTop), at the first side's own top otherwise.
 void PairTop(const Side& a, const Side& b, PlaneTops* raised, const CFACCIATE* sides,
              std::vector<Face>& out) {
     if (raised && a.underPlanes && b.underPlanes) {
-        std::vector<FaceEnd> ends = sides ? SideFaceEnds(*sides, a, b) : std::vector<FaceEnd>{};
-        ends.insert(ends.begin(), {a.s, b.s, true, true});
-        ends.push_back({a.e, b.e, true, true});
-        // The face of one side round the part from ends[k] to ends[k + 1].
-        const auto faceOf = [&ends](std::size_t k, bool onA) {
-            const auto ending = [onA](const FaceEnd& f) { return onA ? f.endsA : f.endsB; };
-            const auto at = [onA](const FaceEnd& f) { return onA ? f.onA : f.onB; };
-            std::size_t from = k, to = k + 1;
-            while (!ending(ends[from])) --from;
-            while (!ending(ends[to])) ++to;
-            return std::array<Point3, 2>{at(ends[from]), at(ends[to])};
-        };
-        for (std::size_t k = 0; k + 1 < ends.size(); ++k)
-            raised->CapUnder({ends[k].onA, ends[k + 1].onA, ends[k + 1].onB, ends[k].onB},
-                             {faceOf(k, true), faceOf(k, false)}, Collect(out));
+        PartedRaisedTop(*raised, sides, {a.s, a.e}, {b.s, b.e}, Collect(out));
         return;
     }
     const double z[4] = {a.topZ, a.topZ, a.topZ, a.topZ};
@@ -645,9 +650,8 @@ bool FloorCaps(double level, std::vector<Face>& out) {
     if (raised) raised->Voids(OpeningVoids(sides));
     PlaneTops* onPlanes = raised ? &*raised : nullptr;
     const std::vector<std::array<Point3, 4>> openings = FloorOpenings(sides, level);
-    const bool drawnTops = SettingInt(SetupVar::CHIUSURA_SUP) != 0;
     for (const WallPair* p = walls.pairs; p; p = p->next)
-        if (p->a && p->b) PairCaps(*p, level, onPlanes, drawnTops ? nullptr : &sides, openings, out);
+        if (p->a && p->b) PairCaps(*p, level, onPlanes, &sides, openings, out);
     FeetPastWalls(walls.pairs, pieces, sides, level, openings, out);
     for (const Face& piece : pieces) {
         if (HeldByPair(walls.pairs, piece)) continue;

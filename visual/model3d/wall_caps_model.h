@@ -9,9 +9,9 @@
 // floor); a wall's top runs from one side's top to the other's, at the
 // wall line's own top, or, for sides made under the covering slabs, on
 // the planes as the 3D command lays a raised top there, so that the top
-// follows the sides' own tops as they were raised (while the drawing has
-// no tops, parted where a side's drawn faces end, as each face is raised
-// over its own stretches); its foot lies at the floor's elevation but
+// follows the sides' own tops as they were raised (parted where a side's
+// drawn faces end, as each face is raised over its own stretches, and as
+// the drawn tops are); its foot lies at the floor's elevation but
 // where an opening reaching the floor leaves no wall. Free-standing
 // pieces too short to pair are closed whole, their sides left alone by the
 // pairing. A curved wall gets the top and foot its drawn tops would have,
@@ -40,6 +40,9 @@
 #include <vector>
 
 #include "core/geometry/geom_basic.h"
+#include "visual/model3d/raised_tops.h"
+
+class CFACCIATE;
 
 struct ModelledWallCaps {
     // The floors (elevations) whose walls carry the module's mark and got
@@ -54,6 +57,18 @@ struct ModelledWallCaps {
     // a drawn one is the same face, taken once.
     bool cancelsDrawn = false;
 };
+
+// The raised top of the wall between the side lines a and b (b's ends
+// facing a's), parted across the wall wherever a face of `sides` along
+// either side ends inside it. A face's top takes its planes over the
+// middles of its own stretches, and so must the top along it: over the
+// stretches of the face, not of the part, and where only the other side
+// ends a face the side runs on past the part. Where a face ends a little
+// past a contour (a partition meeting the wall a hair past a girder's
+// side) the face's short last stretch takes the plane that contour bounds,
+// and the part beside it stands there too, stepping up at the face's end.
+void PartedRaisedTop(PlaneTops& raised, const CFACCIATE* sides, const std::array<Point3, 2>& a,
+                     const std::array<Point3, 2>& b, const PlaneTops::FaceMaker& make);
 
 // The tops and feet of the walls of every floor the module made in 3D.
 ModelledWallCaps ModuleWallTopsAndFeet();

@@ -42,6 +42,7 @@
 #include "visual/model3d/arc_closing.h"
 #include "visual/model3d/arc_sides.h"
 #include "visual/model3d/raised_tops.h"
+#include "visual/model3d/wall_caps_model.h"
 #include "visual/model3d/wall_closing.h"
 #include "visual/model3d/wall_sides.h"
 #include "walls/graph/cfacciate.h"
@@ -95,6 +96,15 @@ void Quad(const std::string& layer, const Point3& a0, const Point3& a1, const Po
     zcdbEntMake(list.get());
 }
 
+// A face through the four corners at their own heights.
+void Corners(const std::string& layer, const std::vector<Point3>& c) {
+    const ads_point p0{c[0].x, c[0].y, c[0].z}, p1{c[1].x, c[1].y, c[1].z};
+    const ads_point p2{c[2].x, c[2].y, c[2].z}, p3{c[3].x, c[3].y, c[3].z};
+    const host::ResbufList list(
+        zcutBuildList(RTDXF0, "3DFACE", 8, layer.c_str(), 62, 256, 10, p0, 11, p1, 12, p2, 13, p3, 0));
+    zcdbEntMake(list.get());
+}
+
 // The second segment's ends in the first's direction.
 void Aligned(const WallSegment& a, const WallSegment& b, Point3& bs, Point3& be) {
     bs = b.start, be = b.end;
@@ -110,12 +120,15 @@ bool OwnHeight(const WallSegment& s) {
 }
 
 // The cap at the top of the first segment's face, or, when the sides were
-// raised under planes, on the planes as their tops are.
-void Cap(const std::string& layer, const WallSegment& a, const WallSegment& b, PlaneTops* raised) {
+// raised under planes, on the planes as their tops are, parted where the
+// sides' faces end (see PartedRaisedTop).
+void Cap(const std::string& layer, const WallSegment& a, const WallSegment& b, PlaneTops* raised,
+         const CFACCIATE& sides) {
     Point3 bs, be;
     Aligned(a, b, bs, be);
     if (raised && !OwnHeight(a) && !OwnHeight(b))
-        raised->Cap(layer, {a.start, a.end, be, bs});
+        PartedRaisedTop(*raised, &sides, {a.start, a.end}, {bs, be},
+                        [&layer](const std::vector<Point3>& c) { Corners(layer, c); });
     else
         Quad(layer, a.start, a.end, be, bs, a.topZ);
 }
@@ -514,10 +527,10 @@ void GenWallTops(const std::string& layer, double elevation, double height, cons
     ArcWallCaps(sides, layer, ModelArcStep(), elevation, height, raised ? &*raised : nullptr);
     const std::vector<std::pair<Point3, double>> curved = CurvedWalls(sides);
     std::vector<std::array<Point3, 4>> plans = WallClosing(sides).FreePieces();
-    sides.Clear();
     if (!walls.pairs) {
         zcutPrintf("\nNie można rozpoznać ścian w bieżącym rysunku");
         if (raised) raised->CloseSteps(layer);
+        sides.Clear();
         g.Clear();
         return;
     }
@@ -525,12 +538,13 @@ void GenWallTops(const std::string& layer, double elevation, double height, cons
     // (an opening down to the floor) leaves no wall.
     for (WallPair* p = walls.pairs; p; p = p->next) {
         if (merged.count(p) || !p->a || !p->b) continue;
-        Cap(layer, *p->a, *p->b, raised ? &*raised : nullptr);
+        Cap(layer, *p->a, *p->b, raised ? &*raised : nullptr, sides);
         Foot(layer, *p->a, *p->b, elevation, gaps, reach);
         Point3 bs, be;
         Aligned(*p->a, *p->b, bs, be);
         plans.push_back({p->a->start, p->a->end, be, bs});
     }
+    sides.Clear();
     // A wall too thick for a foot holds no plan here: what of a gap lies
     // in it would seem past the walls. The section's model pairs such walls
     // and takes in the foot past them instead; the gaps meeting none of
