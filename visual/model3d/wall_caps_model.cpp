@@ -99,10 +99,6 @@ Point3 Lifted(Point3 p, double z) {
     return p;
 }
 
-Point3 WithZ0(const Point3& p) {
-    return Lifted(p, 0.0);
-}
-
 // Where openings reaching the floor stand: each its jambs' ends on both
 // sides of the wall.
 std::vector<std::array<Point3, 4>> FloorOpenings(const CFACCIATE& sides, double level) {
@@ -220,73 +216,6 @@ bool OneWall(const WallPair& pair) {
     const double reach = (3.0 * thick + SharedTolerance) / length;
     return std::fabs(a.Along(b.s)) <= reach && std::fabs(a.Along(b.e) - 1.0) <= reach;
 }
-
-// Where a drawn face of a side ends inside it (a side parted where a
-// crossing wall meets it): the point on each side, one of them the end's
-// foot across the wall unless both sides end a face there.
-struct FaceEnd {
-    Point3 onA, onB;
-    bool endsA = false, endsB = false;
-};
-
-// The ends of the pair's drawn faces inside it, in order along the wall.
-std::vector<FaceEnd> SideFaceEnds(const CFACCIATE& sides, const Side& a, const Side& b) {
-    std::vector<std::pair<double, FaceEnd>> cuts;
-    const double tol = SharedTolerance;
-    for (const WallFace* f = sides.faces; f; f = f->next) {
-        if (f->isArc()) continue;
-        for (const auto& [on, across] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
-            if (PlanDistanceToLine(f->start, on->s, on->e) > tol ||
-                PlanDistanceToLine(f->end, on->s, on->e) > tol)
-                continue;
-            for (const Point3& end : {f->start, f->end}) {
-                // Strictly inside both sides: the cut runs across the wall.
-                const double u = on->Along(end), length = Distance2d(on->s, on->e);
-                if (u * length <= tol || (1.0 - u) * length <= tol) continue;
-                Point3 foot;
-                PerpendicularFoot(end, across->s, across->e, foot);
-                const double v = across->Along(foot), acrossLength = Distance2d(across->s, across->e);
-                if (v * acrossLength <= tol || (1.0 - v) * acrossLength <= tol) continue;
-                const Point3 onA = on == &a ? end : foot, onB = on == &a ? foot : end;
-                cuts.push_back({a.Along(onA), {WithZ0(onA), WithZ0(onB), on == &a, on == &b}});
-            }
-        }
-    }
-    std::sort(cuts.begin(), cuts.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    std::vector<FaceEnd> out;
-    for (const auto& [u, end] : cuts)
-        if (out.empty() || Distance2d(out.back().onA, end.onA) > tol) {
-            out.push_back(end);
-        } else {
-            out.back().endsA = out.back().endsA || end.endsA;
-            out.back().endsB = out.back().endsB || end.endsB;
-        }
-    return out;
-}
-
-}  // namespace
-
-void PartedRaisedTop(PlaneTops& raised, const CFACCIATE* sides, const std::array<Point3, 2>& sideA,
-                     const std::array<Point3, 2>& sideB, const PlaneTops::FaceMaker& make) {
-    const Side a{sideA[0], sideA[1]}, b{sideB[0], sideB[1]};
-    std::vector<FaceEnd> ends = sides ? SideFaceEnds(*sides, a, b) : std::vector<FaceEnd>{};
-    ends.insert(ends.begin(), {a.s, b.s, true, true});
-    ends.push_back({a.e, b.e, true, true});
-    // The face of one side round the part from ends[k] to ends[k + 1].
-    const auto faceOf = [&ends](std::size_t k, bool onA) {
-        const auto ending = [onA](const FaceEnd& f) { return onA ? f.endsA : f.endsB; };
-        const auto at = [onA](const FaceEnd& f) { return onA ? f.onA : f.onB; };
-        std::size_t from = k, to = k + 1;
-        while (!ending(ends[from])) --from;
-        while (!ending(ends[to])) ++to;
-        return std::array<Point3, 2>{at(ends[from]), at(ends[to])};
-    };
-    for (std::size_t k = 0; k + 1 < ends.size(); ++k)
-        raised.CapUnder({ends[k].onA, ends[k + 1].onA, ends[k + 1].onB, ends[k].onB},
-                        {faceOf(k, true), faceOf(k, false)}, make);
-}
-
-namespace {
 
 // The top of one wall pair: on the covering planes as the 3D command
 // makes it there (both sides raised under them, parted as the drawn top

@@ -40,9 +40,6 @@
 #include <vector>
 
 #include "core/geometry/geom_basic.h"
-#include "visual/model3d/raised_tops.h"
-
-class CFACCIATE;
 
 struct ModelledWallCaps {
     // The floors (elevations) whose walls carry the module's mark and got
@@ -57,18 +54,6 @@ struct ModelledWallCaps {
     // a drawn one is the same face, taken once.
     bool cancelsDrawn = false;
 };
-
-// The raised top of the wall between the side lines a and b (b's ends
-// facing a's), parted across the wall wherever a face of `sides` along
-// either side ends inside it. A face's top takes its planes over the
-// middles of its own stretches, and so must the top along it: over the
-// stretches of the face, not of the part, and where only the other side
-// ends a face the side runs on past the part. Where a face ends a little
-// past a contour (a partition meeting the wall a hair past a girder's
-// side) the face's short last stretch takes the plane that contour bounds,
-// and the part beside it stands there too, stepping up at the face's end.
-void PartedRaisedTop(PlaneTops& raised, const CFACCIATE* sides, const std::array<Point3, 2>& a,
-                     const std::array<Point3, 2>& b, const PlaneTops::FaceMaker& make);
 
 // The tops and feet of the walls of every floor the module made in 3D.
 ModelledWallCaps ModuleWallTopsAndFeet();

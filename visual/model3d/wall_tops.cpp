@@ -42,7 +42,6 @@
 #include "visual/model3d/arc_closing.h"
 #include "visual/model3d/arc_sides.h"
 #include "visual/model3d/raised_tops.h"
-#include "visual/model3d/wall_caps_model.h"
 #include "visual/model3d/wall_closing.h"
 #include "visual/model3d/wall_sides.h"
 #include "walls/graph/cfacciate.h"
@@ -117,6 +116,60 @@ bool OwnHeight(const WallSegment& s) {
     for (const WallFace* f = s.faces; f; f = f->next)
         if (KeepsOwnHeight(*f)) return true;
     return false;
+}
+
+// Where a drawn face of a side ends inside the wall (a side parted where a
+// crossing wall meets it): the point on each side, one of them the end's
+// foot across the wall unless both sides end a face there.
+struct FaceEnd {
+    Point3 onA, onB;
+    bool endsA = false, endsB = false;
+};
+
+// How far along the line s-e the plan point lies, 0 at s and 1 at e.
+double AlongLine(const std::array<Point3, 2>& line, const Point3& p) {
+    const Point3& s = line[0];
+    const Point3& e = line[1];
+    const double dx = e.x - s.x, dy = e.y - s.y, length2 = dx * dx + dy * dy;
+    return length2 > 0.0 ? ((p.x - s.x) * dx + (p.y - s.y) * dy) / length2 : 0.0;
+}
+
+// The ends of the wall's drawn faces inside it, in order along the wall.
+std::vector<FaceEnd> SideFaceEnds(const CFACCIATE& sides, const std::array<Point3, 2>& a,
+                                  const std::array<Point3, 2>& b) {
+    std::vector<std::pair<double, FaceEnd>> cuts;
+    const double tol = SharedTolerance;
+    const auto flat = [](const Point3& p) { return Point3{p.x, p.y, 0.0}; };
+    for (const WallFace* f = sides.faces; f; f = f->next) {
+        if (f->isArc()) continue;
+        for (const auto& [on, across] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+            if (PlanDistanceToLine(f->start, (*on)[0], (*on)[1]) > tol ||
+                PlanDistanceToLine(f->end, (*on)[0], (*on)[1]) > tol)
+                continue;
+            for (const Point3& end : {f->start, f->end}) {
+                // Strictly inside both sides: the cut runs across the wall.
+                const double u = AlongLine(*on, end), length = Distance2d((*on)[0], (*on)[1]);
+                if (u * length <= tol || (1.0 - u) * length <= tol) continue;
+                Point3 foot;
+                PerpendicularFoot(end, (*across)[0], (*across)[1], foot);
+                const double v = AlongLine(*across, foot),
+                             acrossLength = Distance2d((*across)[0], (*across)[1]);
+                if (v * acrossLength <= tol || (1.0 - v) * acrossLength <= tol) continue;
+                const Point3 onA = on == &a ? end : foot, onB = on == &a ? foot : end;
+                cuts.push_back({AlongLine(a, onA), {flat(onA), flat(onB), on == &a, on == &b}});
+            }
+        }
+    }
+    std::sort(cuts.begin(), cuts.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<FaceEnd> out;
+    for (const auto& [u, end] : cuts)
+        if (out.empty() || Distance2d(out.back().onA, end.onA) > tol) {
+            out.push_back(end);
+        } else {
+            out.back().endsA = out.back().endsA || end.endsA;
+            out.back().endsB = out.back().endsB || end.endsB;
+        }
+    return out;
 }
 
 // The cap at the top of the first segment's face, or, when the sides were
@@ -469,6 +522,25 @@ std::vector<std::array<Point3, 4>> GapsMeetingNone(const std::vector<std::array<
                                                    const std::vector<std::array<Point3, 4>>& walls);
 
 }  // namespace
+
+void PartedRaisedTop(PlaneTops& raised, const CFACCIATE* sides, const std::array<Point3, 2>& a,
+                     const std::array<Point3, 2>& b, const PlaneTops::FaceMaker& make) {
+    std::vector<FaceEnd> ends = sides ? SideFaceEnds(*sides, a, b) : std::vector<FaceEnd>{};
+    ends.insert(ends.begin(), {a[0], b[0], true, true});
+    ends.push_back({a[1], b[1], true, true});
+    // The face of one side round the part from ends[k] to ends[k + 1].
+    const auto faceOf = [&ends](std::size_t k, bool onA) {
+        const auto ending = [onA](const FaceEnd& f) { return onA ? f.endsA : f.endsB; };
+        const auto at = [onA](const FaceEnd& f) { return onA ? f.onA : f.onB; };
+        std::size_t from = k, to = k + 1;
+        while (!ending(ends[from])) --from;
+        while (!ending(ends[to])) ++to;
+        return std::array<Point3, 2>{at(ends[from]), at(ends[to])};
+    };
+    for (std::size_t k = 0; k + 1 < ends.size(); ++k)
+        raised.CapUnder({ends[k].onA, ends[k + 1].onA, ends[k + 1].onB, ends[k].onB},
+                        {faceOf(k, true), faceOf(k, false)}, make);
+}
 
 void GenWallTops(const std::string& layer, double elevation, double height, const SlabPlaneRec* planes) {
     std::optional<PlaneTops> raised =

@@ -9,6 +9,9 @@
 
 #include "core/geometry/vertex_list.h"
 #include "roofs/slab_queries.h"
+#include "visual/model3d/raised_tops.h"
+
+class CFACCIATE;
 
 // Pilaster caps (pilasters of the floor only), one cap per wall pair and
 // the top and foot of every curved wall, with its foot at the elevation (cut at the openings reaching the
@@ -19,6 +22,18 @@
 // named in one message.
 void GenWallTops(const std::string& layer, double elevation, double height,
                  const SlabPlaneRec* planes = nullptr);
+
+// The raised top of the wall between the side lines a and b (b's ends
+// facing a's), parted across the wall wherever a face of `sides` along
+// either side ends inside it (none without `sides`). A face's top takes
+// its planes over the middles of its own stretches, and so must the top
+// along it: over the stretches of the face, not of the part, and where
+// only the other side ends a face the side runs on past the part. A side
+// ending a hair past a contour (a partition meeting the wall just past a
+// girder's side) finds its last stretch's plane within that contour's
+// reach, so the part beside it stands there too and steps up at the end.
+void PartedRaisedTop(PlaneTops& raised, const CFACCIATE* sides, const std::array<Point3, 2>& a,
+                     const std::array<Point3, 2>& b, const PlaneTops::FaceMaker& make);
 
 // The walls of the storey standing at elevation + height, as planes
 // covering the floor at elevation: one flat record at that level per wall
