@@ -6,7 +6,9 @@
 // past an aslant crossing wall's outer face, its jamb and far side closing
 // a small prism there; the cap and foot of free-standing pieces
 // too short to pair; and the tops and feet of the curved walls. Under
-// covering planes the caps follow the planes the sides' tops run on.
+// covering planes the caps follow the planes the sides' tops run on,
+// parted across the wall where a side's face ends, as each face finds its
+// planes over its own stretches (the section's model parts its tops alike).
 //
 // Limits: two faces farther apart than the largest wall thickness
 // (DISCMURO) pair into no wall and get neither cap nor foot; the run names
