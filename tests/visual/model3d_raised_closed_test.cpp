@@ -1083,9 +1083,12 @@ TEST_F(RaisedClosedTest, a_partition_meeting_a_wall_just_past_a_girders_side_lea
         ASSERT_FALSE(girders.empty()) << transcript();
         const double g = girders[std::uniform_int_distribution<std::size_t>(0, girders.size() - 1)(rng)];
         // The west face just past the girder's east side, the partition
-        // leaning east, or the east face just short of its west side.
+        // leaning east, or the east face just short of its west side. A
+        // square partition's face stays more than a contour's reach off the
+        // girder's side: nearer, the whole face lies within that reach.
         const bool east = house % 2 == 0;
-        const double off = Uniform(0.02, 0.18), turn = house % 3 == 0 ? 0.0 : Uniform(5, 25);
+        const double turn = house % 3 == 0 ? 0.0 : Uniform(5, 25),
+                     off = Uniform(turn > 0 ? 0.02 : 0.11, 0.18);
         const double a = (east ? turn : -turn) * std::numbers::pi / 180, half = tp / 2 / std::cos(a);
         const double x = east ? g + 10 + off + half : g - off - half, length = Uniform(150, 250);
         // Typed to the hundred-thousandth: the face lies within a tenth of
