@@ -26,6 +26,23 @@ namespace {
 constexpr const char* kVaultApp = "VELM6$_$VBOTTE_OBJ-";
 constexpr const char* kStair3DApp = "VELM7$_$INFOSCALEST3D-";
 constexpr double kFloatMax = 3.4028234663852886e38;
+// How far past its ends, as a share of its length, a contour edge still
+// crosses a segment: a contour's corner standing on a wall's side (a roof's
+// eave flush with the outer face, its verge ending within the crossing
+// wall) lands a hair off the side either way once the roof is turned. The
+// raised tops' caps part there by the same share, so the side steps where
+// their pieces do.
+constexpr double kCornerReach = 1e-9;
+
+// Whether x, on the line a-b, lies between a and b, or within `reach` of
+// the segment's length past either.
+bool Within(const Point3& x, const Point3& a, const Point3& b, double reach) {
+    const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+    const double len2 = dx * dx + dy * dy + dz * dz;
+    if (len2 <= 0.0) return false;
+    const double t = ((x.x - a.x) * dx + (x.y - a.y) * dy + (x.z - a.z) * dz) / len2;
+    return t >= -reach && t <= 1.0 + reach;
+}
 
 // Every entity holding `app`'s xdata (INSERTs only when insertsOnly).
 std::vector<std::array<std::int64_t, 2>> SelectWithApp(const char* app, bool insertsOnly) {
@@ -311,8 +328,9 @@ VertexNode* SplitSegmentAtSlabs(const Point3& start, const Point3& end, const Sl
             const VertexNode* w = v->next ? v->next : r->contour;
             const ads_point p{v->x, v->y, v->z}, q{w->x, w->y, w->z};
             ads_point hit;
-            if (zcdbInters(p, q, s, e, 1, hit) != RTNORM) continue;
+            if (zcdbInters(p, q, s, e, 0, hit) != RTNORM) continue;
             const Point3 x{hit[0], hit[1], hit[2]};
+            if (!Within(x, start, end, 0.0) || !Within(x, v->pt(), w->pt(), kCornerReach)) continue;
             if (HostDistance(x, start) <= SharedTolerance || HostDistance(x, end) <= SharedTolerance)
                 continue;
             bool repeated = false;

@@ -82,6 +82,48 @@ TEST_F(RaisedClosedTest, walls_raised_under_two_gable_roofs_stay_closed) {
     }
 }
 
+// A gable roof's eaves flush with the outer faces of the walls under them
+// (overhanging by half their thickness) and its verges ending within the
+// gable walls: each corner of the pitches stands on an eave wall's outer
+// side, a hair off it either way once the room is turned. Raised, the side
+// steps up to the floor's height where the roof ends by the corner, as the
+// caps over it do, and the walls close: first a judged house's room, then
+// rooms turned at random.
+TEST_F(RaisedClosedTest, a_gable_roofs_corner_on_a_walls_outer_side_leaves_the_walls_closed) {
+    SetSettingReal(SetupVar::DISCMURO, 72.0);
+    const auto turned = [](double x, double y) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.6f,%.6f", x, y);
+        return std::string(text);
+    };
+    for (int house = 0; house < 6; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        double w = 490.0, d = 510.0, t = 70.0, verge = 30.0, slope = 59.0, angle = 71.454;
+        double x0 = 1206.495418, y0 = 41.884104;
+        if (house > 0) {
+            w = std::round(Uniform(400, 800)), d = std::round(Uniform(300, 600));
+            t = Pick({40.0, 50.0, 60.0, 70.0}), verge = std::round(Uniform(4, t / 2 - 3));
+            slope = std::round(Uniform(30, 90)), angle = Uniform(0, 360);
+            x0 = Uniform(-500, 500), y0 = Uniform(-500, 500);
+        }
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(t) + " " + Num(verge) + " " + Num(slope) + " " +
+                     std::to_string(angle));
+        const double turn = angle * std::numbers::pi / 180, c = std::cos(turn), s = std::sin(turn);
+        const auto at = [&](double x, double y) { return turned(x0 + c * x - s * y, y0 + s * x + c * y); };
+        // The judged house's corners as it typed them.
+        const std::vector<std::string> corners =
+            house == 0 ? std::vector<std::string>{"1206.495418,41.884104", "1362.342448,506.439486",
+                                                  "878.825622,668.647620", "722.978591,204.092238"}
+                       : std::vector<std::string>{at(0, 0), at(w, 0), at(w, d), at(0, d)};
+        RaiseAndJudge({Thick(t), "VELMWALL", corners[0], corners[1], corners[2], corners[3], "Zamknij",
+                       "VELMWALL3D", "",
+                       "!dialog 151 edit 104 \"" + Num(slope) + "\" edit 1028 \"" + Num(t / 2) +
+                           "\" edit 109 \"" + Num(verge) + "\" edit 106 \"300\" radio 1027 ok",
+                       "VELMGROOF", corners[0], corners[1], corners[3]},
+                      2);
+    }
+}
+
 // A house under a hip roof and its walls raised to it: closed, the tops
 // on the pitches; made again the same faces.
 TEST_F(RaisedClosedTest, walls_raised_under_a_hip_roof_stay_closed) {
