@@ -640,14 +640,14 @@ TEST_F(RaisedClosedTest, a_partition_ending_in_a_doors_gap_under_a_girder_keeps_
         run({"_ERASE", "_ALL", ""});
         const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
         const double slope = std::round(Uniform(28, 34)), overhang = std::round(Uniform(30, 40));
-        const double t = Pick({7.0, 8.0, 10.0}), partition = Pick({10.0, 12.0, 16.0});
+        const double t = Pick({7.0, 8.0, 10.0});
         RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
         if (HasFatalFailure()) return;
-        std::vector<double> girders = GirdersAcrossTheSouthWall(w, t);
-        std::erase_if(girders, [&](double g) { return g - 40 < t / 2 + 20 || g + 50 > w - t / 2 - 20; });
-        ASSERT_FALSE(girders.empty()) << transcript();
-        const double g = girders[std::uniform_int_distribution<std::size_t>(0, girders.size() - 1)(rng)];
+        double g = 0.0;
+        GirderForADoor(w, t, g);
+        if (HasFatalFailure()) return;
         // One side of the partition inside the girder, the other outside.
+        const double partition = Pick({10.0, 12.0, 16.0});
         const double inside = std::round(Uniform(1, 9) * 100) / 100;
         const double x =
             std::round((house % 2 ? g + inside + partition / 2 : g + inside - partition / 2) * 10) / 10;
@@ -861,10 +861,9 @@ TEST_F(RaisedClosedTest, with_the_tops_open_a_girder_leaving_a_partitions_end_is
         const double t = Pick({7.0, 10.0, 12.0}), partition = Pick({10.0, 12.0, 16.0});
         RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
         if (HasFatalFailure()) return;
-        std::vector<double> girders = GirdersAcrossTheSouthWall(w, t);
-        std::erase_if(girders, [&](double g) { return g - 40 < t / 2 + 20 || g + 50 > w - t / 2 - 20; });
-        ASSERT_FALSE(girders.empty()) << transcript();
-        const double g = girders[std::uniform_int_distribution<std::size_t>(0, girders.size() - 1)(rng)];
+        double g = 0.0;
+        GirderForADoor(w, t, g);
+        if (HasFatalFailure()) return;
         // The partition's end, square to it, crossed by the girder's side
         // off its middle.
         const double side = house % 2 ? g : g + 10, turn = Uniform(8, 25) * (house % 4 < 2 ? 1 : -1);
