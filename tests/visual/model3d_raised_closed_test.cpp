@@ -670,6 +670,53 @@ TEST_F(RaisedClosedTest, a_wall_ending_where_an_opening_stands_is_closed_across_
     }
 }
 
+// A partition square to the south wall, ending on it in a door's gap, one
+// side under a girder whose foot comes lower than the door's head at the
+// wall and rises past it before the partition's own door: nothing over
+// that door's void comes down, so the top along the partition stays on the
+// girder's foot up to its end, as its side's top does, and steps up to the
+// wall's head there; the walls close.
+TEST_F(RaisedClosedTest, a_partition_ending_in_a_doors_gap_under_a_girder_keeps_its_top_by_its_own_door) {
+    int under = 0;
+    for (int house = 0; house < 8; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
+        const double slope = std::round(Uniform(28, 34)), overhang = std::round(Uniform(30, 40));
+        const double t = Pick({7.0, 8.0, 10.0});
+        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
+        if (HasFatalFailure()) return;
+        double g = 0.0;
+        GirderForADoor(w, t, g);
+        if (HasFatalFailure()) return;
+        // One side of the partition inside the girder, the other outside.
+        const double partition = Pick({10.0, 12.0, 16.0});
+        const double inside = std::round(Uniform(1, 9) * 100) / 100;
+        const double x =
+            std::round((house % 2 ? g + inside + partition / 2 : g + inside - partition / 2) * 10) / 10;
+        const double jamb = std::round(Uniform(40, 70));
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t) + " " +
+                     Num(partition) + " " + Num(g) + " " + Num(x) + " " + Num(jamb));
+        const double door = g - 40;
+        ASSERT_EQ(run({"VELMOBJECT", "P1", "!pick " + At(door + 45, t / 2), Num(door - t / 2),
+                       Thick(partition), "VELMWALL", At(x, 250), At(x, t / 2), "", "VELMOBJECT", "P1",
+                       "!pick " + At(x - partition / 2, jamb + 45), Num(jamb), "VELMVARW3D", ""}),
+                  RTNORM)
+            << transcript();
+        ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 2) << transcript();
+        EXPECT_EQ(OpenWalls(), "");
+        // The side under the girder ends lower than the wall's door's head.
+        const double side = house % 2 ? x - partition / 2 : x + partition / 2;
+        double top = 1e300;
+        for (const DrawnFace& f : closed_model::DrawingFaces(modelSpace()))
+            if (std::all_of(f.c.begin(), f.c.end(),
+                            [&](const Point3& p) { return std::fabs(p.x - side) < 1e-3; }))
+                for (const Point3& p : f.c)
+                    if (std::fabs(p.y - t / 2) < 1e-3 && p.z > 150) top = std::min(top, p.z);
+        under += top < 205 - 1e-3;
+    }
+    EXPECT_GE(under, 6);
+}
+
 // A 75-thick wall (the largest wall thickness being 60) gets no top and
 // foot; the floor command says so once, naming its thickness, and the
 // other walls close at top and foot.
@@ -856,10 +903,9 @@ TEST_F(RaisedClosedTest, with_the_tops_open_a_girder_leaving_a_partitions_end_is
         const double t = Pick({7.0, 10.0, 12.0}), partition = Pick({10.0, 12.0, 16.0});
         RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
         if (HasFatalFailure()) return;
-        std::vector<double> girders = GirdersAcrossTheSouthWall(w, t);
-        std::erase_if(girders, [&](double g) { return g - 40 < t / 2 + 20 || g + 50 > w - t / 2 - 20; });
-        ASSERT_FALSE(girders.empty()) << transcript();
-        const double g = girders[std::uniform_int_distribution<std::size_t>(0, girders.size() - 1)(rng)];
+        double g = 0.0;
+        GirderForADoor(w, t, g);
+        if (HasFatalFailure()) return;
         // The partition's end, square to it, crossed by the girder's side
         // off its middle.
         const double side = house % 2 ? g : g + 10, turn = Uniform(8, 25) * (house % 4 < 2 ? 1 : -1);

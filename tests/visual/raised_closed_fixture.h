@@ -78,6 +78,15 @@ protected:
         std::sort(girders.begin(), girders.end());
         return girders;
     }
+    // One of the girders crossing the south wall, at random, far enough
+    // from the corners for a 90-wide door from 40 before it: the x of its
+    // lower side.
+    void GirderForADoor(double w, double t, double& g) {
+        std::vector<double> girders = GirdersAcrossTheSouthWall(w, t);
+        std::erase_if(girders, [&](double x) { return x - 40 < t / 2 + 20 || x + 50 > w - t / 2 - 20; });
+        ASSERT_FALSE(girders.empty()) << transcript();
+        g = girders[std::uniform_int_distribution<std::size_t>(0, girders.size() - 1)(rng)];
+    }
     // The room w x d of walls t thick on their axes under a hip roof over
     // its outer faces (slope, overhang) at `level`, with the roof's girders.
     static void RoomUnderAHipRoofWithGirders(double w, double d, double slope, double overhang, double t,

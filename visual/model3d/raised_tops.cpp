@@ -206,18 +206,32 @@ bool InConvex(const std::vector<Point3>& ring, const Point3& p) {
     return !(left && right);
 }
 
+// The part of the convex piece between the void's jambs (corners 1-2 and
+// 3-0 of its plan); the piece itself where that part is too thin to be one.
+std::vector<Point3> BetweenJambs(const std::vector<Point3>& piece, const PlaneTops::Void& v) {
+    const Point3 inside = Centre(v.plan);
+    std::vector<Point3> part = piece;
+    for (const auto& [a, b] : {std::pair{v.plan[1], v.plan[2]}, std::pair{v.plan[3], v.plan[0]}})
+        if (!part.empty()) part = HalfOf(part, a, b, LeftOf(inside, a, b) > 0.0 ? 1.0 : -1.0);
+    return part.empty() ? piece : part;
+}
+
 }  // namespace
 
 const PlaneTops::Void* PlaneTops::VoidUnder(const Piece& piece) const {
     const Point3 centre = Centre(piece);
-    // The lowest corner, not the centre: a girder's foot sloping across a
-    // thick wall may dip under the head on one side only, and that side's
-    // top must not come down into the void.
-    double z = 1e300;
-    for (const Point3& c : piece) z = std::min(z, HeightAt(c, centre));
-    for (const Void& v : m_voids)
-        if (z > v.sill + SharedTolerance && z < v.head - SharedTolerance && InConvex(v.plan, centre))
-            return &v;
+    for (const Void& v : m_voids) {
+        if (!InConvex(v.plan, centre)) continue;
+        // The lowest corner, not the centre: a girder's foot sloping across
+        // a thick wall may dip under the head on one side only, and that
+        // side's top must not come down into the void. Only the part over
+        // the void counts: a piece running on past a jamb (left whole, as
+        // nothing over the void comes down) may dip under the head beyond
+        // it, where the wall's sides keep their own top.
+        double z = 1e300;
+        for (const Point3& c : BetweenJambs(piece, v)) z = std::min(z, HeightAt(c, centre));
+        if (z > v.sill + SharedTolerance && z < v.head - SharedTolerance) return &v;
+    }
     return nullptr;
 }
 
