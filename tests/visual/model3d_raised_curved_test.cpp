@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/visual/closed_model.h"
+#include "tests/visual/command_house.h"
 #include "tests/visual/command_house_closed.h"
 #include "tests/visual/raised_closed_fixture.h"
 #include "tests/visual/section_model.h"
@@ -338,6 +339,64 @@ TEST_F(RaisedClosedTest, a_roofs_edge_just_beside_a_curved_walls_jamb_steps_its_
         for (const closed_model::OpenEdge& e : closed_model::OpenEdges(walls))
             EXPECT_TRUE(!tops && cmdhouse::TopOrFoot(e, walls, 300)) << closed_model::Describe({e});
         EXPECT_EQ(section_model::Open(modelSpace(), tops != 0), "");
+    }
+}
+
+// A room closed by a curved wall on two storeys, the ground floor's slab
+// on the walls' axes and a hip roof on their outer faces, as the judge's
+// houses draw them, turned at random. The arc is typed by its chord and
+// angle to three decimals, so the corner where it ends lies a hair (about
+// 0.002) off the slab's corner, and the hip runs through both: the slab's
+// edges and the hip part the two walls' tops in slivers by that corner, a
+// side of one no longer than two tolerances lying within the tolerance of
+// the hip's line while running off across it. The walls raised under the
+// slab and the storey above step only where two pieces share an edge, so
+// the walls and the section's tops and feet close.
+TEST_F(RaisedClosedTest, a_slabs_corner_a_hair_off_a_curved_walls_end_leaves_no_step_across_the_slivers) {
+    using cmdhouse::P;
+    // The room's axes: the arc's chord typed from the third corner ends at
+    // `end`, which the slab's fourth corner misses by the typed rounding.
+    const std::vector<P> room{{0.0, -92.135025}, {465.428156, 226.412666}, {133.890046, 710.821048}};
+    const P end{-331.5363795798845, 392.27303308600756}, off{-0.001731, 0.000324};
+    const double t = 9.0;
+    for (int house = 0; house < 6; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double turn = std::round(Uniform(-180, 180) * 1000) / 1000, a = turn * std::numbers::pi / 180;
+        const double by = Uniform(0.9, 1.2), slope = std::round(Uniform(25, 70)),
+                     overhang = std::round(Uniform(0, 40));
+        SCOPED_TRACE("turned " + std::to_string(turn) + " off by " + std::to_string(by) + " slope " +
+                     Num(slope) + " overhang " + Num(overhang));
+        const auto at = [a](P p) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.6f,%.6f", p.x * std::cos(a) - p.y * std::sin(a),
+                          p.x * std::sin(a) + p.y * std::cos(a));
+            return std::string(text);
+        };
+        char angle[32];
+        std::snprintf(angle, sizeof angle, "%.3f", turn - 145.612);
+        std::vector<P> slab = room;
+        slab.push_back(end + by * off);
+        std::vector<std::string> lines;
+        for (const char* level : {"0", "300"}) {
+            lines.insert(lines.end(), {"VELMSETVAR", "SQPAV", level, Thick(t), "VELMWALL"});
+            for (const P& p : room) lines.push_back(at(p));
+            lines.insert(lines.end(), {"Łuk", "564.000", "139.000", angle, "Zamknij", "VELMWALL3D", ""});
+            if (std::string(level) != "0") continue;
+            lines.insert(lines.end(), {"!dialog 152 click 4", "VELMFSLAB"});
+            for (const P& p : slab) lines.push_back(at(p));
+            lines.insert(lines.end(), {"", ""});
+        }
+        lines.insert(lines.end(), {"!dialog 109 edit 104 \"" + Num(slope) + "\" edit 105 \"" + Num(overhang) +
+                                       "\" edit 106 \"600\" radio 1027 click 4",
+                                   "VELMHIPROOF"});
+        for (const P& p : cmdhouse::Offset(slab, -t / 2)) lines.push_back(at(p));
+        lines.insert(lines.end(), {"", "VELMSETVAR", "SQPAV", "0", "VELMVARW3D", "", "VELMSETVAR", "SQPAV",
+                                   "300", "VELMVARW3D", ""});
+        for (const std::string& line : lines) push(line);
+        ASSERT_EQ(run({}), RTNORM) << transcript();
+        ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), 4) << transcript();
+        EXPECT_EQ(OpenWalls(), "");
+        EXPECT_EQ(section_model::Open(modelSpace(), true), "");
     }
 }
 

@@ -544,6 +544,13 @@ void PlaneTops::Steps(const FaceMaker& make, const std::vector<Piece>& lifted) c
                     const Point3& c = v[m];
                     const Point3& d = v[(m + 1) % v.size()];
                     if (std::fabs(LeftOf(c, a, b)) > tol || std::fabs(LeftOf(d, a, b)) > tol) continue;
+                    // Each on the other's line, whichever piece came first:
+                    // a short edge within the tolerance of a long one's line
+                    // may still run off across it (a sliver by a corner,
+                    // where a slab's edge and a hip part the tops a hair
+                    // apart). It shares no stretch with it, and a step there
+                    // would stand beside the one its own neighbour makes.
+                    if (std::fabs(LeftOf(a, c, d)) > tol || std::fabs(LeftOf(b, c, d)) > tol) continue;
                     const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
                     const double tc = (c.x - a.x) * ux + (c.y - a.y) * uy,
                                  td = (d.x - a.x) * ux + (d.y - a.y) * uy;
