@@ -7,6 +7,7 @@
 // drawing may store but no model can be made at. The houses are drawn
 // with the module's commands from seeded random sizes.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -1389,6 +1390,62 @@ TEST_F(RaisedClosedTest, thick_ground_walls_raised_under_a_storey_above_stop_at_
                 for (const Point3& c : f.c) high = std::max(high, c.z);
         EXPECT_LE(high, 300.0 + 1e-6);
         EXPECT_EQ(section_model::Open(modelSpace(), true), "");
+    }
+}
+
+// A hip roof's eave edge coming into a wall through its inner side at a
+// shallow angle and leaving through its outer side a few thousandths short
+// of the corner, the corner itself within the tolerance of the edge's
+// line: the side steps from the roof up to the wall's height there, not at
+// the corner, and so do the wall's tops beside it (either corner of the
+// south wall).
+TEST_F(RaisedClosedTest, a_roofs_edge_leaving_a_wall_just_short_of_its_corner_keeps_the_walls_closed) {
+    const auto fine = [](double x, double y) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.9f,%.9f", x, y);
+        return std::string(text);
+    };
+    for (int house = 0; house < 4; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double w = std::round(Uniform(800, 1100)), d = std::round(Uniform(400, 600));
+        const double t = Pick({20.0, 30.0, 44.0}), overhang = std::round(Uniform(20, 45));
+        const double slope = std::round(Uniform(25, 40)), angle = Uniform(4, 10) * std::numbers::pi / 180;
+        // Short of the corner by more than the tolerance, the corner off the
+        // edge's line by less.
+        const double short_by = Uniform(0.002, 0.005);
+        const bool east = house % 2 == 0;
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(t) + " " + Num(overhang) + " " + Num(slope) + " " +
+                     std::to_string(angle) + " " + std::to_string(short_by) + (east ? " east" : " west"));
+        // The roof's outline by the east corner of the south wall's outer
+        // side (x mirrored for the west one): a rectangle turned by the
+        // angle, whose eave edge, out by the overhang, runs through the
+        // point short of the corner.
+        const double ux = std::cos(angle), uy = -std::sin(angle), nx = -uy, ny = ux;
+        const double ex = w + t / 2 - short_by + overhang * nx, ey = -t / 2 + overhang * ny;
+        const auto corner = [&](double along, double in) {
+            return std::array<double, 2>{ex + along * ux + in * nx, ey + along * uy + in * ny};
+        };
+        std::vector<std::array<double, 2>> roof{corner(-w - 300, 0), corner(200, 0), corner(200, d + 300),
+                                                corner(-w - 300, d + 300)};
+        if (!east) {
+            for (auto& c : roof) c[0] = w - c[0];
+            std::reverse(roof.begin(), roof.end());
+        }
+        std::vector<std::string> lines{Thick(t),
+                                       "VELMWALL",
+                                       At(0, 0),
+                                       At(w, 0),
+                                       At(w, d),
+                                       At(0, d),
+                                       "Zamknij",
+                                       "VELMWALL3D",
+                                       "",
+                                       "!dialog 109 edit 104 \"" + Num(slope) + "\" edit 105 \"" +
+                                           Num(overhang) + "\" edit 106 \"300\" radio 1027 click 4",
+                                       "VELMHIPROOF"};
+        for (const auto& c : roof) lines.push_back(fine(c[0], c[1]));
+        lines.push_back("");
+        RaiseAndJudge(lines, 4);
     }
 }
 

@@ -36,18 +36,31 @@ Point3 Centre(const std::vector<Point3>& ring) {
 
 // The part of a convex ring on one side of the line a-b (sign +1 left, -1
 // right), the points on the line kept.
+// An edge is parted where the line crosses it further than the tolerance
+// from both its ends, as a side along it finds its crossings with a
+// contour: a line running nearly along the edge may pass within the
+// tolerance of its corner and still cross it well inside, where the side
+// steps. The corner there then keeps to its own side of the line.
 std::vector<Point3> HalfOf(const std::vector<Point3>& ring, const Point3& a, const Point3& b, double sign) {
-    std::vector<Point3> out;
     const double tol = SharedTolerance;
-    for (std::size_t i = 0; i < ring.size(); ++i) {
+    const std::size_t n = ring.size();
+    std::vector<double> d(n);
+    for (std::size_t i = 0; i < n; ++i) d[i] = sign * LeftOf(ring[i], a, b);
+    std::vector<std::optional<Point3>> cut(n);
+    for (std::size_t i = 0; i < n; ++i) {
         const Point3& p = ring[i];
-        const Point3& q = ring[(i + 1) % ring.size()];
-        const double dp = sign * LeftOf(p, a, b), dq = sign * LeftOf(q, a, b);
-        if (dp >= -tol) out.push_back(p);
-        if ((dp > tol && dq < -tol) || (dp < -tol && dq > tol)) {
-            const double t = dp / (dp - dq);
-            out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), 0.0});
-        }
+        const Point3& q = ring[(i + 1) % n];
+        const double dp = d[i], dq = d[(i + 1) % n];
+        if (dp * dq >= 0.0) continue;
+        const double t = dp / (dp - dq);
+        const Point3 x{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), 0.0};
+        if (Distance2d(x, p) > tol && Distance2d(x, q) > tol) cut[i] = x;
+    }
+    std::vector<Point3> out;
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool parted = cut[i] || cut[(i + n - 1) % n];
+        if (parted ? d[i] > 0.0 : d[i] >= -tol) out.push_back(ring[i]);
+        if (cut[i]) out.push_back(*cut[i]);
     }
     return out.size() >= 3 ? out : std::vector<Point3>{};
 }
