@@ -51,7 +51,9 @@ std::vector<Point3> HalfOf(const std::vector<Point3>& ring, const Point3& a, con
         const Point3& p = ring[i];
         const Point3& q = ring[(i + 1) % n];
         const double dp = d[i], dq = d[(i + 1) % n];
-        if (dp * dq >= 0.0) continue;
+        // Both ends within the tolerance: the edge lies along the line,
+        // whatever side rounding puts each end on, and is not parted.
+        if (dp * dq >= 0.0 || std::max(std::fabs(dp), std::fabs(dq)) <= tol) continue;
         const double t = dp / (dp - dq);
         const Point3 x{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), 0.0};
         if (Distance2d(x, p) > tol && Distance2d(x, q) > tol) cut[i] = x;
