@@ -20,6 +20,10 @@
 
 namespace {
 
+// The shortest stretch of shared edge that steps: longer than the rounding
+// of two pieces that only touch end to end.
+constexpr double kHairStretch = 1e-9;
+
 // Where p lies against the line a-b in plan: its signed distance, positive
 // on the left.
 double LeftOf(const Point3& p, const Point3& a, const Point3& b) {
@@ -534,7 +538,13 @@ void PlaneTops::Steps(const FaceMaker& make, const std::vector<Piece>& lifted) c
                     const double tc = (c.x - a.x) * ux + (c.y - a.y) * uy,
                                  td = (d.x - a.x) * ux + (d.y - a.y) * uy;
                     const double from = std::max(0.0, std::min(tc, td)), to = std::min(len, std::max(tc, td));
-                    if (to - from <= tol) continue;
+                    // A stretch shorter than the tolerance steps too: a
+                    // contour's corner a hair off the joint of two walls'
+                    // caps (a slab's corner typed on the end of a curved
+                    // wall, computed) parts each cap where its own edge of
+                    // the contour crosses the joint, and between the two
+                    // crossings one cap stands on the plane, the other off.
+                    if (to - from <= kHairStretch) continue;
                     const Point3 s{a.x + from * ux, a.y + from * uy, 0.0},
                         e{a.x + to * ux, a.y + to * uy, 0.0};
                     const double us = BorderHeight(a, b, s), ue = BorderHeight(a, b, e);
