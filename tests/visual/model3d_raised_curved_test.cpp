@@ -1,7 +1,9 @@
 // Curved walls raised under roofs and cut into strips by the curve
 // approximation stay closed where a strip line falls just beside a jamb,
-// a roof's edge or a cut, on one storey or two, turned at random; the
-// houses are drawn with the module's commands from seeded random sizes.
+// a roof's edge or a cut, on one storey or two, turned at random, and
+// where a slab's corner typed on a curved wall's end lies a hair off the
+// roof's hip; the houses are drawn with the module's commands from seeded
+// random sizes.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "tests/visual/command_house.h"
 #include "tests/visual/command_house_closed.h"
 #include "tests/visual/raised_closed_fixture.h"
+#include "tests/visual/section_judge.h"
 #include "tests/visual/section_model.h"
 #include "tests/visual/typed_answers.h"
 #include "visual/model3d/arc_sides.h"
@@ -397,6 +400,106 @@ TEST_F(RaisedClosedTest, a_slabs_corner_a_hair_off_a_curved_walls_end_leaves_no_
         ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), 4) << transcript();
         EXPECT_EQ(OpenWalls(), "");
         EXPECT_EQ(section_model::Open(modelSpace(), true), "");
+    }
+}
+
+// A point typed to six decimals, as a user types the end of a wall read
+// off the drawing.
+std::string Typed6(const Point3& p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f,%.6f", p.x, p.y);
+    return text;
+}
+
+// The rows a unit apart that cross the walls' cut by the upright plane
+// through `at` at `angle` (radians) an odd number of times, the plane
+// taken a hair to either side: none where the walls close, however
+// narrow the gap.
+int OddRows(const std::vector<Face3D>& walls, const Point3& at, double angle, double high) {
+    int odd = 0;
+    for (const double depth : {1e-9, -1e-9}) {
+        const std::vector<judge::Seg> cut = judge::CutFaces(walls, judge::SectionFrame(at, angle), depth);
+        for (double y = judge::FirstRow(1.0); y < high; y += 1.0)
+            odd += std::count_if(cut.begin(), cut.end(),
+                                 [y](const judge::Seg& s) { return (s.ay > y) != (s.by > y); }) %
+                   2;
+    }
+    return odd;
+}
+
+// A room of three straight walls closed by a curved one, a slab over it
+// typed on the walls' axes (the curved wall's computed end to six
+// decimals) and a hip roof over the outer faces, the walls raised under
+// both: the roof's hip at the curved wall's end passes a hair off the
+// slab's corner there, and the slab's two edges cross it at two points a
+// hair apart, each in the cap on its own side. The caps between them stand
+// one under the slab, the other at the walls' height, and the upright face
+// between them closes the walls: planes through the corner at any angle
+// cut them into closed rings.
+TEST_F(RaisedClosedTest,
+       a_slabs_corner_a_hair_off_a_hip_at_a_curved_walls_end_leaves_no_gap_in_the_raised_tops) {
+    for (int house = 0; house < 6; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double w = std::round(Uniform(400, 700)), d = std::round(Uniform(350, 600));
+        const double skew = std::round(Uniform(-80, 80)), turn = Uniform(0, 2 * std::numbers::pi);
+        const double t = Pick({20.0, 30.0, 37.0, 44.0}), eave = std::round(Uniform(20, 60));
+        const double rise = std::round(Uniform(40, 120));
+        std::vector<Point3> room;
+        for (const auto& [x, y] : {std::pair{0.0, 0.0}, {w, 0.0}, {w + skew, d}, {0.3 * skew, d}})
+            room.push_back({100 + x * std::cos(turn) - y * std::sin(turn),
+                            50 + x * std::sin(turn) + y * std::cos(turn), 0.0});
+        // The curved wall from the third corner, its chord and direction
+        // typed to three decimals; its end as the command finds it.
+        char chord[32], angle[32];
+        std::snprintf(chord, sizeof chord, "%.3f", std::hypot(room[3].x - room[2].x, room[3].y - room[2].y));
+        std::snprintf(angle, sizeof angle, "%.3f",
+                      std::atan2(room[3].y - room[2].y, room[3].x - room[2].x) * 180 / std::numbers::pi);
+        const double a = std::stod(angle) * std::numbers::pi / 180;
+        room[3] = {room[2].x + std::stod(chord) * std::cos(a), room[2].y + std::stod(chord) * std::sin(a),
+                   0.0};
+        // The roof's outline: the axes moved out by half the wall and the
+        // eave, each corner where two moved axes meet.
+        std::vector<Point3> roof;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const Point3 &p = room[(i + 3) % 4], &q = room[i], &r = room[(i + 1) % 4];
+            const double o = t / 2 + eave, lp = std::hypot(q.x - p.x, q.y - p.y),
+                         lq = std::hypot(r.x - q.x, r.y - q.y);
+            const Point3 u{(q.x - p.x) / lp, (q.y - p.y) / lp, 0.0},
+                v{(r.x - q.x) / lq, (r.y - q.y) / lq, 0.0};
+            const Point3 pp{p.x + o * u.y, p.y - o * u.x, 0.0}, qq{q.x + o * v.y, q.y - o * v.x, 0.0};
+            const double s = ((qq.x - pp.x) * v.y - (qq.y - pp.y) * v.x) / (u.x * v.y - u.y * v.x);
+            roof.push_back({pp.x + s * u.x, pp.y + s * u.y, 0.0});
+        }
+        SCOPED_TRACE(Num(w) + " x " + Num(d) + " skew " + Num(skew) + " turned " + std::to_string(turn) +
+                     ", " + Num(t) + " thick, eave " + Num(eave) + ", rise " + Num(rise));
+        std::vector<std::string> lines{Thick(t), "VELMWALL", Typed6(room[0]), Typed6(room[1]),
+                                       Typed6(room[2])};
+        lines.insert(lines.end(),
+                     {"Łuk", chord, Num(rise), angle, "Zamknij", "!dialog 152 click 4", "VELMFSLAB"});
+        for (const Point3& c : room) lines.push_back(Typed6(c));
+        lines.insert(lines.end(),
+                     {"", "", "VELMWALL3D", "",
+                      "!dialog 109 edit 104 \"36\" edit 105 \"50\" edit 106 \"300\" radio 1027 click 4",
+                      "VELMHIPROOF"});
+        for (const Point3& c : roof) lines.push_back(Typed6(c));
+        lines.insert(lines.end(), {"", "VELMVARW3D", ""});
+        for (const std::string& line : lines) push(line);
+        ASSERT_EQ(run({}), RTNORM) << transcript();
+        ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), 4) << transcript();
+        ASSERT_EQ(count("0=INSERT 8=FLOORSLAB"), 1) << transcript();
+        EXPECT_EQ(OpenWalls(), "");
+        std::vector<Face3D> walls = Faces();
+        std::erase_if(walls, [](const Face3D& f) { return f.layer.find("3DWALLS") == std::string::npos; });
+        double high = 0.0;
+        for (const Face3D& f : walls)
+            for (const Point3& c : f.c) high = std::max(high, c.z);
+        for (const Point3& c : room) {
+            const Point3 corner{std::round(c.x * 1e6) / 1e6, std::round(c.y * 1e6) / 1e6, 0.0};
+            for (int k = 0; k < 24; ++k) {
+                const double at = (k + Uniform(0, 1)) * std::numbers::pi / 12;
+                EXPECT_EQ(OddRows(walls, corner, at, high), 0) << "through " << Typed6(c) << " at " << at;
+            }
+        }
     }
 }
 

@@ -20,6 +20,19 @@
 
 namespace {
 
+// Whether a stretch of shared edge shorter than the tolerance steps: one
+// a hair long does, longer than the rounding of two pieces that only touch
+// end to end and short enough that what reads the faces at the tolerance
+// takes its step for a point. A slab's corner typed on a curved wall's end
+// (computed) lies a hair off the roof's hip there, and each of the slab's
+// two edges parts the caps on its own side of the hip at its own crossing:
+// between the two crossings one cap stands on the slab, the other off it,
+// a gap to a cut taken exactly. A stretch nearer the tolerance is left, as
+// a face across it would stand alone where the tolerance joins its ends.
+bool HairStretch(double length) {
+    return length > 1e-9 && length <= SharedTolerance / 100.0;
+}
+
 // Where p lies against the line a-b in plan: its signed distance, positive
 // on the left.
 double LeftOf(const Point3& p, const Point3& a, const Point3& b) {
@@ -570,7 +583,7 @@ void PlaneTops::Steps(const FaceMaker& make, const std::vector<Piece>& lifted) c
                     const double tc = (c.x - a.x) * ux + (c.y - a.y) * uy,
                                  td = (d.x - a.x) * ux + (d.y - a.y) * uy;
                     const double from = std::max(0.0, std::min(tc, td)), to = std::min(len, std::max(tc, td));
-                    if (to - from <= tol) continue;
+                    if (to - from <= tol && !HairStretch(to - from)) continue;
                     const Point3 s{a.x + from * ux, a.y + from * uy, 0.0},
                         e{a.x + to * ux, a.y + to * uy, 0.0};
                     const double us = BorderHeight(a, b, s), ue = BorderHeight(a, b, e);
