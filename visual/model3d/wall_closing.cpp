@@ -16,7 +16,8 @@
 // steps (a contour of the planes crosses it), a riser runs across the wall
 // to the other side's step facing it, or, where the contour leaves the
 // wall through its free end, to the end's step; with the tops closed the
-// caps' steps do that.
+// caps' steps do that. A free end's top runs on the planes across it, its
+// corners at the two sides' own tops.
 //
 // Openings by corners: where a jamb falls inside the crossing wall's
 // thickness, the stretch of it the opening bares is closed (from jamb to
@@ -30,7 +31,8 @@
 // gap of such an opening parts it too, and the piece past it closes only
 // the partition's end, not the gap.
 //
-// Limits: a free end takes this side's heights for both its corners. A step with no step facing it
+// Limits: a free end of a side not raised takes this side's heights for
+// both its corners. A step with no step facing it
 // within the wall (a girder lying along a wall over a corner, the steps of
 // curved sides) stays open, and so does an object standing above its
 // wall's top (named by the floor commands). Two openings overlapping on
