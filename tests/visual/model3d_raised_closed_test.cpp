@@ -1159,9 +1159,13 @@ TEST_F(RaisedClosedTest, with_the_tops_open_the_sections_tops_follow_a_side_runn
 // the wall runs on under the pitch: the drawn top, parted where the side
 // ends, stands on the side's top there and steps up to the pitch at the
 // partition's face; the walls close, and the section's model with them.
+// A square partition's face nearer than a tenth lies within that reach
+// all along, up to the free end, whose corner on that face stands at the
+// girder's foot with the face's top while the end reaches away under the
+// pitch.
 TEST_F(RaisedClosedTest, a_partition_meeting_a_wall_just_past_a_girders_side_leaves_the_closed_walls_closed) {
-    for (int house = 0; house < 6; ++house) {
-        run({"_ERASE", "_ALL", "", "VELMSETVAR", "SQPAV", "0"});
+    for (int house = 0; house < 9; ++house) {
+        run({"_ERASE", "_ALL", "", "VELMSETVAR", "SQPAV", "0", "VELMSETVAR", "CHIUSURA_SUP", "1"});
         const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
         const double slope = std::round(Uniform(25, 40)), overhang = std::round(Uniform(20, 45));
         const double t = std::round(Uniform(5, 12)), tp = std::round(Uniform(8, 14));
@@ -1172,12 +1176,12 @@ TEST_F(RaisedClosedTest, a_partition_meeting_a_wall_just_past_a_girders_side_lea
         ASSERT_FALSE(girders.empty()) << transcript();
         const double g = girders[std::uniform_int_distribution<std::size_t>(0, girders.size() - 1)(rng)];
         // The west face just past the girder's east side, the partition
-        // leaning east, or the east face just short of its west side. A
-        // square partition's face stays more than a contour's reach off the
-        // girder's side: nearer, the whole face lies within that reach.
+        // leaning east, or the east face just short of its west side; a
+        // square one's face once past a contour's reach off the girder's
+        // side, then twice within it.
         const bool east = house % 2 == 0;
         const double turn = house % 3 == 0 ? 0.0 : Uniform(5, 25),
-                     off = Uniform(turn > 0 ? 0.02 : 0.11, 0.18);
+                     off = house == 0 ? Uniform(0.11, 0.18) : Uniform(0.02, turn > 0 ? 0.18 : 0.09);
         const double a = (east ? turn : -turn) * std::numbers::pi / 180, half = tp / 2 / std::cos(a);
         const double x = east ? g + 10 + off + half : g - off - half, length = Uniform(150, 250);
         // Typed to the hundred-thousandth: the face lies within a tenth of
@@ -1195,6 +1199,10 @@ TEST_F(RaisedClosedTest, a_partition_meeting_a_wall_just_past_a_girders_side_lea
             << transcript();
         EXPECT_EQ(OpenWalls(), "");
         EXPECT_EQ(section_model::Open(modelSpace(), true), "");
+        // Raised again with the tops open, the section's own tops meet the
+        // same sides and ends.
+        ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", "0", "VELMVARW3D", ""}), RTNORM) << transcript();
+        EXPECT_EQ(section_model::Open(modelSpace()), "");
     }
 }
 

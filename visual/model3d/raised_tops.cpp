@@ -626,6 +626,19 @@ std::vector<Point3> PlaneTops::Along(const Point3& p, const Point3& q) const {
     return BesideJambs(std::move(out), p, q);
 }
 
+bool PlaneTops::AlongContour(const Point3& p, const Point3& q) const {
+    const double reach = 100.0 * SharedTolerance;
+    const Point3 mid{(p.x + q.x) / 2.0, (p.y + q.y) / 2.0, 0.0};
+    return std::any_of(m_edges.begin(), m_edges.end(), [&](const std::array<Point3, 2>& e) {
+        const double len = Distance2d(e[0], e[1]);
+        if (len <= SharedTolerance || std::fabs(LeftOf(p, e[0], e[1])) > reach ||
+            std::fabs(LeftOf(q, e[0], e[1])) > reach)
+            return false;
+        const double t = ((mid.x - e[0].x) * (e[1].x - e[0].x) + (mid.y - e[0].y) * (e[1].y - e[0].y)) / len;
+        return t >= -reach && t <= len + reach;
+    });
+}
+
 std::vector<Point3> PlaneTops::BesideJambs(std::vector<Point3> top, const Point3& p, const Point3& q) const {
     const double tol = SharedTolerance;
     const double len = Distance2d(p, q);

@@ -104,6 +104,9 @@ public:
     // a contour (twice where the top steps there) and q, each at its height;
     // beside a jamb standing in a notch, at the head (BesideJambs).
     std::vector<Point3> Along(const Point3& p, const Point3& q) const;
+    // Whether the plan line p-q runs along a contour's edge, within the
+    // reach a contour takes in: the planes part along it.
+    bool AlongContour(const Point3& p, const Point3& q) const;
     // A top along p-q (p first, upright steps as two points) lifted to the
     // head of each kept opening over the stretches held beside its jambs
     // standing on p-q.

@@ -16,7 +16,8 @@
 // steps (a contour of the planes crosses it), a riser runs across the wall
 // to the other side's step facing it, or, where the contour leaves the
 // wall through its free end, to the end's step; with the tops closed the
-// caps' steps do that.
+// caps' steps do that. A free end's top runs on the planes across it, its
+// corners at the two sides' own tops.
 //
 // Openings by corners: where a jamb falls inside the crossing wall's
 // thickness, the stretch of it the opening bares is closed (from jamb to
@@ -30,7 +31,8 @@
 // gap of such an opening parts it too, and the piece past it closes only
 // the partition's end, not the gap.
 //
-// Limits: a free end takes this side's heights for both its corners. A step with no step facing it
+// Limits: a free end of a side not raised takes this side's heights for
+// both its corners. A step with no step facing it
 // within the wall (a girder lying along a wall over a corner, the steps of
 // curved sides) stays open, and so does an object standing above its
 // wall's top (named by the floor commands). Two openings overlapping on
@@ -919,8 +921,38 @@ void WallClosing::closeJunctions(const WallFace& face, const std::string& layer,
         }
 }
 
+namespace {
+
+// The top a straight side raised under planes makes at its end `at`; none
+// for a curved side or no side.
+std::optional<double> SideTopAt(const WallFace* f, const Point3& at, const PlaneTops& raised) {
+    if (!f || f->isArc()) return std::nullopt;
+    const std::vector<Point3> top = raised.Along(f->start, f->end);
+    if (top.empty()) return std::nullopt;
+    return Distance2d(top.front(), at) <= Distance2d(top.back(), at) ? top.front().z : top.back().z;
+}
+
+}  // namespace
+
+const WallFace* WallClosing::faceEndingAt(const Point3& p, const WallFace* self) const {
+    const auto it = m_grid.find(key(cell(p.x), cell(p.y)));
+    if (it == m_grid.end()) return nullptr;
+    for (const WallFace* g : it->second)
+        if (g != self &&
+            (Distance2d(g->start, p) <= SharedTolerance || Distance2d(g->end, p) <= SharedTolerance))
+            return g;
+    return nullptr;
+}
+
 // The free ends this side owns; under planes (`raised`) their tops run on
 // them across the end, one upright strip from the foot up to each piece.
+// The end's corners stand at the two sides' own tops, not on the plane over
+// the end's middle: a side whose face runs within a contour's reach (a
+// girder's side just beside it) takes that contour's plane all along,
+// while the end, reaching across the wall away from it, would not. An end
+// lying along a contour's edge keeps its own top: the caps step there
+// (an end standing inside another wall whose top parts along it), and
+// their step closes what stands over it.
 void WallClosing::closeEnds(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
                             const PlaneTops* raised) const {
     auto it = m_ends.find(&face);
@@ -933,7 +965,12 @@ void WallClosing::closeEnds(const WallFace& face, const std::string& layer, cons
                             p);
             continue;
         }
-        const std::vector<Point3> tops = raised->Along(p, q);
+        std::vector<Point3> tops = raised->Along(p, q);
+        if (tops.size() >= 2 && !raised->AlongContour(p, q)) {
+            if (const std::optional<double> z = SideTopAt(&face, p, *raised)) tops.front().z = *z;
+            if (const std::optional<double> z = SideTopAt(faceEndingAt(q, &face), q, *raised))
+                tops.back().z = *z;
+        }
         for (std::size_t i = 0; i + 1 < tops.size(); ++i) {
             const Point3& a = tops[i];
             const Point3& b = tops[i + 1];

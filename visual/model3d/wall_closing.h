@@ -147,6 +147,9 @@ private:
                         const std::vector<Point3>& side) const;
     void closeEnds(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
                    const PlaneTops* raised) const;
+    // The face other than `self` one of whose ends lies at p (the other
+    // side's, at a free end); null when there is none.
+    const WallFace* faceEndingAt(const Point3& p, const WallFace* self) const;
     void closeRisers(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
                      const PlaneTops& raised) const;
     bool closeToEnd(const WallFace& face, const std::string& layer, const Point3& at, double before,
