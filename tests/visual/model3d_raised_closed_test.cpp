@@ -628,6 +628,52 @@ TEST_F(RaisedClosedTest, a_wall_ending_where_an_opening_stands_is_closed_across_
     }
 }
 
+// The same under a gable roof over a room whose south wall is a gable,
+// its eaves lower than the opening's head: the wall's top rises from the
+// corners to the ridge, and the partition's end, bared where the opening
+// stands in the middle of the wall, is closed up to the head, which the
+// top there stands over, not up to the top at the wall's corner.
+TEST_F(RaisedClosedTest, a_wall_ending_where_an_opening_stands_under_a_gable_is_closed_up_to_its_head) {
+    for (int k = 0; k < 6; ++k) {
+        run({"_ERASE", "_ALL", ""});
+        const double w = std::round(Uniform(500, 800)), d = std::round(Uniform(400, 600));
+        const double t = Pick({12.0, 20.0, 25.0, 30.0}), partition = Pick({6.0, 8.0, 12.0, 20.0});
+        const double slope = std::round(Uniform(25, 40)), level = std::round(Uniform(180, 200));
+        const std::string object = Pick({std::string("P1"), std::string("F1")});
+        // The opening runs 90 along the inner side, round the middle.
+        const double start = std::round(Uniform(w / 2 - 80, w / 2 - 10));
+        const double x = std::round(Uniform(start + partition / 2 + 2, start + 88 - partition / 2) * 10) / 10;
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(t) + " " + Num(partition) + " " + Num(slope) + " " +
+                     Num(level) + " " + object + " " + Num(start) + " " + Num(x));
+        RaiseAndJudge({Thick(t),
+                       "VELMWALL",
+                       At(0, 0),
+                       At(w, 0),
+                       At(w, d),
+                       At(0, d),
+                       "Zamknij",
+                       "VELMOBJECT",
+                       object,
+                       "!pick " + At(start / 2, t / 2),
+                       Num(start - t / 2),
+                       Thick(partition),
+                       "VELMWALL",
+                       At(x, d / 2),
+                       At(x, t / 2),
+                       "",
+                       "VELMWALL3D",
+                       "",
+                       "!dialog 151 edit 104 \"" + Num(slope) +
+                           "\" edit 1028 \"0\" edit 109 \"0\" edit 106 \"" + Num(level) + "\" radio 1027 ok",
+                       "VELMGROOF",
+                       At(-t / 2, -t / 2),
+                       At(-t / 2, d + t / 2),
+                       At(w + t / 2, -t / 2)},
+                      2);
+        ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+    }
+}
+
 // A 75-thick wall (the largest wall thickness being 60) gets no top and
 // foot; the floor command says so once, naming its thickness, and the
 // other walls close at top and foot.

@@ -213,6 +213,14 @@ struct SidePlane {
         }
         return top;
     }
+    // The lowest of the outline's tops over the stretch from..to: at its
+    // ends and at every corner between.
+    double topOver(double from, double to) const {
+        double top = std::min(topAt(from), topAt(to));
+        for (const auto& [t, z] : ring)
+            if (t > from + SharedTolerance && t < to - SharedTolerance) top = std::min(top, topAt(t));
+        return top;
+    }
 
     // Past either end of the outline along the face, level with it: where
     // another wall (a partition ending over the jamb) holds the wall on
@@ -890,6 +898,7 @@ void WallClosing::closeJunctions(const WallFace& face, const std::string& layer,
                                  const std::vector<Point3>& side) const {
     auto junctions = m_junctions.find(&face);
     if (junctions == m_junctions.end()) return;
+    const SidePlane plane(face, side);
     const double len = Distance2d(face.start, face.end);
     const auto at = [&](double t, double z) {
         return Point3{face.start.x + t / len * (face.end.x - face.start.x),
@@ -910,7 +919,9 @@ void WallClosing::closeJunctions(const WallFace& face, const std::string& layer,
             const double from = std::max(std::min(tp, tq), along0), to = std::min(std::max(tp, tq), along1);
             double bottom, top;
             if (to - from <= SharedTolerance || !HeightsAt(side, face.start, bottom, top)) continue;
-            const double z0 = std::max(lo, bottom), z1 = std::min(hi, top);
+            // The top over the junction, not at the face's start: under
+            // planes it rises and falls along the face.
+            const double z0 = std::max(lo, bottom), z1 = std::min(hi, plane.topOver(from, to));
             if (z1 - z0 <= SharedTolerance) continue;
             // Its foot between the ends of the wall ending here, which are
             // that wall's sides' too.
