@@ -599,40 +599,12 @@ TEST_F(RaisedClosedTest, with_the_tops_open_a_thick_wall_beside_a_window_by_a_co
     }
 }
 
-// A partition drawn to end on a room's wall where a door or a window
-// stands (the wall's line has the opening's gap there): the wall's side
-// leaves out where the partition meets it, and the partition's end is
-// closed where the opening bares it, from sill to head.
-TEST_F(RaisedClosedTest, a_wall_ending_where_an_opening_stands_is_closed_across_it) {
-    for (int k = 0; k < 6; ++k) {
-        run({"_ERASE", "_ALL", ""});
-        const double t = Pick({12.0, 20.0, 25.0, 30.0}), partition = Pick({8.0, 12.0, 20.0, 25.0});
-        const std::string object = Pick({std::string("P1"), std::string("F1")});
-        // The opening runs 90 from 250 along the inner side.
-        const double from = t / 2 + 250 + partition / 2 + 2, to = t / 2 + 340 - partition / 2 - 2;
-        const double x = std::round(Uniform(from, to) * 10) / 10;
-        SCOPED_TRACE(Num(t) + " " + Num(partition) + " " + object + " " + Num(x));
-        ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(600, 0), At(600, 400), At(0, 400), "Zamknij",
-                       "VELMOBJECT", object, "!pick " + At(100, t / 2), "250", Thick(partition), "VELMWALL",
-                       At(x, 200), At(x, t / 2), "", "VELMWALL3D", ""}),
-                  RTNORM)
-            << transcript();
-        ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
-        EXPECT_EQ(OpenWalls(), "");
-        // The partition's sides made again alone leave the faces as they were.
-        const int once = count("0=3DFACE");
-        run({"VELMW3DFACE", "!pick " + At(x - partition / 2, 100), "!pick " + At(x + partition / 2, 100),
-             ""});
-        EXPECT_EQ(count("0=3DFACE"), once) << transcript();
-        EXPECT_EQ(OpenWalls(), "");
-    }
-}
-
-// The same under a gable roof over a room whose south wall is a gable,
-// its eaves lower than the opening's head: the wall's top rises from the
-// corners to the ridge, and the partition's end, bared where the opening
-// stands in the middle of the wall, is closed up to the head, which the
-// top there stands over, not up to the top at the wall's corner.
+// A partition ending on a gable wall where a door or a window stands in
+// its middle, the roof's eaves lower than the opening's head: raised to
+// the roof, the wall's top rises from the corners to the ridge, and the
+// partition's end, bared where the opening stands, is closed up to the
+// head, which the top over it stands above, not up to the top at the
+// wall's corner.
 TEST_F(RaisedClosedTest, a_wall_ending_where_an_opening_stands_under_a_gable_is_closed_up_to_its_head) {
     for (int k = 0; k < 6; ++k) {
         run({"_ERASE", "_ALL", ""});
@@ -671,6 +643,35 @@ TEST_F(RaisedClosedTest, a_wall_ending_where_an_opening_stands_under_a_gable_is_
                        At(w + t / 2, -t / 2)},
                       2);
         ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+    }
+}
+
+// A partition drawn to end on a room's wall where a door or a window
+// stands (the wall's line has the opening's gap there): the wall's side
+// leaves out where the partition meets it, and the partition's end is
+// closed where the opening bares it, from sill to head.
+TEST_F(RaisedClosedTest, a_wall_ending_where_an_opening_stands_is_closed_across_it) {
+    for (int k = 0; k < 6; ++k) {
+        run({"_ERASE", "_ALL", ""});
+        const double t = Pick({12.0, 20.0, 25.0, 30.0}), partition = Pick({8.0, 12.0, 20.0, 25.0});
+        const std::string object = Pick({std::string("P1"), std::string("F1")});
+        // The opening runs 90 from 250 along the inner side.
+        const double from = t / 2 + 250 + partition / 2 + 2, to = t / 2 + 340 - partition / 2 - 2;
+        const double x = std::round(Uniform(from, to) * 10) / 10;
+        SCOPED_TRACE(Num(t) + " " + Num(partition) + " " + object + " " + Num(x));
+        ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(600, 0), At(600, 400), At(0, 400), "Zamknij",
+                       "VELMOBJECT", object, "!pick " + At(100, t / 2), "250", Thick(partition), "VELMWALL",
+                       At(x, 200), At(x, t / 2), "", "VELMWALL3D", ""}),
+                  RTNORM)
+            << transcript();
+        ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+        EXPECT_EQ(OpenWalls(), "");
+        // The partition's sides made again alone leave the faces as they were.
+        const int once = count("0=3DFACE");
+        run({"VELMW3DFACE", "!pick " + At(x - partition / 2, 100), "!pick " + At(x + partition / 2, 100),
+             ""});
+        EXPECT_EQ(count("0=3DFACE"), once) << transcript();
+        EXPECT_EQ(OpenWalls(), "");
     }
 }
 
