@@ -642,6 +642,84 @@ TEST_F(RaisedClosedTest, with_the_tops_open_a_thick_wall_beside_a_window_by_a_co
     }
 }
 
+// A partition ending on a gable wall where a door or a window stands in
+// its middle, the roof's eaves lower than the opening's head: raised to
+// the roof, the wall's top rises from the corners to the ridge, and the
+// partition's end, bared where the opening stands, is closed up to the
+// head, which the top over it stands above, not up to the top at the
+// wall's corner.
+TEST_F(RaisedClosedTest, a_wall_ending_where_an_opening_stands_under_a_gable_is_closed_up_to_its_head) {
+    for (int k = 0; k < 6; ++k) {
+        run({"_ERASE", "_ALL", ""});
+        const double w = std::round(Uniform(500, 800)), d = std::round(Uniform(400, 600));
+        const double t = Pick({12.0, 20.0, 25.0, 30.0}), partition = Pick({6.0, 8.0, 12.0, 20.0});
+        const double slope = std::round(Uniform(25, 40)), level = std::round(Uniform(180, 200));
+        const std::string object = Pick({std::string("P1"), std::string("F1")});
+        // The opening runs 90 along the inner side, round the middle.
+        const double start = std::round(Uniform(w / 2 - 80, w / 2 - 10));
+        const double x = std::round(Uniform(start + partition / 2 + 2, start + 88 - partition / 2) * 10) / 10;
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(t) + " " + Num(partition) + " " + Num(slope) + " " +
+                     Num(level) + " " + object + " " + Num(start) + " " + Num(x));
+        RaiseAndJudge({Thick(t),
+                       "VELMWALL",
+                       At(0, 0),
+                       At(w, 0),
+                       At(w, d),
+                       At(0, d),
+                       "Zamknij",
+                       "VELMOBJECT",
+                       object,
+                       "!pick " + At(start / 2, t / 2),
+                       Num(start - t / 2),
+                       Thick(partition),
+                       "VELMWALL",
+                       At(x, d / 2),
+                       At(x, t / 2),
+                       "",
+                       "VELMWALL3D",
+                       "",
+                       "!dialog 151 edit 104 \"" + Num(slope) +
+                           "\" edit 1028 \"0\" edit 109 \"0\" edit 106 \"" + Num(level) + "\" radio 1027 ok",
+                       "VELMGROOF",
+                       At(-t / 2, -t / 2),
+                       At(-t / 2, d + t / 2),
+                       At(w + t / 2, -t / 2)},
+                      2);
+        ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+    }
+}
+
+// A partition ending under a girder in a window's gap, the girder's foot
+// lower than the window's head: the top over the window's void stays at
+// the head, and so does the partition's end bared there, though the side's
+// own top over it comes down to the girder's foot.
+TEST_F(RaisedClosedTest, a_wall_ending_under_a_girder_where_a_window_stands_is_closed_up_to_its_head) {
+    for (int house = 0; house < 6; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
+        const double slope = std::round(Uniform(25, 40)), overhang = std::round(Uniform(20, 45));
+        const double t = Pick({12.0, 20.0, 30.0}), partition = Pick({4.0, 6.0});
+        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
+        if (HasFatalFailure()) return;
+        std::vector<double> girders = GirdersAcrossTheSouthWall(w, t);
+        std::erase_if(girders, [&](double g) { return g - 40 < t / 2 + 20 || g + 50 > w - t / 2 - 20; });
+        ASSERT_FALSE(girders.empty()) << transcript();
+        const double g = girders[std::uniform_int_distribution<std::size_t>(0, girders.size() - 1)(rng)];
+        // The partition's sides within the girder, the window 90 wide round it.
+        const double x = std::round((g + 5 + Uniform(-1, 1)) * 10) / 10, from = g - 40;
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t) + " " +
+                     Num(partition) + " " + Num(g) + " " + Num(x));
+        const bool left = from + 45 < w / 2;
+        ASSERT_EQ(run({"VELMOBJECT", "F1", "!pick " + At(from + 45, t / 2),
+                       Num(left ? from - t / 2 : w - t / 2 - from - 90), Thick(partition), "VELMWALL",
+                       At(x, 250), At(x, t / 2), "", "VELMVARW3D", ""}),
+                  RTNORM)
+            << transcript();
+        ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+        EXPECT_EQ(OpenWalls(), "");
+    }
+}
+
 // A partition drawn to end on a room's wall where a door or a window
 // stands (the wall's line has the opening's gap there): the wall's side
 // leaves out where the partition meets it, and the partition's end is

@@ -215,6 +215,14 @@ struct SidePlane {
         }
         return top;
     }
+    // The lowest of the outline's tops over the stretch from..to: at its
+    // ends and at every corner between.
+    double topOver(double from, double to) const {
+        double top = std::min(topAt(from), topAt(to));
+        for (const auto& [t, z] : ring)
+            if (t > from + SharedTolerance && t < to - SharedTolerance) top = std::min(top, topAt(t));
+        return top;
+    }
 
     // Past either end of the outline along the face, level with it: where
     // another wall (a partition ending over the jamb) holds the wall on
@@ -850,7 +858,7 @@ void WallClosing::Close(const WallFace& face, const std::string& layer, const st
         tops->Voids(m_voids);
     }
     closeStubs(face, layer, side, tops ? &*tops : nullptr);
-    closeJunctions(face, layer, side);
+    closeJunctions(face, layer, side, tops ? &*tops : nullptr);
     closeEnds(face, layer, side, tops ? &*tops : nullptr);
     if (tops && SettingInt(SetupVar::CHIUSURA_SUP) == 0) {
         closeRisers(face, layer, side, *tops);
@@ -887,11 +895,15 @@ void WallClosing::closeStubs(const WallFace& face, const std::string& layer, con
 }
 
 // Where a wall ends on this side in the gap of an opening: its end, bared
-// from sill to head over the stretch the opening spans.
+// from sill to head over the stretch the opening spans. Under planes the
+// side's top over the junction bounds it, not the top at the side's start;
+// where that top comes down into the void (a girder's foot over it) and
+// the raised tops keep the head, the end stands up to the head.
 void WallClosing::closeJunctions(const WallFace& face, const std::string& layer,
-                                 const std::vector<Point3>& side) const {
+                                 const std::vector<Point3>& side, const PlaneTops* raised) const {
     auto junctions = m_junctions.find(&face);
     if (junctions == m_junctions.end()) return;
+    const SidePlane plane(face, side);
     const double len = Distance2d(face.start, face.end);
     const auto at = [&](double t, double z) {
         return Point3{face.start.x + t / len * (face.end.x - face.start.x),
@@ -912,6 +924,11 @@ void WallClosing::closeJunctions(const WallFace& face, const std::string& layer,
             const double from = std::max(std::min(tp, tq), along0), to = std::min(std::max(tp, tq), along1);
             double bottom, top;
             if (to - from <= SharedTolerance || !HeightsAt(side, face.start, bottom, top)) continue;
+            top = plane.topOver(from, to);
+            if (raised && top > lo + SharedTolerance && top < hi - SharedTolerance)
+                if (const std::optional<PlaneTops::Void> v = OpeningVoid(*l->outline);
+                    v && raised->KeepsHead(*v))
+                    top = hi;
             const double z0 = std::max(lo, bottom), z1 = std::min(hi, top);
             if (z1 - z0 <= SharedTolerance) continue;
             // Its foot between the ends of the wall ending here, which are

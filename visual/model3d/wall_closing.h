@@ -143,8 +143,8 @@ private:
     void findRevealRules(const CFACCIATE& graph, FacesNear& near);
     void closeStubs(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
                     const PlaneTops* raised) const;
-    void closeJunctions(const WallFace& face, const std::string& layer,
-                        const std::vector<Point3>& side) const;
+    void closeJunctions(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
+                        const PlaneTops* raised) const;
     void closeEnds(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
                    const PlaneTops* raised) const;
     // The face other than `self` one of whose ends lies at p (the other
