@@ -24,12 +24,8 @@
 
 namespace {
 
-using closed_model::DrawnFace;
-
 using raised_closed::RaisedClosedTest;
-using typed::At;
-using typed::Num;
-using typed::Thick;
+using typed::At, typed::Num, typed::Thick;
 
 // A partition ending on a gable wall where a door or a window stands in
 // its middle, the roof's eaves lower than the opening's head: raised to
@@ -175,7 +171,7 @@ TEST_F(RaisedClosedTest, a_partition_ending_in_a_doors_gap_under_a_girder_keeps_
         // The side under the girder ends lower than the wall's door's head.
         const double side = house % 2 ? x - partition / 2 : x + partition / 2;
         double top = 1e300;
-        for (const DrawnFace& f : closed_model::DrawingFaces(modelSpace()))
+        for (const closed_model::DrawnFace& f : closed_model::DrawingFaces(modelSpace()))
             if (std::all_of(f.c.begin(), f.c.end(),
                             [&](const Point3& p) { return std::fabs(p.x - side) < 1e-3; }))
                 for (const Point3& p : f.c)
