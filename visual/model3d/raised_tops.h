@@ -160,6 +160,9 @@ private:
     // its jamb, has an edge on a side that is none of the opening's own
     // sides or jambs, the upright face from that side's top up to the
     // piece.
+    // Beside a void, the piece's corners along a jamb that stand between
+    // its sill and head lifted to the head, where the jamb's top edge runs.
+    void UpToJambHeads(Piece& piece) const;
     void HeadOverSides(const Void& v, const Piece& plain, const Piece& lifted,
                        const std::vector<bool>& onSide, const FaceMaker& make) const;
     void Steps(const FaceMaker& make, const std::vector<Piece>& lifted) const;
