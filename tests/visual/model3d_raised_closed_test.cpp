@@ -642,6 +642,59 @@ TEST_F(RaisedClosedTest, with_the_tops_open_a_thick_wall_beside_a_window_by_a_co
     }
 }
 
+// A door or window 1 to 10 from the outer corner of a turned room's wall
+// thicker than the largest wall thickness, its near jamb inside the
+// crossing wall, under a hip roof whose last girder lies along the
+// opening's wall inside its thickness, the girder's foot under the head
+// there: the jamb stands to the head all across the wall, so the section's
+// top beside it, which the girder brings lower, meets the jamb's top edge
+// and falls from there; with the tops on and off the section's model
+// closes.
+TEST_F(RaisedClosedTest,
+       a_girder_along_a_thick_wall_across_a_jamb_by_a_corner_leaves_the_sections_model_closed) {
+    ASSERT_EQ(run({"VELMSETVAR", "DISCMURO", "60"}), RTNORM) << transcript();
+    for (int house = 0; house < 8; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const bool closeTops = house % 2 == 0;
+        const double distance = std::round(Uniform(1, 10) * 10) / 10;
+        const std::string object = Pick({std::string("P1"), std::string("F1")});
+        SCOPED_TRACE(Num(distance) + " " + object + (closeTops ? " closed" : " open"));
+        ASSERT_EQ(run({"VELMSETVAR",
+                       "CHIUSURA_SUP",
+                       closeTops ? "1" : "0",
+                       Thick(67),
+                       "VELMWALL",
+                       "0.000000,73.966818",
+                       "261.622219,511.749658",
+                       "-154.700678,760.547258",
+                       "-416.322896,322.764418",
+                       "Zamknij",
+                       "VELMOBJECT",
+                       object,
+                       "!pick 237.174918,565.385742",
+                       Num(distance),
+                       "VELMWALL3D",
+                       "",
+                       "!dialog 109 edit 104 \"37.000\" edit 105 \"48.000\" edit 106 \"300.000\" radio 1027 "
+                       "click 4",
+                       "VELMHIPROOF",
+                       "11.571335,28.025506",
+                       "307.563531,523.320993",
+                       "-166.272013,806.488571",
+                       "-462.264209,311.193084",
+                       "",
+                       "VELMGIRDER",
+                       "!pick 200.770524,251.049981",
+                       "",
+                       "VELMVARW3D",
+                       ""}),
+                  RTNORM)
+            << transcript();
+        ASSERT_GE(count("0=INSERT 8=GIRDER"), 1) << transcript();
+        EXPECT_EQ(section_model::Open(modelSpace(), closeTops), "");
+    }
+}
+
 // A 75-thick wall (the largest wall thickness being 60) gets no top and
 // foot; the floor command says so once, naming its thickness, and the
 // other walls close at top and foot.

@@ -455,8 +455,45 @@ PlaneTops::Piece PlaneTops::Lifted(const Piece& piece, const std::vector<std::ar
     const double floor = under ? under->head : -1e300;
     Piece out;
     for (const Point3& c : plain) out.push_back(WithZ(c, std::max(c.z, floor)));
-    if (under) HeadOverSides(*under, plain, out, onSide, make);
+    if (under)
+        HeadOverSides(*under, plain, out, onSide, make);
+    else
+        UpToJambHeads(out);
     return out;
+}
+
+// A jamb stands from the sill up to the head all across its wall, and the
+// top over the void beside it is held at the head where a plane comes
+// down into the void. A piece outside the void whose plane comes lower
+// than the head along that jamb (a girder lying along the wall, crossing
+// the jamb inside the wall) meets the jamb at its head, not under it:
+// below, the jamb has wall behind it, and between the plane and the head
+// the piece's edge would end on the jamb's face, not on its top edge.
+void PlaneTops::UpToJambHeads(Piece& piece) const {
+    const double tol = SharedTolerance;
+    const Point3 centre = Centre(piece);
+    const std::size_t n = piece.size();
+    for (const Void& v : m_voids) {
+        if (v.plan.size() != 4 || InConvex(v.plan, centre)) continue;
+        for (const auto& jamb : {std::pair{v.plan[1], v.plan[2]}, std::pair{v.plan[3], v.plan[0]}}) {
+            const Point3& a = jamb.first;
+            const Point3& b = jamb.second;
+            const double len = Distance2d(a, b);
+            if (len <= tol) continue;
+            const auto onJamb = [&a, &b, len, tol](const Point3& p) {
+                const double t = ((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y)) / len;
+                return std::fabs(LeftOf(p, a, b)) <= tol && t >= -tol && t <= len + tol;
+            };
+            for (std::size_t i = 0; i < n; ++i) {
+                Point3& p = piece[i];
+                const Point3& q = piece[(i + 1) % n];
+                const Point3& o = piece[(i + n - 1) % n];
+                // A corner of an edge lying along the jamb.
+                if (!onJamb(p) || !(onJamb(q) || onJamb(o))) continue;
+                if (p.z > v.sill + tol && p.z < v.head - tol) p.z = v.head;
+            }
+        }
+    }
 }
 
 // A side of another wall crossing an opening's void or the stretch held
