@@ -17,8 +17,6 @@
 #include <functional>
 #include <optional>
 #include <tuple>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "core/entity_readers.h"
@@ -344,26 +342,16 @@ WallSegment* FacingAlone(const DEFMURI& walls, const std::vector<Face>& pieces, 
 // facing one, are that wall's sides: its mitred ends join its neighbours'
 // as a longer step's would.
 void PairShortSteps(DEFMURI& walls, const std::vector<Face>& pieces, double reach) {
-    // A round looks once from each face and pairs every two that find each
-    // other, in the faces' order: pairing them changes no other two's
-    // nearest, and a round stays one look per face however many it pairs.
-    for (bool made = true; made;) {
-        std::vector<WallSegment*> faces;
-        for (WallSegment* s = walls.segments; s; s = s->next)
-            if (Distance2d(s->start, s->end) > SharedTolerance && !OnFreePiece(*s, pieces))
-                faces.push_back(s);
-        std::unordered_map<const WallSegment*, WallSegment*> nearest;
-        for (WallSegment* s : faces) nearest[s] = FacingAlone(walls, pieces, *s, reach);
-        std::vector<std::pair<WallSegment*, WallSegment*>> mutual;
-        std::unordered_set<const WallSegment*> taken;
-        for (WallSegment* s : faces) {
-            WallSegment* o = nearest[s];
-            if (!o || taken.count(s) || !nearest.count(o) || nearest[o] != s) continue;
-            mutual.push_back({s, o});
-            taken.insert(o);
+    bool made = true;
+    while (made) {
+        made = false;
+        for (WallSegment* s = walls.segments; s && !made; s = s->next) {
+            if (Distance2d(s->start, s->end) <= SharedTolerance || OnFreePiece(*s, pieces)) continue;
+            WallSegment* o = FacingAlone(walls, pieces, *s, reach);
+            if (!o || FacingAlone(walls, pieces, *o, reach) != s) continue;
+            walls.MakeWallPair(s, o);
+            made = true;
         }
-        for (const auto& m : mutual) walls.MakeWallPair(m.first, m.second);
-        made = !mutual.empty();
     }
 }
 
