@@ -310,51 +310,6 @@ bool LeftAlone(const DEFMURI& walls, const std::vector<Face>& pieces) {
     return false;
 }
 
-// The face left alone facing `s` nearest across it, within `reach`: exactly
-// parallel to it, overlapping it, the two one wall's sides (OneWall); null
-// when none.
-WallSegment* FacingAlone(const DEFMURI& walls, const std::vector<Face>& pieces, const WallSegment& s,
-                         double reach) {
-    WallSegment* nearest = nullptr;
-    double nearestApart = reach + SharedTolerance;
-    for (WallSegment* o = walls.segments; o; o = o->next) {
-        if (o == &s || Distance2d(o->start, o->end) <= SharedTolerance || OnFreePiece(*o, pieces)) continue;
-        const double apart = PlanDistanceToLine(o->start, s.start, s.end);
-        if (apart <= SharedTolerance || apart >= nearestApart ||
-            std::fabs(PlanDistanceToLine(o->end, s.start, s.end) - apart) > SharedTolerance)
-            continue;
-        WallPair pair{const_cast<WallSegment*>(&s), o, nullptr};
-        const auto [a, b] = Sides(pair);
-        const double from = std::max(0.0, std::min(a.Along(b.s), a.Along(b.e)));
-        const double to = std::min(1.0, std::max(a.Along(b.s), a.Along(b.e)));
-        if ((to - from) * Distance2d(a.s, a.e) <= SharedTolerance || !OneWall(pair)) continue;
-        nearest = o, nearestApart = apart;
-    }
-    return nearest;
-}
-
-// A wall stepping between an inner and an outer square corner (the step of
-// an L) has its faces shifted along by its thickness, each overlapping the
-// other by the wall's length less its thickness; the recognition pairs
-// only faces overlapping by more than the distance it pairs at, so such a
-// step of a thick wall, shorter than twice its thickness, is left alone at
-// every distance tried. Two faces left alone, each the other's nearest
-// facing one, are that wall's sides: its mitred ends join its neighbours'
-// as a longer step's would.
-void PairShortSteps(DEFMURI& walls, const std::vector<Face>& pieces, double reach) {
-    bool made = true;
-    while (made) {
-        made = false;
-        for (WallSegment* s = walls.segments; s && !made; s = s->next) {
-            if (Distance2d(s->start, s->end) <= SharedTolerance || OnFreePiece(*s, pieces)) continue;
-            WallSegment* o = FacingAlone(walls, pieces, *s, reach);
-            if (!o || FacingAlone(walls, pieces, *o, reach) != s) continue;
-            walls.MakeWallPair(s, o);
-            made = true;
-        }
-    }
-}
-
 // The recognition leaves the faces of a wall thicker than the largest wall
 // thickness alone, as the drawn tops do; the section's model still needs
 // that wall's top and foot. Its faces are paired among the faces left,
@@ -371,7 +326,6 @@ void PairThickWalls(DEFMURI& walls, const std::vector<Face>& pieces) {
         walls.PairSegments(false);
     }
     walls.wallDistance = largest;
-    PairShortSteps(walls, pieces, largest * kThickestQuarters / 4.0);
 }
 
 // The upright closing faces the 3D commands drew (the risers across a
