@@ -1195,18 +1195,12 @@ TEST_F(RaisedClosedTest, a_roofs_edge_leaving_a_wall_just_short_of_its_corner_ke
             for (auto& c : roof) c[0] = w - c[0];
             std::reverse(roof.begin(), roof.end());
         }
-        std::vector<std::string> lines{Thick(t),
-                                       "VELMWALL",
-                                       At(0, 0),
-                                       At(w, 0),
-                                       At(w, d),
-                                       At(0, d),
-                                       "Zamknij",
-                                       "VELMWALL3D",
-                                       "",
-                                       "!dialog 109 edit 104 \"" + Num(slope) + "\" edit 105 \"" +
-                                           Num(overhang) + "\" edit 106 \"300\" radio 1027 click 4",
-                                       "VELMHIPROOF"};
+        std::vector<std::string> lines =
+            RoomLines(w, d, t,
+                      {"VELMWALL3D", "",
+                       "!dialog 109 edit 104 \"" + Num(slope) + "\" edit 105 \"" + Num(overhang) +
+                           "\" edit 106 \"300\" radio 1027 click 4",
+                       "VELMHIPROOF"});
         for (const auto& c : roof) lines.push_back(fine(c[0], c[1]));
         lines.push_back("");
         RaiseAndJudge(lines, 4);

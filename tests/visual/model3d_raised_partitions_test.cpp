@@ -45,31 +45,14 @@ TEST_F(RaisedClosedTest, a_wall_ending_where_an_opening_stands_under_a_gable_is_
         const double x = std::round(Uniform(start + partition / 2 + 2, start + 88 - partition / 2) * 10) / 10;
         SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(t) + " " + Num(partition) + " " + Num(slope) + " " +
                      Num(level) + " " + object + " " + Num(start) + " " + Num(x));
-        RaiseAndJudge({Thick(t),
-                       "VELMWALL",
-                       At(0, 0),
-                       At(w, 0),
-                       At(w, d),
-                       At(0, d),
-                       "Zamknij",
-                       "VELMOBJECT",
-                       object,
-                       "!pick " + At(start / 2, t / 2),
-                       Num(start - t / 2),
-                       Thick(partition),
-                       "VELMWALL",
-                       At(x, d / 2),
-                       At(x, t / 2),
-                       "",
-                       "VELMWALL3D",
-                       "",
+        RaiseAndJudge(
+            RoomLines(w, d, t,
+                      {"VELMOBJECT", object, "!pick " + At(start / 2, t / 2), Num(start - t / 2),
+                       Thick(partition), "VELMWALL", At(x, d / 2), At(x, t / 2), "", "VELMWALL3D", "",
                        "!dialog 151 edit 104 \"" + Num(slope) +
                            "\" edit 1028 \"0\" edit 109 \"0\" edit 106 \"" + Num(level) + "\" radio 1027 ok",
-                       "VELMGROOF",
-                       At(-t / 2, -t / 2),
-                       At(-t / 2, d + t / 2),
-                       At(w + t / 2, -t / 2)},
-                      2);
+                       "VELMGROOF", At(-t / 2, -t / 2), At(-t / 2, d + t / 2), At(w + t / 2, -t / 2)}),
+            2);
         ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
     }
 }
@@ -317,21 +300,10 @@ TEST_F(RaisedClosedTest, with_the_tops_open_the_sections_tops_follow_a_side_runn
         // comes, the storey above over a slab.
         run({"_ERASE", "_ALL", ""});
         for (const double level : storey ? std::vector<double>{0, 300} : std::vector<double>{0}) {
-            std::vector<std::string> lines{"VELMSETVAR",
-                                           "SQPAV",
-                                           Num(level),
-                                           Thick(t),
-                                           "VELMWALL",
-                                           At(0, 0),
-                                           At(w, 0),
-                                           At(w, d),
-                                           At(0, d),
-                                           "Zamknij",
-                                           Thick(tp),
-                                           "VELMWALL",
-                                           exact(x, t / 2),
-                                           exact(x, d - t / 2),
-                                           ""};
+            std::vector<std::string> lines{"VELMSETVAR", "SQPAV", Num(level)};
+            for (const std::string& line :
+                 RoomLines(w, d, t, {Thick(tp), "VELMWALL", exact(x, t / 2), exact(x, d - t / 2), ""}))
+                lines.push_back(line);
             if (storey && level == 0)
                 lines.insert(lines.end(), {"!dialog 152 click 4", "VELMFSLAB", At(0, 0), At(w, 0), At(w, d),
                                            At(0, d), "", ""});

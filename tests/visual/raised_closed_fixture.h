@@ -87,6 +87,15 @@ protected:
         ASSERT_FALSE(girders.empty()) << transcript();
         g = girders[std::uniform_int_distribution<std::size_t>(0, girders.size() - 1)(rng)];
     }
+    // The command lines drawing the room w x d of walls t thick on their
+    // axes, `then` after them.
+    static std::vector<std::string> RoomLines(double w, double d, double t,
+                                              const std::vector<std::string>& then = {}) {
+        std::vector<std::string> lines{Thick(t), "VELMWALL", At(0, 0), At(w, 0),
+                                       At(w, d), At(0, d),   "Zamknij"};
+        lines.insert(lines.end(), then.begin(), then.end());
+        return lines;
+    }
     // The room w x d of walls t thick on their axes under a hip roof over
     // its outer faces (slope, overhang) at `level`, with the roof's girders.
     static void RoomUnderAHipRoofWithGirders(double w, double d, double slope, double overhang, double t,
