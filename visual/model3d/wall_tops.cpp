@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <optional>
+#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -235,12 +236,22 @@ bool FootLessCrossingGaps(const std::string& layer, const std::array<Point3, 4>&
     return true;
 }
 
+// Whether a foot's end p-q lies along a side of another wall's plan
+// (`plans`): the wall abuts that one there and has no end face of its own.
+bool EndAgainstWall(const Point3& p, const Point3& q, const std::vector<std::array<Point3, 4>>& plans) {
+    return std::any_of(plans.begin(), plans.end(), [&](const std::array<Point3, 4>& w) {
+        return (OnPlan(p, w[0], w[1]) && OnPlan(q, w[0], w[1])) ||
+               (OnPlan(p, w[3], w[2]) && OnPlan(q, w[3], w[2]));
+    });
+}
+
 // The foot of a wall pair at the floor's elevation: the cap's outline
 // less the gaps of the openings that reach the floor.
 void Foot(const std::string& layer, const WallSegment& a, const WallSegment& b, double z, GapGrid& grid,
-          double reach) {
+          double reach, const std::vector<std::array<Point3, 4>>& plans) {
     Point3 bs, be;
     Aligned(a, b, bs, be);
+    const std::array<bool, 2> free{!EndAgainstWall(a.start, bs, plans), !EndAgainstWall(a.end, be, plans)};
     std::vector<FloorGap> gaps;
     for (int i : grid.in({a.start, a.end, bs, be}, reach)) gaps.push_back(grid[i]);
     const double len = Distance2d(a.start, a.end);
@@ -261,7 +272,8 @@ void Foot(const std::string& layer, const WallSegment& a, const WallSegment& b, 
         }
         if (!OnPlan(g.a1, a.start, a.end) || !OnPlan(g.a2, a.start, a.end) || !OnPlan(g.b1, bs, be) ||
             !OnPlan(g.b2, bs, be)) {
-            if (OpeningTakesOfFoot({a.start, a.end, be, bs}, {g.a1, g.a2, g.b1, g.b2})) aslant.push_back(g);
+            if (OpeningTakesOfFoot({a.start, a.end, be, bs}, {g.a1, g.a2, g.b1, g.b2}, free))
+                aslant.push_back(g);
             continue;
         }
         if (along(g.a1) > along(g.a2)) {
@@ -525,11 +537,14 @@ void GenWallTops(const std::string& layer, double elevation, double height, cons
     // (an opening down to the floor) leaves no wall.
     for (WallPair* p = walls.pairs; p; p = p->next) {
         if (merged.count(p) || !p->a || !p->b) continue;
-        Cap(layer, *p->a, *p->b, raised ? &*raised : nullptr);
-        Foot(layer, *p->a, *p->b, elevation, gaps, reach);
         Point3 bs, be;
         Aligned(*p->a, *p->b, bs, be);
         plans.push_back({p->a->start, p->a->end, be, bs});
+    }
+    for (WallPair* p = walls.pairs; p; p = p->next) {
+        if (merged.count(p) || !p->a || !p->b) continue;
+        Cap(layer, *p->a, *p->b, raised ? &*raised : nullptr);
+        Foot(layer, *p->a, *p->b, elevation, gaps, reach, plans);
     }
     // A wall too thick for a foot holds no plan here: what of a gap lies
     // in it would seem past the walls. The section's model pairs such walls
@@ -699,10 +714,13 @@ bool ReachesInside(const std::array<Point3, 4>& quad, const Point3& p, const Poi
 
 }  // namespace
 
-bool OpeningTakesOfFoot(const std::array<Point3, 4>& foot, const std::array<Point3, 4>& ends) {
+bool OpeningTakesOfFoot(const std::array<Point3, 4>& foot, const std::array<Point3, 4>& ends,
+                        const std::array<bool, 2>& free) {
     const std::array<Point3, 4> gap{ends[0], ends[1], ends[3], ends[2]};
     const double ux = foot[1].x - foot[0].x, uy = foot[1].y - foot[0].y, ul = std::hypot(ux, uy);
-    for (const auto& [p, q] : {std::pair{foot[0], foot[3]}, std::pair{foot[1], foot[2]}}) {
+    for (const auto& [p, q, open] :
+         {std::tuple{foot[0], foot[3], free[0]}, std::tuple{foot[1], foot[2], free[1]}}) {
+        if (!open) continue;
         const double vx = q.x - p.x, vy = q.y - p.y, vl = std::hypot(vx, vy);
         const bool square =
             ul > SharedTolerance && vl > SharedTolerance && std::fabs(ux * vx + uy * vy) <= 1e-6 * ul * vl;
