@@ -239,9 +239,13 @@ bool FootLessCrossingGaps(const std::string& layer, const std::array<Point3, 4>&
 // Whether a foot's end p-q lies along a side of another wall's plan
 // (`plans`): the wall abuts that one there and has no end face of its own.
 bool EndAgainstWall(const Point3& p, const Point3& q, const std::vector<std::array<Point3, 4>>& plans) {
+    // Strictly on the side: a wall a hair into the crossing wall at one
+    // corner ends free.
+    const auto on = [](const Point3& x, const Point3& s, const Point3& e) {
+        return PlanDistanceToLine(x, s, e) <= SharedTolerance && OnPlan(x, s, e);
+    };
     return std::any_of(plans.begin(), plans.end(), [&](const std::array<Point3, 4>& w) {
-        return (OnPlan(p, w[0], w[1]) && OnPlan(q, w[0], w[1])) ||
-               (OnPlan(p, w[3], w[2]) && OnPlan(q, w[3], w[2]));
+        return (on(p, w[0], w[1]) && on(q, w[0], w[1])) || (on(p, w[3], w[2]) && on(q, w[3], w[2]));
     });
 }
 
