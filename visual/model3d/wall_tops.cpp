@@ -537,14 +537,15 @@ void GenWallTops(const std::string& layer, double elevation, double height, cons
         g.Clear();
         return;
     }
-    // Each wall closed at its foot too, under the cap, but where a door
-    // (an opening down to the floor) leaves no wall.
+    // The pairs' plans first: a foot's end may abut another pair's side.
     for (WallPair* p = walls.pairs; p; p = p->next) {
         if (merged.count(p) || !p->a || !p->b) continue;
         Point3 bs, be;
         Aligned(*p->a, *p->b, bs, be);
         plans.push_back({p->a->start, p->a->end, be, bs});
     }
+    // Each wall closed at its foot too, under the cap, but where a door
+    // (an opening down to the floor) leaves no wall.
     for (WallPair* p = walls.pairs; p; p = p->next) {
         if (merged.count(p) || !p->a || !p->b) continue;
         Cap(layer, *p->a, *p->b, raised ? &*raised : nullptr);
