@@ -538,18 +538,22 @@ void GenWallTops(const std::string& layer, double elevation, double height, cons
         return;
     }
     // The pairs' plans first: a foot's end may abut another pair's side.
+    std::vector<std::array<Point3, 4>> pairPlans;
     for (WallPair* p = walls.pairs; p; p = p->next) {
         if (merged.count(p) || !p->a || !p->b) continue;
         Point3 bs, be;
         Aligned(*p->a, *p->b, bs, be);
-        plans.push_back({p->a->start, p->a->end, be, bs});
+        pairPlans.push_back({p->a->start, p->a->end, be, bs});
     }
     // Each wall closed at its foot too, under the cap, but where a door
     // (an opening down to the floor) leaves no wall.
     for (WallPair* p = walls.pairs; p; p = p->next) {
         if (merged.count(p) || !p->a || !p->b) continue;
         Cap(layer, *p->a, *p->b, raised ? &*raised : nullptr);
-        Foot(layer, *p->a, *p->b, elevation, gaps, reach, plans);
+        Foot(layer, *p->a, *p->b, elevation, gaps, reach, pairPlans);
+        Point3 bs, be;
+        Aligned(*p->a, *p->b, bs, be);
+        plans.push_back({p->a->start, p->a->end, be, bs});
     }
     // A wall too thick for a foot holds no plan here: what of a gap lies
     // in it would seem past the walls. The section's model pairs such walls
