@@ -457,6 +457,46 @@ TEST_F(CornerClosedTest, a_door_by_an_acute_corner_running_past_the_crossing_wal
         }
 }
 
+// The same door by an acute outer corner, its jamb and far side running
+// on past the crossing wall's outer face, and an annex out of that face
+// whose wall ending on it stands across them, its face nearer the corner
+// between the jamb and the far side: the gap takes that wall's tip at its
+// foot as it takes the crossing wall's, so the drawn walls close round it.
+TEST_F(CornerClosedTest, a_door_by_an_acute_corner_running_into_an_annexs_wall_leaves_the_walls_closed) {
+    for (const Making& m : Makings())
+        for (int k = 0; k < 4; ++k) {
+            run({"_ERASE", "_ALL", ""});
+            const double w = std::round(Uniform(500, 800)), d = std::round(Uniform(400, 600));
+            const double t = Pick({40.0, 48.0, 55.0}), annex = Pick({7.0, 20.0, 30.0, 40.0});
+            const double skew = std::round(Uniform(100, 200)), vx = skew / std::hypot(skew, d),
+                         vy = d / std::hypot(skew, d);
+            // The jamb meets the crossing wall's outer face `jamb` from its
+            // outer corner, the far side `far`; the annex's wall's face
+            // nearer the corner falls between them.
+            const double s = std::round(Uniform(0, t * vx / vy / 2) * 10) / 10;
+            const double jamb = s / vx, far = t / vy, e = Uniform(jamb + 1, far - 1) + annex / 2;
+            SCOPED_TRACE(Name(m) + ": " + Num(w) + " x " + Num(d) + ", " + Num(t) + " thick, west wall " +
+                         Num(skew) + " aslant, a door " + Num(s) + " from the corner, an annex " +
+                         Num(annex) + " thick " + Num(e) + " along the outer face");
+            ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w, d), At(skew, d), "Zamknij"}),
+                      RTNORM)
+                << transcript();
+            const double cx = -t / 2 * (1 + vx) / vy, pick = cx + t * (1 + vx) / vy + s + 45;
+            ASSERT_EQ(run({"VELMOBJECT", "P1", "!pick " + At(pick, -t / 2), Num(s)}), RTNORM) << transcript();
+            ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+            const double out = Uniform(150, 250), along = Uniform(150, 250);
+            const double x0 = cx + e * vx, y0 = -t / 2 + e * vy, nx = -vy * out, ny = vx * out;
+            ASSERT_EQ(run({Thick(annex), "VELMWALL", At(x0, y0), At(x0 + nx, y0 + ny),
+                           At(x0 + nx + vx * along, y0 + ny + vy * along),
+                           At(x0 + vx * along, y0 + vy * along), ""}),
+                      RTNORM)
+                << transcript();
+            Make(m, w, d, t);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(Open(m, t), "");
+        }
+}
+
 // The same door by an acute outer corner in walls 40 to 58 thick, with a
 // room of walls thicker than the largest wall thickness elsewhere on the
 // floor: that room alone is left to the section's tops and feet, and the

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <optional>
+#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -303,12 +304,51 @@ bool FootLessCrossingGaps(const std::string& layer, const std::array<Point3, 4>&
     return true;
 }
 
+// The floor's wall pairs' plans, indexed by their boxes: each foot asks
+// which its ends abut, and a floor holds thousands.
+class PairPlans {
+public:
+    void Add(const std::array<Point3, 4>& w) {
+        double box[4] = {1e300, 1e300, -1e300, -1e300};
+        for (const Point3& c : w) {
+            box[0] = std::min(box[0], c.x), box[1] = std::min(box[1], c.y);
+            box[2] = std::max(box[2], c.x), box[3] = std::max(box[3], c.y);
+        }
+        m_plans.push_back(w);
+        m_index.Add(box);
+    }
+    void Build() { m_index.Build(SharedTolerance); }
+
+    // Whether a foot's end p-q lies along a side of another wall's plan:
+    // the wall abuts that one there and has no end face of its own.
+    // Strictly on the side: a wall a hair into the crossing wall at one
+    // corner ends free.
+    bool EndAgainstWall(const Point3& p, const Point3& q) {
+        const auto on = [](const Point3& x, const Point3& s, const Point3& e) {
+            return PlanDistanceToLine(x, s, e) <= SharedTolerance && OnPlan(x, s, e);
+        };
+        const double box[4] = {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x),
+                               std::max(p.y, q.y)};
+        for (const int i : m_index.Query(box)) {
+            const std::array<Point3, 4>& w = m_plans[static_cast<std::size_t>(i)];
+            if ((on(p, w[0], w[1]) && on(q, w[0], w[1])) || (on(p, w[3], w[2]) && on(q, w[3], w[2])))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::array<Point3, 4>> m_plans;
+    BoxIndex m_index;
+};
+
 // The foot of a wall pair at the floor's elevation: the cap's outline
 // less the gaps of the openings that reach the floor.
 void Foot(const std::string& layer, const WallSegment& a, const WallSegment& b, double z, GapGrid& grid,
-          double reach) {
+          double reach, PairPlans& plans) {
     Point3 bs, be;
     Aligned(a, b, bs, be);
+    const std::array<bool, 2> free{!plans.EndAgainstWall(a.start, bs), !plans.EndAgainstWall(a.end, be)};
     std::vector<FloorGap> gaps;
     for (int i : grid.in({a.start, a.end, bs, be}, reach)) gaps.push_back(grid[i]);
     const double len = Distance2d(a.start, a.end);
@@ -329,7 +369,8 @@ void Foot(const std::string& layer, const WallSegment& a, const WallSegment& b, 
         }
         if (!OnPlan(g.a1, a.start, a.end) || !OnPlan(g.a2, a.start, a.end) || !OnPlan(g.b1, bs, be) ||
             !OnPlan(g.b2, bs, be)) {
-            if (OpeningTakesOfFoot({a.start, a.end, be, bs}, {g.a1, g.a2, g.b1, g.b2})) aslant.push_back(g);
+            if (OpeningTakesOfFoot({a.start, a.end, be, bs}, {g.a1, g.a2, g.b1, g.b2}, free))
+                aslant.push_back(g);
             continue;
         }
         if (along(g.a1) > along(g.a2)) {
@@ -608,12 +649,21 @@ void GenWallTops(const std::string& layer, double elevation, double height, cons
         g.Clear();
         return;
     }
+    // The pairs' plans first: a foot's end may abut another pair's side.
+    PairPlans pairPlans;
+    for (WallPair* p = walls.pairs; p; p = p->next) {
+        if (merged.count(p) || !p->a || !p->b) continue;
+        Point3 bs, be;
+        Aligned(*p->a, *p->b, bs, be);
+        pairPlans.Add({p->a->start, p->a->end, be, bs});
+    }
+    pairPlans.Build();
     // Each wall closed at its foot too, under the cap, but where a door
     // (an opening down to the floor) leaves no wall.
     for (WallPair* p = walls.pairs; p; p = p->next) {
         if (merged.count(p) || !p->a || !p->b) continue;
         Cap(layer, *p->a, *p->b, raised ? &*raised : nullptr, sides);
-        Foot(layer, *p->a, *p->b, elevation, gaps, reach);
+        Foot(layer, *p->a, *p->b, elevation, gaps, reach, pairPlans);
         Point3 bs, be;
         Aligned(*p->a, *p->b, bs, be);
         plans.push_back({p->a->start, p->a->end, be, bs});
@@ -787,10 +837,13 @@ bool ReachesInside(const std::array<Point3, 4>& quad, const Point3& p, const Poi
 
 }  // namespace
 
-bool OpeningTakesOfFoot(const std::array<Point3, 4>& foot, const std::array<Point3, 4>& ends) {
+bool OpeningTakesOfFoot(const std::array<Point3, 4>& foot, const std::array<Point3, 4>& ends,
+                        const std::array<bool, 2>& free) {
     const std::array<Point3, 4> gap{ends[0], ends[1], ends[3], ends[2]};
     const double ux = foot[1].x - foot[0].x, uy = foot[1].y - foot[0].y, ul = std::hypot(ux, uy);
-    for (const auto& [p, q] : {std::pair{foot[0], foot[3]}, std::pair{foot[1], foot[2]}}) {
+    for (const auto& [p, q, open] :
+         {std::tuple{foot[0], foot[3], free[0]}, std::tuple{foot[1], foot[2], free[1]}}) {
+        if (!open) continue;
         const double vx = q.x - p.x, vy = q.y - p.y, vl = std::hypot(vx, vy);
         const bool square =
             ul > SharedTolerance && vl > SharedTolerance && std::fabs(ux * vx + uy * vy) <= 1e-6 * ul * vl;

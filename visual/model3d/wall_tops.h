@@ -56,8 +56,12 @@ SlabPlaneRec* CoveringSlabsAndStoreyAbove(double elevation, double height);
 // end reaching into the opening's gap (a corner inside it, or the end
 // crossing it: a wall a hair short of the crossing wall's face at one side
 // and into it at the other): a wall ending free in the gap, aslant, keeps
-// the tip standing there, as its sides and its end face do.
-bool OpeningTakesOfFoot(const std::array<Point3, 4>& foot, const std::array<Point3, 4>& ends);
+// the tip standing there, as its sides and its end face do. An end not
+// `free` (0-3, 1-2) abuts another wall's side and has no end face: the
+// opening's jamb and far side run on through that wall's tip, which the
+// gap then takes as it takes the crossing wall's.
+bool OpeningTakesOfFoot(const std::array<Point3, 4>& foot, const std::array<Point3, 4>& ends,
+                        const std::array<bool, 2>& free = {true, true});
 
 // A wall pair's foot (its plan quad at z) less the gaps of the openings
 // reaching the floor (plan quads), as QuadLessQuads leaves it; empty when
