@@ -255,9 +255,16 @@ private:
         return ring;
     }
 
-    // The room's walls made thicker than the largest wall thickness.
+    // The room's walls made thicker than the largest wall thickness. An L's
+    // arm is kept wider than twice its walls: a narrower one leaves less
+    // room between its inner faces than a wall is thick, and a pick on its
+    // inner line finds the arm's far face for the wall's other side.
     void Thicken(Ring& ring) {
         ring.t = std::round(extra_.Uniform(script_.largestWall + 5.0, script_.largestWall + 25.0));
+        if (!ring.parallelogram) {
+            const double arm = std::min(Len(ring.c[2] - ring.c[1]), Len(ring.c[4] - ring.c[5]));
+            ring.t = std::min(ring.t, std::floor((arm - 10.0) / 2.0));
+        }
         ring.inner = Offset(ring.c, ring.t / 2.0);
         ring.outer = Offset(ring.c, -ring.t / 2.0);
     }
