@@ -383,12 +383,18 @@ void PairThickWalls(DEFMURI& walls, const std::vector<Face>& pieces) {
 // arm's walls would leave it open.
 bool GapsOverWalls(const WallPair* pairs, const std::vector<Face>& pieces,
                    const std::vector<std::array<Point3, 4>>& openings) {
+    if (openings.empty()) return true;
     std::vector<Face> plans(pieces);
     for (const WallPair* p = pairs; p; p = p->next)
         if (p->a && p->b) {
             const auto [a, b] = Sides(*p);
             plans.push_back({a.s, a.e, b.e, b.s});
         }
+    // A floor holds thousands of walls: each gap asks only the plans
+    // whose boxes hold its middle.
+    BoxIndex index;
+    for (const Face& plan : plans) index.Add(QuadBox(plan).data());
+    index.Build(SharedTolerance);
     const auto holds = [](const Face& plan, const Point3& middle) {
         VertexNode* ring = nullptr;
         for (const Point3& c : plan) AppendVertex(&ring, c, 1, 0, 0);
@@ -398,7 +404,10 @@ bool GapsOverWalls(const WallPair* pairs, const std::vector<Face>& pieces,
     return std::all_of(openings.begin(), openings.end(), [&](const std::array<Point3, 4>& ends) {
         Point3 middle{0.0, 0.0, 0.0};
         for (const Point3& c : ends) middle.x += c.x / 4.0, middle.y += c.y / 4.0;
-        return std::any_of(plans.begin(), plans.end(), [&](const Face& plan) { return holds(plan, middle); });
+        const double at[4] = {middle.x, middle.y, middle.x, middle.y};
+        const std::vector<int>& near = index.Query(at);
+        return std::any_of(near.begin(), near.end(),
+                           [&](int i) { return holds(plans[static_cast<std::size_t>(i)], middle); });
     });
 }
 
