@@ -9,7 +9,8 @@
 // section's top on the drawn head: a plane along the wall meets both. A
 // partition ending a hair off square in an opening's gap is cut through
 // the corners it has on the wall's face, and a plane a hair off a roof
-// slab's upright face leaves the slopes their whole outline. The rooms are
+// slab's upright face leaves the slopes their whole outline. A thick L
+// room's short step beside them gets its top and foot too. The rooms are
 // drawn with the module's commands from seeded random sizes.
 #include <algorithm>
 #include <cmath>
@@ -301,6 +302,58 @@ TEST_F(CornerCapsTest, hip_roofs_cut_a_hair_off_a_slab_face_keep_their_outline) 
                               {.limits = false, .outline = true});
         }
         EXPECT_GE(planes, 4);
+        EXPECT_EQ(failed, "");
+    }
+}
+
+// An L room of walls thicker than the largest wall thickness, its step
+// between the inner and the outer corner shorter than twice its thickness
+// (its faces, shifted along by the thickness, overlap by less than the
+// distance they stand apart), beside a room raised round the girders of a
+// hip roof, the tops open: the section takes in the tops and feet of the
+// whole floor, the step's too, and caps the L's walls through each of its
+// corners at random angles. Every other L's east arm is narrower than
+// twice its walls' thickness, a door picked between its walls' inner
+// faces: the drawing takes the arm for a wall of its own, the door passing
+// across it with its floor open, over none of the walls the section pairs;
+// the section takes in no feet that would leave that floor open.
+TEST_F(CornerCapsTest, a_thick_l_rooms_short_step_is_capped_beside_a_room_raised_round_girders) {
+    ASSERT_EQ(run({"VELMSETVAR", "DISCMURO", "60"}), RTNORM) << transcript();
+    for (int house = 0; house < 8; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double t = std::round(Uniform(64, 90)), step = std::round(Uniform(t + 5, 1.8 * t));
+        const double lw = std::round(Uniform(350, 500)), notch = std::round(Uniform(2 * t + 10, 2 * t + 80));
+        const bool narrow = house % 2 == 1;
+        const double d1 = std::round(narrow ? Uniform(t + 10, 2 * t - 4) : Uniform(200, 300)), ox = -lw - 300;
+        const double w = std::round(Uniform(500, 700)), d = std::round(Uniform(400, 500));
+        const double rt = std::round(Uniform(40, 58));
+        SCOPED_TRACE("L " + Num(lw) + " x " + Num(d1 + step) + ", " + Num(t) + " thick, step " + Num(step) +
+                     ", east arm " + Num(d1) + ", room " + Num(w) + " x " + Num(d) + ", " + Num(rt) +
+                     " thick");
+        const double corners[6][2] = {
+            {ox, 0}, {ox + lw, 0}, {ox + lw, d1}, {ox + notch, d1}, {ox + notch, d1 + step}, {ox, d1 + step}};
+        std::vector<std::string> l{Thick(t), "VELMWALL"};
+        for (const auto& c : corners) l.push_back(At(c[0], c[1]));
+        l.push_back("Zamknij");
+        ASSERT_TRUE(Run(l)) << transcript();
+        if (narrow) Opening("P1", ox + (notch + lw) / 2, t / 2 + 1, std::round(Uniform(20, 60)));
+        if (HasFatalFailure()) return;
+        Room(w, d, rt, 0.0);
+        if (HasFatalFailure()) return;
+        RoofWithGirders(w, d, rt);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(run({"VELMVARW3D", ""}), RTNORM) << transcript();
+        if (narrow) {
+            const std::string open = section_model::Open(modelSpace());
+            EXPECT_TRUE(open.empty() || open == "no tops and feet taken") << open;
+            continue;
+        }
+        ASSERT_EQ(section_model::Open(modelSpace()), "");
+        const std::vector<judge::Solid> model = JudgedModel();
+        std::string failed;
+        for (int c = 0; c < 6; ++c)
+            failed += Failing(model, corners[c][0], corners[c][1], Uniform(0.2, kPi - 0.2),
+                              "through the L's corner " + std::to_string(c));
         EXPECT_EQ(failed, "");
     }
 }

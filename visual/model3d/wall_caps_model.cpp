@@ -22,6 +22,7 @@
 #include "core/entity_readers.h"
 #include "core/geometry/box_index.h"
 #include "core/geometry/matrix4.h"
+#include "core/geometry/polygon.h"
 #include "core/geometry/ring_difference.h"
 #include "core/geometry/triangulate.h"
 #include "core/geometry/vertex_list.h"
@@ -310,6 +311,51 @@ bool LeftAlone(const DEFMURI& walls, const std::vector<Face>& pieces) {
     return false;
 }
 
+// The face left alone facing `s` nearest across it, within `reach`: exactly
+// parallel to it, overlapping it, the two one wall's sides (OneWall); null
+// when none.
+WallSegment* FacingAlone(const DEFMURI& walls, const std::vector<Face>& pieces, const WallSegment& s,
+                         double reach) {
+    WallSegment* nearest = nullptr;
+    double nearestApart = reach + SharedTolerance;
+    for (WallSegment* o = walls.segments; o; o = o->next) {
+        if (o == &s || Distance2d(o->start, o->end) <= SharedTolerance || OnFreePiece(*o, pieces)) continue;
+        const double apart = PlanDistanceToLine(o->start, s.start, s.end);
+        if (apart <= SharedTolerance || apart >= nearestApart ||
+            std::fabs(PlanDistanceToLine(o->end, s.start, s.end) - apart) > SharedTolerance)
+            continue;
+        WallPair pair{const_cast<WallSegment*>(&s), o, nullptr};
+        const auto [a, b] = Sides(pair);
+        const double from = std::max(0.0, std::min(a.Along(b.s), a.Along(b.e)));
+        const double to = std::min(1.0, std::max(a.Along(b.s), a.Along(b.e)));
+        if ((to - from) * Distance2d(a.s, a.e) <= SharedTolerance || !OneWall(pair)) continue;
+        nearest = o, nearestApart = apart;
+    }
+    return nearest;
+}
+
+// A wall stepping between an inner and an outer square corner (the step of
+// an L) has its faces shifted along by its thickness, each overlapping the
+// other by the wall's length less its thickness; the recognition pairs
+// only faces overlapping by more than the distance it pairs at, so such a
+// step of a thick wall, shorter than twice its thickness, is left alone at
+// every distance tried. Two faces left alone, each the other's nearest
+// facing one, are that wall's sides: its mitred ends join its neighbours'
+// as a longer step's would.
+void PairShortSteps(DEFMURI& walls, const std::vector<Face>& pieces, double reach) {
+    bool made = true;
+    while (made) {
+        made = false;
+        for (WallSegment* s = walls.segments; s && !made; s = s->next) {
+            if (Distance2d(s->start, s->end) <= SharedTolerance || OnFreePiece(*s, pieces)) continue;
+            WallSegment* o = FacingAlone(walls, pieces, *s, reach);
+            if (!o || FacingAlone(walls, pieces, *o, reach) != s) continue;
+            walls.MakeWallPair(s, o);
+            made = true;
+        }
+    }
+}
+
 // The recognition leaves the faces of a wall thicker than the largest wall
 // thickness alone, as the drawn tops do; the section's model still needs
 // that wall's top and foot. Its faces are paired among the faces left,
@@ -326,6 +372,43 @@ void PairThickWalls(DEFMURI& walls, const std::vector<Face>& pieces) {
         walls.PairSegments(false);
     }
     walls.wallDistance = largest;
+    PairShortSteps(walls, pieces, largest * kThickestQuarters / 4.0);
+}
+
+// Whether the gap of every opening reaching the floor lies over a wall
+// paired here or a free-standing piece. An arm of a room narrower than
+// twice its walls' thickness is taken by the drawing for a wall of its
+// own, a door picked between its walls' inner faces passing across the
+// arm; its floor is left to the drawing's closing, and feet laid along the
+// arm's walls would leave it open.
+bool GapsOverWalls(const WallPair* pairs, const std::vector<Face>& pieces,
+                   const std::vector<std::array<Point3, 4>>& openings) {
+    if (openings.empty()) return true;
+    std::vector<Face> plans(pieces);
+    for (const WallPair* p = pairs; p; p = p->next)
+        if (p->a && p->b) {
+            const auto [a, b] = Sides(*p);
+            plans.push_back({a.s, a.e, b.e, b.s});
+        }
+    // A floor holds thousands of walls: each gap asks only the plans
+    // whose boxes hold its middle.
+    BoxIndex index;
+    for (const Face& plan : plans) index.Add(QuadBox(plan).data());
+    index.Build(SharedTolerance);
+    const auto holds = [](const Face& plan, const Point3& middle) {
+        VertexNode* ring = nullptr;
+        for (const Point3& c : plan) AppendVertex(&ring, c, 1, 0, 0);
+        const OwnedList<VertexNode> owned(ring);
+        return PolygonContainsPoint(middle, owned.get(), 1);
+    };
+    return std::all_of(openings.begin(), openings.end(), [&](const std::array<Point3, 4>& ends) {
+        Point3 middle{0.0, 0.0, 0.0};
+        for (const Point3& c : ends) middle.x += c.x / 4.0, middle.y += c.y / 4.0;
+        const double at[4] = {middle.x, middle.y, middle.x, middle.y};
+        const std::vector<int>& near = index.Query(at);
+        return std::any_of(near.begin(), near.end(),
+                           [&](int i) { return holds(plans[static_cast<std::size_t>(i)], middle); });
+    });
 }
 
 // The upright closing faces the 3D commands drew (the risers across a
@@ -561,6 +644,7 @@ bool FloorCaps(double level, std::vector<Face>& out) {
     PairThickWalls(walls, pieces);
     bool sound = !LeftAlone(walls, pieces);
     for (const WallPair* p = walls.pairs; p && sound; p = p->next) sound = p->a && p->b && OneWall(*p);
+    sound = sound && GapsOverWalls(walls.pairs, pieces, FloorOpenings(sides, level));
     if (!sound) {
         sides.Clear();
         graph.Clear();

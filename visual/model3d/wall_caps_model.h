@@ -31,9 +31,10 @@
 // Limits: pilasters get no top or foot here, and a floor whose faces do
 // not all pair into walls (a face left alone that is no side of a
 // free-standing piece, one wall's face paired with a face running on past
-// it) gets none, and neither does any other floor then, for the walls of all
-// floors are one solid: the section closes what the drawing leaves open as
-// for a model from elsewhere.
+// it, a door's gap over none of the walls paired) gets none, and neither
+// does any other floor then, for the walls of all floors are one solid:
+// the section closes what the drawing leaves open as for a model from
+// elsewhere.
 #pragma once
 
 #include <array>
