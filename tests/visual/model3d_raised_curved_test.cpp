@@ -503,6 +503,59 @@ TEST_F(RaisedClosedTest,
     }
 }
 
+// A room of two thick walls closed by a curved one with a window, a slab
+// and a hip roof over the slab's outline, as a judge's house draws them,
+// moved at random: the inner side's last strip line falls a fifth of a
+// unit short of its end, so the curved wall's cap there holds a sliver
+// triangle from those two stations to the outer side's station by the
+// corner, thinner than the tolerance where the roof's edge crosses it,
+// and that station lies a tenth of a unit past the edge, within the
+// contour's reach. The sliver and the cap beside it both stand on the
+// roof there and both meet the cap past the edge at the walls' height:
+// the step between is made once, so the walls and the section's tops and
+// feet close, tops on or off, whatever the roof's slope.
+TEST_F(RaisedClosedTest, a_roofs_edge_by_a_sliver_of_a_curved_walls_cap_steps_once) {
+    using cmdhouse::P;
+    const std::vector<P> room{{0.0, 135.876214}, {171.130432, 702.602228}, {-221.365625, 821.121615}};
+    const std::vector<P> slab{{24.724724, 89.760186},
+                              {217.246460, 727.326952},
+                              {-246.090349, 867.237643},
+                              {-438.612085, 229.670877}};
+    for (int house = 0; house < 6; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double dx = std::round(Uniform(-2000, 2000)), dy = std::round(Uniform(-2000, 2000));
+        const double slope = std::round(Uniform(25, 50)), overhang = 7 + std::round(Uniform(-4, 4)) / 100;
+        const int tops = Pick({0, 1});
+        SCOPED_TRACE("moved " + Num(dx) + "," + Num(dy) + " slope " + Num(slope) + " overhang " +
+                     std::to_string(overhang) + " tops " + Num(tops));
+        const auto at = [&](P p) { return Typed6({p.x + dx, p.y + dy, 0.0}); };
+        char eave[16];
+        std::snprintf(eave, sizeof eave, "%.2f", overhang);
+        std::vector<std::string> lines{"VELMSETVAR",   "DISCMURO", "80",      "VELMSETVAR",
+                                       "CHIUSURA_SUP", Num(tops),  Thick(74), "VELMWALL"};
+        for (const P& p : room) lines.push_back(at(p));
+        lines.insert(lines.end(), {"Łuk", "592.000", "68.000", "-106.802", "Zamknij", "VELMOBJECT", "F1C",
+                                   "!pick " + at({-336.607372, 546.719830}), "156.550", "",
+                                   "!dialog 152 click 4", "VELMFSLAB"});
+        for (const P& p : slab) lines.push_back(at(p));
+        lines.insert(lines.end(), {"", "", "VELMWALL3D", "",
+                                   "!dialog 109 edit 104 \"" + Num(slope) + "\" edit 105 \"" + eave +
+                                       "\" edit 106 \"300\" radio 1027 click 4",
+                                   "VELMHIPROOF"});
+        for (const P& p : slab) lines.push_back(at(p));
+        lines.insert(lines.end(), {"", "VELMVARW3D", ""});
+        for (const std::string& line : lines) push(line);
+        ASSERT_EQ(run({}), RTNORM) << transcript();
+        ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), 4) << transcript();
+        // With the tops off the walls stand open along them, and the
+        // section's tops and feet close them.
+        if (tops) {
+            EXPECT_EQ(OpenWalls(), "");
+        }
+        EXPECT_EQ(section_model::Open(modelSpace(), tops != 0), "");
+    }
+}
+
 }  // namespace
 
 // Two storeys of a room closed by a curved wall under one hip roof and no

@@ -573,6 +573,35 @@ double BorderHeight(const Point3& a, const Point3& b, const Point3& p) {
     return a.z + t * (b.z - a.z);
 }
 
+// Whether the piece w lies between the pieces u and v along the stretch
+// s-e their edges a-b and c-d share: an edge of w runs along the whole
+// stretch, and w stands on v's side of u's edge and on u's side of v's.
+// A piece thinner than the tolerance there (a curved wall's cap triangle
+// from two inner stations a hair apart to an outer one, parted where a
+// contour crosses it by that station) keeps both its edges along its
+// neighbours' and lets u and v, on either side of it, find the stretch
+// too; they are no neighbours there.
+bool LiesBetween(const std::vector<Point3>& w, const std::vector<Point3>& u, const Point3& a, const Point3& b,
+                 const std::vector<Point3>& v, const Point3& c, const Point3& d, const Point3& s,
+                 const Point3& e) {
+    const double tol = SharedTolerance;
+    const Point3 cu = Centre(u), cv = Centre(v), cw = Centre(w);
+    const double wu = LeftOf(cw, a, b), wv = LeftOf(cw, c, d);
+    if (wu * LeftOf(cv, a, b) <= 0.0 || wv * LeftOf(cu, c, d) <= 0.0) return false;
+    for (std::size_t k = 0; k < w.size(); ++k) {
+        const Point3& g = w[k];
+        const Point3& h = w[(k + 1) % w.size()];
+        const double len = Distance2d(g, h);
+        if (len <= tol || std::fabs(LeftOf(s, g, h)) > tol || std::fabs(LeftOf(e, g, h)) > tol) continue;
+        const auto along = [&](const Point3& p) {
+            return ((p.x - g.x) * (h.x - g.x) + (p.y - g.y) * (h.y - g.y)) / len;
+        };
+        const double ts = along(s), te = along(e);
+        if (std::min(ts, te) >= -tol && std::max(ts, te) <= len + tol) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // Where two pieces share a stretch of edge and stand there at different
@@ -595,7 +624,8 @@ void PlaneTops::Steps(const FaceMaker& make, const std::vector<Piece>& lifted) c
             box[0] = std::min(box[0], p.x), box[1] = std::min(box[1], p.y);
             box[2] = std::max(box[2], p.x), box[3] = std::max(box[3], p.y);
         }
-        for (const int found : boxes.Query(box)) {
+        const std::vector<int> near = boxes.Query(box);
+        for (const int found : near) {
             const std::size_t j = static_cast<std::size_t>(found);
             if (j <= i) continue;
             const Piece& u = lifted[i];
@@ -627,6 +657,11 @@ void PlaneTops::Steps(const FaceMaker& make, const std::vector<Piece>& lifted) c
                     const double vs = BorderHeight(c, d, s), ve = BorderHeight(c, d, e);
                     const double ds = vs - us, de = ve - ue;
                     if (std::fabs(ds) <= tol && std::fabs(de) <= tol) continue;
+                    if (std::any_of(near.begin(), near.end(), [&](int w) {
+                            const std::size_t at = static_cast<std::size_t>(w);
+                            return at != i && at != j && LiesBetween(lifted[at], u, a, b, v, c, d, s, e);
+                        }))
+                        continue;
                     if (ds * de < 0.0 && std::fabs(ds) > tol && std::fabs(de) > tol) {
                         // The two cross over the stretch: a triangle each side of the crossing.
                         const double t = ds / (ds - de);
