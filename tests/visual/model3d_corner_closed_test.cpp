@@ -724,14 +724,15 @@ TEST_F(CornerClosedTest, a_partition_along_a_wall_within_the_largest_wall_thickn
 
 // The same partition along a wall thicker than the largest wall thickness,
 // from the south wall's inner face across the room to the north wall's or
-// ending free, a window in the north wall beside it or none, with the tops
-// off: the partition's near face pairs with the wall's inner face across
-// the gap first, and the faces left, the wall's outer face and the
-// partition's far one, must not pair round that pair; each wall gets its
-// own top and foot in the section's model.
+// ending free, a window in the north wall beside it or none: the
+// partition's near face pairs with the wall's inner face across the gap
+// first, and the faces left, the wall's outer face and the partition's far
+// one, must not pair round that pair. Each wall gets its own top and foot
+// in the section's model, and with the tops on the partition gets its
+// drawn top, the room beside it none.
 TEST_F(CornerClosedTest, a_partition_along_a_wall_too_thick_for_a_top_leaves_the_sections_model_closed) {
     SetSettingReal(SetupVar::DISCMURO, 60.0);
-    for (const Making& m : {Making{false, false}, Making{false, true}})
+    for (const Making& m : Makings())
         for (int k = 0; k < 6; ++k) {
             run({"_ERASE", "_ALL", ""});
             const double w = std::round(Uniform(500, 800)), d = std::round(Uniform(400, 600));

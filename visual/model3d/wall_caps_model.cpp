@@ -310,35 +310,6 @@ bool LeftAlone(const DEFMURI& walls, const std::vector<Face>& pieces) {
     return false;
 }
 
-// Whether both sides of `inner` stand inside `outer`, between its sides
-// and along them: `outer` then spans a wall, the room beside it and
-// another wall. Its first side's wall takes the inner side nearer to it
-// (`near`), the second side's the other (`far`).
-bool Nested(const WallPair& outer, const WallPair& inner, WallSegment*& near, WallSegment*& far) {
-    const auto [a, b] = Sides(outer);
-    const double length = Distance2d(a.s, a.e);
-    if (length <= SharedTolerance) return false;
-    const auto across = [&](const Point3& p) {
-        return ((a.e.x - a.s.x) * (p.y - a.s.y) - (a.e.y - a.s.y) * (p.x - a.s.x)) / length;
-    };
-    const double width = across(b.s);
-    const auto inside = [&](const WallSegment& w) {
-        const double lo = std::min(a.Along(w.start), a.Along(w.end)),
-                     hi = std::max(a.Along(w.start), a.Along(w.end));
-        const auto within = [&](const Point3& p) {
-            const double d = width > 0.0 ? across(p) : -across(p);
-            return d > SharedTolerance && d < std::fabs(width) - SharedTolerance;
-        };
-        return within(w.start) && within(w.end) &&
-               (std::min(hi, 1.0) - std::max(lo, 0.0)) * length > SharedTolerance;
-    };
-    if (!inner.a || !inner.b || !inside(*inner.a) || !inside(*inner.b)) return false;
-    const bool aNearer = std::fabs(across(inner.a->start)) < std::fabs(across(inner.b->start));
-    near = aNearer ? inner.a : inner.b;
-    far = aNearer ? inner.b : inner.a;
-    return true;
-}
-
 // The recognition leaves the faces of a wall thicker than the largest wall
 // thickness alone, as the drawn tops do; the section's model still needs
 // that wall's top and foot. Its faces are paired among the faces left,
@@ -347,11 +318,8 @@ bool Nested(const WallPair& outer, const WallPair& inner, WallSegment*& near, Wa
 // Raised under planes, such a wall gets its top on them as any other: a
 // slab laid on the walls' axes covers its inner half only, and the top
 // steps up at the slab's edge to the outer side's top.
-// A partition standing along such a wall nearer than the largest thickness
-// has its near face paired with the wall's inner face (the room between
-// them taken for a wall), and the two faces left, the thick wall's outer
-// face and the partition's far one, then pair round that pair: the four
-// faces are two walls, each outer face paired with the inner face next to it.
+// The faces left may pair round the pair of its inner face and a
+// partition's near face: they are two walls (PairOuterFacesWithTheirOwn).
 void PairThickWalls(DEFMURI& walls, const std::vector<Face>& pieces) {
     const double largest = walls.wallDistance;
     if (!(largest > 0.0)) return;
@@ -361,14 +329,7 @@ void PairThickWalls(DEFMURI& walls, const std::vector<Face>& pieces) {
         walls.PairSegments(false);
     }
     walls.wallDistance = largest;
-    for (WallPair* p = walls.pairs; p != paired; p = p->next)
-        for (WallPair* q = paired; q; q = q->next) {
-            WallSegment *near = nullptr, *far = nullptr;
-            if (!p->a || !p->b || !Nested(*p, *q, near, far)) continue;
-            std::tie(q->a, q->b) = std::pair{far, p->b};
-            p->b = near;
-            break;
-        }
+    PairOuterFacesWithTheirOwn(walls, paired);
 }
 
 // The upright closing faces the 3D commands drew (the risers across a
