@@ -263,6 +263,23 @@ const PlaneTops::Void* PlaneTops::VoidUnder(const Piece& piece) const {
     return nullptr;
 }
 
+// A corner on a side takes the plane that side finds over its stretch
+// there, which need not be the centre's: a short stretch of side by a
+// contour (a girder's foot ending a hair from the crossing wall's face,
+// by a corner) takes in that contour's plane, lower than the head, while
+// the piece's centre has none. The corner would then come down into the
+// void, its edge on the void's face meeting neither the head nor a side.
+const PlaneTops::Void* PlaneTops::VoidUnderCorners(const Piece& plain) const {
+    const Point3 centre = Centre(plain);
+    for (const Void& v : m_voids) {
+        if (!InConvex(v.plan, centre)) continue;
+        for (const Point3& c : plain)
+            if (InConvex(v.plan, c) && c.z > v.sill + SharedTolerance && c.z < v.head - SharedTolerance)
+                return &v;
+    }
+    return nullptr;
+}
+
 bool PlaneTops::KeepsHead(const Void& v) const {
     // Only an opening with a lintel has a head the top can keep over it:
     // one as high as the floor has none. A door's head is kept as a
@@ -451,6 +468,7 @@ PlaneTops::Piece PlaneTops::Lifted(const Piece& piece, const std::vector<std::ar
     // Over an opening's void the top stays at the opening's head, and so
     // it does beside a jamb held there.
     const Void* under = VoidUnder(piece);
+    if (!under) under = VoidUnderCorners(plain);
     if (!under) under = HeldAt(Centre(piece));
     const double floor = under ? under->head : -1e300;
     Piece out;

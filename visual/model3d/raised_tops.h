@@ -123,6 +123,10 @@ private:
     // piece's lowest corner stands between its sill and head; null when
     // none.
     const Void* VoidUnder(const Piece& piece) const;
+    // The same for the piece's corners at the heights they take (OnSides):
+    // the void holding its centre, where a corner over the void stands
+    // between the sill and the head; null when none.
+    const Void* VoidUnderCorners(const Piece& plain) const;
     // Where the contours cross the line through c along (ux, uy): how far
     // along it, in order.
     std::vector<double> Crossings(const Point3& c, double ux, double uy) const;
