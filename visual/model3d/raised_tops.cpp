@@ -12,6 +12,7 @@
 
 #include "core/base/module_state.h"
 #include "core/geometry/box_index.h"
+#include "core/geometry/ring_difference.h"
 #include "host/ads/adsent.h"
 #include "host/ads/adsowners.h"
 #include "host/ads/rbutil.h"
@@ -244,6 +245,23 @@ std::vector<Point3> BetweenJambs(const std::vector<Point3>& piece, const PlaneTo
     return part.empty() ? piece : part;
 }
 
+// Whether the convex piece covers part of the void's plan wider than the
+// tolerance, not its border alone.
+bool Covers(const std::vector<Point3>& piece, const PlaneTops::Void& v) {
+    const Point3 inside = Centre(v.plan);
+    std::vector<Point3> part = piece;
+    for (std::size_t i = 0; i < v.plan.size() && !part.empty(); ++i) {
+        const Point3& a = v.plan[i];
+        const Point3& b = v.plan[(i + 1) % v.plan.size()];
+        part = HalfOf(part, a, b, LeftOf(inside, a, b) > 0.0 ? 1.0 : -1.0);
+    }
+    if (part.empty()) return false;
+    double perimeter = 0.0;
+    for (std::size_t i = 0; i < part.size(); ++i)
+        perimeter += Distance2d(part[i], part[(i + 1) % part.size()]);
+    return std::fabs(PointsSignedArea2(part)) / 2.0 > SharedTolerance * perimeter;
+}
+
 }  // namespace
 
 const PlaneTops::Void* PlaneTops::VoidUnder(const Piece& piece) const {
@@ -265,17 +283,25 @@ const PlaneTops::Void* PlaneTops::VoidUnder(const Piece& piece) const {
 
 // A corner on a side takes the plane that side finds over its stretch
 // there, which need not be the centre's: a short stretch of side by a
-// contour (a girder's foot ending a hair from the crossing wall's face,
-// by a corner) takes in that contour's plane, lower than the head, while
-// the piece's centre has none. The corner would then come down into the
-// void, its edge on the void's face meeting neither the head nor a side.
+// contour (a girder's side a hair past the crossing wall's face, by a
+// corner) takes in that contour's plane, lower than the head, while the
+// rest of the piece lies on none. Such a corner over the void would come
+// down into it, its edge on the void's face meeting neither the head nor a
+// side. The piece is held at the head only where that changes no corner
+// off the void (its corners there stand at the head at least), so it
+// meets its neighbours beyond the jambs as before; and only where it
+// covers part of the void, not where it touches its border alone.
 const PlaneTops::Void* PlaneTops::VoidUnderCorners(const Piece& plain) const {
-    const Point3 centre = Centre(plain);
+    const double tol = SharedTolerance;
     for (const Void& v : m_voids) {
-        if (!InConvex(v.plan, centre)) continue;
-        for (const Point3& c : plain)
-            if (InConvex(v.plan, c) && c.z > v.sill + SharedTolerance && c.z < v.head - SharedTolerance)
-                return &v;
+        bool dips = false, heldOff = true;
+        for (const Point3& c : plain) {
+            if (InConvex(v.plan, c))
+                dips = dips || (c.z > v.sill + tol && c.z < v.head - tol);
+            else
+                heldOff = heldOff && c.z >= v.head - tol;
+        }
+        if (dips && heldOff && Covers(plain, v)) return &v;
     }
     return nullptr;
 }
