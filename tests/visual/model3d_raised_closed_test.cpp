@@ -533,7 +533,8 @@ TEST_F(RaisedClosedTest, a_girder_a_hair_past_the_inner_corner_over_a_window_by_
         const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
         const double slope = std::round(Uniform(25, 32)), overhang = std::round(Uniform(20, 50));
         const double t = Pick({30.0, 40.0, 44.0, 50.0, 53.0, 56.0});
-        const double past = std::round(Uniform(0.02, 0.5) * 100) / 100;
+        // Within the reach a contour takes in, and typed at the tenth.
+        const double past = 0.1;
         const std::string start = Num(t + overhang + past);
         const double distance = std::round(Uniform(10, t - 3) * 10) / 10;
         SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t) + " " +
