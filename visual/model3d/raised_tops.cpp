@@ -282,26 +282,33 @@ const PlaneTops::Void* PlaneTops::VoidUnder(const Piece& piece) const {
 }
 
 // A corner on a side takes the plane that side finds over its stretch
-// there, which need not be the centre's: a short stretch of side by a
-// contour (a girder's side a hair past the crossing wall's face, by a
-// corner) takes in that contour's plane, lower than the head, while the
-// rest of the piece lies on none. Such a corner over the void would come
-// down into it, its edge on the void's face meeting neither the head nor a
-// side. The piece is held at the head only where that changes no corner
-// off the void (its corners there stand at the head at least), so it
-// meets its neighbours beyond the jambs as before; and only where it
-// covers part of the void, not where it touches its border alone.
+// there, which need not be the centre's: a short stretch of the opening's
+// own side by a contour (a girder's side a hair past the crossing wall's
+// face, by a corner) takes in that contour's plane, lower than the head,
+// while the rest of the piece lies on none. The side holds no face over
+// the void, so such a corner leaves its edge there meeting neither the
+// head nor a side. The piece is held at the head only where that changes
+// no other corner (all stand at the head at least): a wall standing in
+// the void keeps its own top, and the piece meets its neighbours beyond
+// the jambs as before; and only where it covers part of the void, not
+// where it touches its border alone.
 const PlaneTops::Void* PlaneTops::VoidUnderCorners(const Piece& plain) const {
     const double tol = SharedTolerance;
     for (const Void& v : m_voids) {
-        bool dips = false, heldOff = true;
+        const auto on = [tol](const Point3& c, const Point3& a, const Point3& b) {
+            return std::fabs(LeftOf(c, a, b)) <= tol;
+        };
+        bool dips = false, heldElsewhere = true;
         for (const Point3& c : plain) {
-            if (InConvex(v.plan, c))
-                dips = dips || (c.z > v.sill + tol && c.z < v.head - tol);
+            const bool onOwnSide = InConvex(v.plan, c) &&
+                                   (on(c, v.plan[0], v.plan[1]) || on(c, v.plan[2], v.plan[3])) &&
+                                   !on(c, v.plan[1], v.plan[2]) && !on(c, v.plan[3], v.plan[0]);
+            if (onOwnSide && c.z > v.sill + tol && c.z < v.head - tol)
+                dips = true;
             else
-                heldOff = heldOff && c.z >= v.head - tol;
+                heldElsewhere = heldElsewhere && c.z >= v.head - tol;
         }
-        if (dips && heldOff && Covers(plain, v)) return &v;
+        if (dips && heldElsewhere && Covers(plain, v)) return &v;
     }
     return nullptr;
 }

@@ -124,9 +124,9 @@ private:
     // none.
     const Void* VoidUnder(const Piece& piece) const;
     // The same for the piece's corners at the heights they take (OnSides):
-    // the void the piece covers part of where a corner over the void
-    // stands between its sill and head while those off it stand at the
-    // head at least; null when none.
+    // the void the piece covers part of where a corner on the opening's
+    // own sides, between its jambs, stands between its sill and head while
+    // all others stand at the head at least; null when none.
     const Void* VoidUnderCorners(const Piece& plain) const;
     // Where the contours cross the line through c along (ux, uy): how far
     // along it, in order.
