@@ -530,25 +530,23 @@ TEST_F(RaisedClosedTest, a_girder_a_hair_past_the_inner_corner_over_a_window_by_
     for (int house = 0; house < 12; ++house) {
         run({"_ERASE", "_ALL", ""});
         const bool closeTops = house % 3 != 2;
-        const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
-        const double slope = std::round(Uniform(25, 32)), overhang = std::round(Uniform(20, 50));
-        const double t = Pick({30.0, 40.0, 44.0, 50.0, 53.0, 56.0});
-        // Within the reach a contour takes in, and typed at the tenth.
-        const double past = 0.1;
-        const std::string start = Num(t + overhang + past);
+        const double t = Pick({30.0, 40.0, 44.0, 50.0, 53.0, 56.0}), overhang = std::round(Uniform(20, 50));
+        // Within the reach a contour takes in, and typed at the tenth: the
+        // girders start this far from the roof's edge at both ends.
+        const std::string start = Num(t + overhang + 0.1);
+        for (const char* name : {"SETTRA_DISTINI", "SETTRA_DISTFIN"})
+            ASSERT_EQ(run({"VELMSETVAR", name, start}), RTNORM) << transcript();
+        ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", closeTops ? "1" : "0"}), RTNORM) << transcript();
+        const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600)),
+                     slope = std::round(Uniform(25, 32));
+        // The window's near jamb inside the west wall's thickness.
         const double distance = std::round(Uniform(10, t - 3) * 10) / 10;
+        const std::string pick = "!pick " + At(distance + 45 - t / 2, -t / 2);
         SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t) + " " +
-                     Num(past) + " " + Num(distance) + (closeTops ? " closed" : " open"));
-        ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", closeTops ? "1" : "0", "VELMSETVAR", "SETTRA_DISTINI",
-                       start, "VELMSETVAR", "SETTRA_DISTFIN", start}),
-                  RTNORM)
-            << transcript();
+                     Num(distance) + (closeTops ? " closed" : " open"));
         RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
         if (HasFatalFailure()) return;
-        ASSERT_EQ(run({"VELMOBJECT", "F1", "!pick " + At(distance + 45 - t / 2, -t / 2), Num(distance),
-                       "VELMVARW3D", ""}),
-                  RTNORM)
-            << transcript();
+        ASSERT_EQ(run({"VELMOBJECT", "F1", pick, Num(distance), "VELMVARW3D", ""}), RTNORM) << transcript();
         if (closeTops) {
             EXPECT_EQ(OpenWalls(), "");
         }
