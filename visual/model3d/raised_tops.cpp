@@ -294,10 +294,10 @@ const PlaneTops::Void* PlaneTops::VoidUnder(const Piece& piece) const {
 // where it touches its border alone.
 const PlaneTops::Void* PlaneTops::VoidUnderCorners(const Piece& plain) const {
     const double tol = SharedTolerance;
+    const auto on = [tol](const Point3& c, const Point3& a, const Point3& b) {
+        return std::fabs(LeftOf(c, a, b)) <= tol;
+    };
     for (const Void& v : m_voids) {
-        const auto on = [tol](const Point3& c, const Point3& a, const Point3& b) {
-            return std::fabs(LeftOf(c, a, b)) <= tol;
-        };
         bool dips = false, heldElsewhere = true;
         for (const Point3& c : plain) {
             const bool onOwnSide = InConvex(v.plan, c) &&

@@ -12,7 +12,9 @@
 // top there stays at the head: it lies on the opening's head face and the
 // steps beside it rise from the head. A piece whose corners reach under the
 // head on one side only (a girder's foot sloping across a thick wall) is
-// lifted too.
+// lifted too, and so is one whose corners on the opening's own sides
+// alone come under the head (a short stretch of a side by a contour takes
+// in that contour's plane, which the rest of the piece does not).
 //
 // Where a plane comes lower than the head over a jamb (a girder across the
 // jamb) the top beside the jamb, away from the opening, stays at the head
