@@ -519,6 +519,41 @@ TEST_F(RaisedClosedTest, a_window_by_a_corner_under_a_girder_bares_the_crossing_
     }
 }
 
+// The same window by a corner with the girder's near side a hair past the
+// inner corner, in the room: the stretch of the window's inner side from
+// there to the corner is within the girder's reach and takes its foot,
+// lower than the head, while the cap over the void between the girder
+// and the corner lies on no plane. Raised, that cap is kept at the head
+// all over the void, as its corners on the sides come under it, and the
+// walls close with the tops on and off.
+TEST_F(RaisedClosedTest, a_girder_a_hair_past_the_inner_corner_over_a_window_by_it_leaves_the_walls_closed) {
+    for (int house = 0; house < 12; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const bool closeTops = house % 3 != 2;
+        const double t = Pick({30.0, 40.0, 44.0, 50.0, 53.0, 56.0}), overhang = std::round(Uniform(20, 50));
+        // Within the reach a contour takes in, and typed at the tenth: the
+        // girders start this far from the roof's edge at both ends.
+        const std::string start = Num(t + overhang + 0.1);
+        for (const char* name : {"SETTRA_DISTINI", "SETTRA_DISTFIN"})
+            ASSERT_EQ(run({"VELMSETVAR", name, start}), RTNORM) << transcript();
+        ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", closeTops ? "1" : "0"}), RTNORM) << transcript();
+        const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600)),
+                     slope = std::round(Uniform(25, 32));
+        // The window's near jamb inside the west wall's thickness.
+        const double distance = std::round(Uniform(10, t - 3) * 10) / 10;
+        const std::string pick = "!pick " + At(distance + 45 - t / 2, -t / 2);
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t) + " " +
+                     Num(distance) + (closeTops ? " closed" : " open"));
+        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(run({"VELMOBJECT", "F1", pick, Num(distance), "VELMVARW3D", ""}), RTNORM) << transcript();
+        if (closeTops) {
+            EXPECT_EQ(OpenWalls(), "");
+        }
+        EXPECT_EQ(section_model::Open(modelSpace(), closeTops), "");
+    }
+}
+
 // A door or window 0 to 60 from a room's outer corner on its west wall's
 // outer face, the room square or leaning (the west wall aslant, the
 // corner acute, so the opening's void runs out through the south wall's

@@ -12,6 +12,7 @@
 
 #include "core/base/module_state.h"
 #include "core/geometry/box_index.h"
+#include "core/geometry/ring_difference.h"
 #include "host/ads/adsent.h"
 #include "host/ads/adsowners.h"
 #include "host/ads/rbutil.h"
@@ -244,6 +245,23 @@ std::vector<Point3> BetweenJambs(const std::vector<Point3>& piece, const PlaneTo
     return part.empty() ? piece : part;
 }
 
+// Whether the convex piece covers part of the void's plan wider than the
+// tolerance, not its border alone.
+bool Covers(const std::vector<Point3>& piece, const PlaneTops::Void& v) {
+    const Point3 inside = Centre(v.plan);
+    std::vector<Point3> part = piece;
+    for (std::size_t i = 0; i < v.plan.size() && !part.empty(); ++i) {
+        const Point3& a = v.plan[i];
+        const Point3& b = v.plan[(i + 1) % v.plan.size()];
+        part = HalfOf(part, a, b, LeftOf(inside, a, b) > 0.0 ? 1.0 : -1.0);
+    }
+    if (part.empty()) return false;
+    double perimeter = 0.0;
+    for (std::size_t i = 0; i < part.size(); ++i)
+        perimeter += Distance2d(part[i], part[(i + 1) % part.size()]);
+    return std::fabs(PointsSignedArea2(part)) / 2.0 > SharedTolerance * perimeter;
+}
+
 }  // namespace
 
 const PlaneTops::Void* PlaneTops::VoidUnder(const Piece& piece) const {
@@ -259,6 +277,38 @@ const PlaneTops::Void* PlaneTops::VoidUnder(const Piece& piece) const {
         double z = 1e300;
         for (const Point3& c : BetweenJambs(piece, v)) z = std::min(z, HeightAt(c, centre));
         if (z > v.sill + SharedTolerance && z < v.head - SharedTolerance) return &v;
+    }
+    return nullptr;
+}
+
+// A corner on a side takes the plane that side finds over its stretch
+// there, which need not be the centre's: a short stretch of the opening's
+// own side by a contour (a girder's side a hair past the crossing wall's
+// face, by a corner) takes in that contour's plane, lower than the head,
+// while the rest of the piece lies on none. The side holds no face over
+// the void, so such a corner leaves its edge there meeting neither the
+// head nor a side. The piece is held at the head only where that changes
+// no other corner (all stand at the head at least): a wall standing in
+// the void keeps its own top, and the piece meets its neighbours beyond
+// the jambs as before; and only where it covers part of the void, not
+// where it touches its border alone.
+const PlaneTops::Void* PlaneTops::VoidUnderCorners(const Piece& plain) const {
+    const double tol = SharedTolerance;
+    const auto on = [tol](const Point3& c, const Point3& a, const Point3& b) {
+        return std::fabs(LeftOf(c, a, b)) <= tol;
+    };
+    for (const Void& v : m_voids) {
+        bool dips = false, heldElsewhere = true;
+        for (const Point3& c : plain) {
+            const bool onOwnSide = InConvex(v.plan, c) &&
+                                   (on(c, v.plan[0], v.plan[1]) || on(c, v.plan[2], v.plan[3])) &&
+                                   !on(c, v.plan[1], v.plan[2]) && !on(c, v.plan[3], v.plan[0]);
+            if (onOwnSide && c.z > v.sill + tol && c.z < v.head - tol)
+                dips = true;
+            else
+                heldElsewhere = heldElsewhere && c.z >= v.head - tol;
+        }
+        if (dips && heldElsewhere && Covers(plain, v)) return &v;
     }
     return nullptr;
 }
@@ -451,6 +501,7 @@ PlaneTops::Piece PlaneTops::Lifted(const Piece& piece, const std::vector<std::ar
     // Over an opening's void the top stays at the opening's head, and so
     // it does beside a jamb held there.
     const Void* under = VoidUnder(piece);
+    if (!under) under = VoidUnderCorners(plain);
     if (!under) under = HeldAt(Centre(piece));
     const double floor = under ? under->head : -1e300;
     Piece out;

@@ -12,7 +12,9 @@
 // top there stays at the head: it lies on the opening's head face and the
 // steps beside it rise from the head. A piece whose corners reach under the
 // head on one side only (a girder's foot sloping across a thick wall) is
-// lifted too.
+// lifted too, and so is one whose corners on the opening's own sides
+// alone come under the head (a short stretch of a side by a contour takes
+// in that contour's plane, which the rest of the piece does not).
 //
 // Where a plane comes lower than the head over a jamb (a girder across the
 // jamb) the top beside the jamb, away from the opening, stays at the head
@@ -123,6 +125,11 @@ private:
     // piece's lowest corner stands between its sill and head; null when
     // none.
     const Void* VoidUnder(const Piece& piece) const;
+    // The same for the piece's corners at the heights they take (OnSides):
+    // the void the piece covers part of where a corner on the opening's
+    // own sides, between its jambs, stands between its sill and head while
+    // all others stand at the head at least; null when none.
+    const Void* VoidUnderCorners(const Piece& plain) const;
     // Where the contours cross the line through c along (ux, uy): how far
     // along it, in order.
     std::vector<double> Crossings(const Point3& c, double ux, double uy) const;
