@@ -1178,6 +1178,46 @@ TEST_F(CommandHouses, views_of_the_architects_houses_that_once_broke_the_limits_
     }
 }
 
+// Girders under hip roofs, sloping from the gutter to the hip over rooms
+// the walls are raised round, cut 0.001 to 3 degrees off each of their
+// upright faces, turned either way: a plane a hair off a row of girders'
+// ends cuts each girder a hair from its end, the corner step of its cut
+// shorter than the section's tolerance.
+TEST_F(CommandHouses, girders_under_hip_roofs_cut_off_each_of_their_faces_are_capped) {
+    int houses = 0;
+    for (std::uint64_t seed = 7390; houses < 2; ++seed) {
+        const cmdhouse::Script s = cmdhouse::RandomHouse(seed, true);
+        if (s.girders == 0 || s.hipRoofs == 0) continue;
+        ++houses;
+        SCOPED_TRACE("house " + std::to_string(seed));
+        Draw(s);
+        if (HasFatalFailure()) return;
+        std::vector<Face3D> faces = Faces();
+        if (section_model::Open(modelSpace(), s.wallsClosed).empty()) {
+            const std::vector<Face3D> caps = section_model::TakenIn(modelSpace(), s.wallsClosed);
+            faces.insert(faces.end(), caps.begin(), caps.end());
+        }
+        const std::vector<judge::Solid> model = judge::DrawingSolids(faces, modelSpace());
+        const std::vector<judge::Upright> uprights = judge::UprightFaces(model);
+        judge::Random random(seed);
+        std::vector<Plane> planes;
+        for (const judge::Upright& u : uprights) {
+            if (u.kind.rfind("GIRDER", 0) != 0) continue;
+            const double degrees = std::exp(random.Uniform(std::log(0.001), std::log(3.0)));
+            const double share = random.Uniform(0.05, 0.95);
+            const Point3 at{u.a.x + share * (u.b.x - u.a.x), u.a.y + share * (u.b.y - u.a.y), 0.0};
+            for (const double turn : {-1.0, 1.0}) {
+                Plane p{at, u.angle + turn * degrees * kPi / 180.0, false, "off " + u.kind};
+                p.nearFace = judge::AlongAFace(uprights, p.at, p.angle);
+                planes.push_back(p);
+            }
+        }
+        EXPECT_GE(planes.size(), 16u);
+        Hold(Run(planes, model));
+        Clear();
+    }
+}
+
 // Houses with the shapes architects draw (L and curved rooms, openings
 // by corners, walls too thick, partitions across the room ending at an
 // opening, storeys over each other, walls raised to their roofs), cut off
