@@ -7,9 +7,9 @@
 // is left out. The view is then measured row by row against its section
 // hatches and its lines: the cap area left bare, the hatched area outside
 // every cap (neither counted in a sliver thinner than a drawing's
-// tolerance, which a row may run through), the length of line drawn inside a cap, and the length of the
-// caps' outline (where a cap lies on one side of a cut edge and none on
-// the other) that no line follows.
+// tolerance, which a row may run through), the length of line drawn
+// inside a cap, and the length of the caps' outline (where a cap lies on
+// one side of a cut edge and none on the other) that no line follows.
 #pragma once
 
 #include <algorithm>
