@@ -6,9 +6,10 @@
 // pane) bound no solid: a piece of a cut that is one straight open chain
 // is left out. The view is then measured row by row against its section
 // hatches and its lines: the cap area left bare, the hatched area outside
-// every cap, the length of line drawn inside a cap, and the length of the
-// caps' outline (where a cap lies on one side of a cut edge and none on
-// the other) that no line follows.
+// every cap (neither counted in a sliver thinner than a drawing's
+// tolerance, which a row may run through), the length of line drawn
+// inside a cap, and the length of the caps' outline (where a cap lies on
+// one side of a cut edge and none on the other) that no line follows.
 #pragma once
 
 #include <algorithm>
@@ -414,24 +415,38 @@ public:
                 for (const Point3& p : l) lo = std::min(lo, p.y), hi = std::max(hi, p.y);
         const std::vector<std::vector<Seg>> hatchEdges = Edges(hatches);
         std::vector<double> solidArea(cuts_.size(), 0.0), solidBare(cuts_.size(), 0.0);
+        // A row through a sliver thinner than a drawing's tolerance (a
+        // corner the view's ring cut off where it joined two ends of a cut
+        // within its point tolerance) would count the sliver's whole width
+        // a row high: a cap is bare, and a hatch stray, only where the rows
+        // a tolerance above and below agree.
+        const auto near = [](double y, const auto& spansAt) {
+            Spans out;
+            for (const double at : {y - kSide, y, y + kSide}) spansAt(at, out);
+            return Joined(std::move(out));
+        };
         for (double y = lo + FirstRow(step); y < hi; y += step) {
+            const auto hatchesAt = [&hatchEdges](double at, Spans& out) {
+                for (const std::vector<Seg>& e : hatchEdges) RowSpans(e, at, out);
+            };
             Spans hatch;
-            for (const std::vector<Seg>& e : hatchEdges) RowSpans(e, y, hatch);
-            const Spans hatched = Joined(hatch);
-            Spans all;
+            hatchesAt(y, hatch);
+            const Spans hatched = Joined(hatch), hatchedNear = near(y, hatchesAt);
+            Spans all, allNear;
             for (std::size_t s = 0; s < cuts_.size(); ++s) {
                 Spans mine;
                 cuts_[s].Spans(y, mine);
                 mine = Joined(mine);
                 solidArea[s] += Length(mine) * step;
-                solidBare[s] += (Length(mine) - Common(mine, hatched)) * step;
+                solidBare[s] += (Length(mine) - Common(mine, hatchedNear)) * step;
                 all.insert(all.end(), mine.begin(), mine.end());
+                const Spans mineNear = near(y, [this, s](double at, Spans& out) { cuts_[s].Spans(at, out); });
+                allNear.insert(allNear.end(), mineNear.begin(), mineNear.end());
             }
             const Spans cap = Joined(all);
-            const double common = Common(cap, hatched);
             f.capArea += Length(cap) * step;
-            f.bare += (Length(cap) - common) * step;
-            f.stray += (Length(hatched) - common) * step;
+            f.bare += (Length(cap) - Common(cap, hatchedNear)) * step;
+            f.stray += (Length(hatched) - Common(hatched, Joined(allNear))) * step;
         }
         for (std::size_t s = 0; s < cuts_.size(); ++s)
             if (solidArea[s] > 50.0 && solidBare[s] / solidArea[s] > f.worstBareShare) {

@@ -557,6 +557,29 @@ TEST_F(SectionJudge, the_judge_measures_bare_and_stray_hatch_and_lines_inside) {
     EXPECT_NEAR(f.missingOutline, 300.0, 0.5);
 }
 
+// A box cut square, hatched in two pieces: a strip between them, or a
+// hatch past the cap's top, thinner than a drawing's tolerance is neither
+// bare nor stray though a row runs through it (a corner the view's ring cut
+// off where it joined two ends of a cut a hair apart); a strip a unit high
+// is bare.
+TEST_F(SectionJudge, the_judge_counts_no_sliver_thinner_than_a_drawing_s_tolerance) {
+    const std::vector<judge::Solid> model = {{BoxFaces(0, -10, 0, 100, 10, 50.495), true, "BOX"}};
+    const judge::ViewJudge j(model, judge::SectionFrame({-1000, 0, 0}, 0.0));
+    const auto hatch = [](double y0, double y1) {
+        judge::Hatch h;
+        h.loops.push_back({{1000, y0, 0}, {1100, y0, 0}, {1100, y1, 0}, {1000, y1, 0}});
+        return h;
+    };
+    // The rows run at heights a hair past each half unit.
+    const Figures hair = j.Measure({hatch(0, 10.495), hatch(10.505, 50.505)}, {});
+    EXPECT_NEAR(hair.capArea, 5000.0, 1.0);
+    EXPECT_LT(hair.bare, 1.0);
+    EXPECT_LT(hair.stray, 1.0);
+    const Figures unit = j.Measure({hatch(0, 10.0), hatch(11.0, 50.495)}, {});
+    EXPECT_NEAR(unit.bare, 100.0, 1.0);
+    EXPECT_NEAR(unit.worstBareShare, 0.02, 1e-3);
+}
+
 // Two boxes standing side by side, cut square: their caps meet along a
 // line that is no outline; a line drawn a hair off an edge follows it, one
 // drawn in pieces leaves its gaps missing.
@@ -1129,7 +1152,11 @@ TEST_F(CommandHouses, views_that_once_broke_the_limits_hold_them) {
 // place, inside the cap. A plane through a landing stair's inner corner,
 // where the landing's riser ended a hair short of the side's corner: the
 // sides' faces and the treads' stood that hair apart, and the slit left
-// the stair's cut open.
+// the stair's cut open. A plane a hair off a row of sloping girders' ends
+// under a hip roof: a girder's cut, a hair from its end, has a corner
+// step shorter than the section's tolerance, which the view's ring cuts
+// off; a row of the judge's through that sliver counted its whole width
+// bare.
 TEST_F(CommandHouses, views_of_the_architects_houses_that_once_broke_the_limits_hold_them) {
     const std::pair<std::uint64_t, const char*> views[] = {{2815, "off a face (VELM2DOPENINGS_W$0 9) 1"},
                                                            {2847, "through a corner 0"},
@@ -1140,12 +1167,53 @@ TEST_F(CommandHouses, views_of_the_architects_houses_that_once_broke_the_limits_
                                                            {3460, "through a stair's flight at random"},
                                                            {3998, "through a stair's flight at random"},
                                                            {4855, "off a face (VELM2DOPENINGS_W$0 3) 0"},
-                                                           {5227, "through a corner 0"}};
+                                                           {5227, "through a corner 0"},
+                                                           {7396, "off a face (GIRDER 23) 0"}};
     for (const auto& [seed, plane] : views) {
         SCOPED_TRACE("house " + std::to_string(seed) + ", " + plane);
         const Sweep s = House(seed, 2, 10, plane, true);
         EXPECT_GE(s.views, 2);
         Hold(s);
+        Clear();
+    }
+}
+
+// Girders under hip roofs, sloping from the gutter to the hip over rooms
+// the walls are raised round, cut 0.001 to 3 degrees off each of their
+// upright faces, turned either way: a plane a hair off a row of girders'
+// ends cuts each girder a hair from its end, the corner step of its cut
+// shorter than the section's tolerance.
+TEST_F(CommandHouses, girders_under_hip_roofs_cut_off_each_of_their_faces_are_capped) {
+    int houses = 0;
+    for (std::uint64_t seed = 7390; houses < 2; ++seed) {
+        const cmdhouse::Script s = cmdhouse::RandomHouse(seed, true);
+        if (s.girders == 0 || s.hipRoofs == 0) continue;
+        ++houses;
+        SCOPED_TRACE("house " + std::to_string(seed));
+        Draw(s);
+        if (HasFatalFailure()) return;
+        std::vector<Face3D> faces = Faces();
+        if (section_model::Open(modelSpace(), s.wallsClosed).empty()) {
+            const std::vector<Face3D> caps = section_model::TakenIn(modelSpace(), s.wallsClosed);
+            faces.insert(faces.end(), caps.begin(), caps.end());
+        }
+        const std::vector<judge::Solid> model = judge::DrawingSolids(faces, modelSpace());
+        const std::vector<judge::Upright> uprights = judge::UprightFaces(model);
+        judge::Random random(seed);
+        std::vector<Plane> planes;
+        for (const judge::Upright& u : uprights) {
+            if (u.kind.rfind("GIRDER", 0) != 0) continue;
+            const double degrees = std::exp(random.Uniform(std::log(0.001), std::log(3.0)));
+            const double share = random.Uniform(0.05, 0.95);
+            const Point3 at{u.a.x + share * (u.b.x - u.a.x), u.a.y + share * (u.b.y - u.a.y), 0.0};
+            for (const double turn : {-1.0, 1.0}) {
+                Plane p{at, u.angle + turn * degrees * kPi / 180.0, false, "off " + u.kind};
+                p.nearFace = judge::AlongAFace(uprights, p.at, p.angle);
+                planes.push_back(p);
+            }
+        }
+        EXPECT_GE(planes.size(), 16u);
+        Hold(Run(planes, model));
         Clear();
     }
 }
