@@ -722,4 +722,41 @@ TEST_F(CornerClosedTest, a_partition_along_a_wall_within_the_largest_wall_thickn
         }
 }
 
+// The same partition along a wall thicker than the largest wall thickness,
+// from the south wall's inner face across the room to the north wall's or
+// ending free, a window in the north wall beside it or none: the
+// partition's near face pairs with the wall's inner face across the gap
+// first, and the faces left, the wall's outer face and the partition's far
+// one, must not pair round that pair. Each wall gets its own top and foot
+// in the section's model, and with the tops on the partition gets its
+// drawn top, the room beside it none.
+TEST_F(CornerClosedTest, a_partition_along_a_wall_too_thick_for_a_top_leaves_the_sections_model_closed) {
+    SetSettingReal(SetupVar::DISCMURO, 60.0);
+    for (const Making& m : Makings())
+        for (int k = 0; k < 6; ++k) {
+            run({"_ERASE", "_ALL", ""});
+            const double w = std::round(Uniform(500, 800)), d = std::round(Uniform(400, 600));
+            const double t = Pick({64.0, 72.0, 81.0, 90.0}), partition = Pick({12.0, 16.0, 20.0});
+            const double gap = std::round(Uniform(partition + 1, 60 - 1) * 10) / 10;
+            const bool east = k % 2 == 0, across = k % 3 != 0;
+            const double x = east ? w - t / 2 - gap - partition / 2 : t / 2 + gap + partition / 2;
+            const double end = across ? d - t / 2 : t / 2 + std::round(Uniform(200, d - 150));
+            SCOPED_TRACE(Name(m) + ": " + Num(w) + " x " + Num(d) + ", " + Num(t) + " thick, partition " +
+                         Num(partition) + " " + Num(gap) + " from the " + (east ? "east" : "west") +
+                         " wall, " + (across ? "across the room" : "ending at " + Num(end)));
+            Room(w, d, t);
+            if (HasFatalFailure()) return;
+            ASSERT_EQ(run({Thick(partition), "VELMWALL", At(x, t / 2), At(x, end), ""}), RTNORM)
+                << transcript();
+            if (k % 4 < 2) {
+                ASSERT_EQ(run({"VELMOBJECT", "F1", "!pick " + At(w / 2, d + t / 2), "250"}), RTNORM)
+                    << transcript();
+                ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+            }
+            Make(m, w, d, t);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(Open(m, t), "");
+        }
+}
+
 }  // namespace

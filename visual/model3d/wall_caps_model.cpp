@@ -364,14 +364,18 @@ void PairShortSteps(DEFMURI& walls, const std::vector<Face>& pieces, double reac
 // Raised under planes, such a wall gets its top on them as any other: a
 // slab laid on the walls' axes covers its inner half only, and the top
 // steps up at the slab's edge to the outer side's top.
+// The faces left may pair round the pair of its inner face and a
+// partition's near face: they are two walls (PairOuterFacesWithTheirOwn).
 void PairThickWalls(DEFMURI& walls, const std::vector<Face>& pieces) {
     const double largest = walls.wallDistance;
     if (!(largest > 0.0)) return;
+    WallPair* const paired = walls.pairs;
     for (int quarters = 5; quarters <= kThickestQuarters && LeftAlone(walls, pieces); ++quarters) {
         walls.wallDistance = largest * quarters / 4.0;
         walls.PairSegments(false);
     }
     walls.wallDistance = largest;
+    PairOuterFacesWithTheirOwn(walls, paired);
     PairShortSteps(walls, pieces, largest * kThickestQuarters / 4.0);
 }
 

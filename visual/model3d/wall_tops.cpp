@@ -564,7 +564,94 @@ std::vector<std::pair<Point3, double>> CurvedWalls(const CFACCIATE& sides) {
 std::vector<std::array<Point3, 4>> GapsMeetingNone(const std::vector<std::array<Point3, 4>>& gaps,
                                                    const std::vector<std::array<Point3, 4>>& walls);
 
+void PairThickerWalls(DEFMURI& walls);
+
+// Whether both sides of `inner` stand inside `outer`, between its sides
+// and along them: `outer` then spans a wall, the room beside it and
+// another wall. Its first side's wall takes the inner side nearer to it
+// (`near`), the second side's the other (`far`).
+bool Nested(const WallPair& outer, const WallPair& inner, WallSegment*& near, WallSegment*& far) {
+    const Point3 s = outer.a->start, e = outer.a->end;
+    const double length = Distance2d(s, e);
+    if (length <= SharedTolerance) return false;
+    const double ux = (e.x - s.x) / length, uy = (e.y - s.y) / length;
+    const auto across = [&](const Point3& p) { return ux * (p.y - s.y) - uy * (p.x - s.x); };
+    const auto along = [&](const Point3& p) { return ux * (p.x - s.x) + uy * (p.y - s.y); };
+    const double width = across(outer.b->start), sign = width > 0.0 ? 1.0 : -1.0;
+    const auto inside = [&](const WallSegment& w) {
+        for (const Point3& p : {w.start, w.end})
+            if (sign * across(p) <= SharedTolerance || sign * across(p) >= std::fabs(width) - SharedTolerance)
+                return false;
+        const double lo = std::min(along(w.start), along(w.end)), hi = std::max(along(w.start), along(w.end));
+        return std::min(hi, length) - std::max(lo, 0.0) > SharedTolerance;
+    };
+    if (!inner.a || !inner.b || !inside(*inner.a) || !inside(*inner.b)) return false;
+    const bool aNearer = std::fabs(across(inner.a->start)) < std::fabs(across(inner.b->start));
+    near = aNearer ? inner.a : inner.b;
+    far = aNearer ? inner.b : inner.a;
+    return true;
+}
+
+// The drawn tops leave a wall thicker than the largest wall thickness
+// without a top, but a partition standing along it within that thickness
+// has its near face paired with the wall's inner face, and the room
+// between would get a top and foot. The faces left are paired as the
+// section's model pairs them; the pairs so made are taken apart again,
+// but the partition of two re-paired, and so is a re-paired thick wall,
+// their faces left without a wall in their order.
+void KeepRoomsBesideThickWallsOpen(DEFMURI& walls) {
+    std::vector<WallSegment*> loose;
+    for (WallSegment* s = walls.segments; s; s = s->next) loose.push_back(s);
+    if (loose.empty()) return;
+    WallPair* const paired = walls.pairs;
+    PairThickerWalls(walls);
+    const std::vector<WallPair*> repaired = PairOuterFacesWithTheirOwn(walls, paired);
+    const auto thick = [&walls](const WallPair& p) {
+        return std::max(PlanDistanceToLine(p.b->start, p.a->start, p.a->end),
+                        PlanDistanceToLine(p.b->end, p.a->start, p.a->end)) >
+               walls.wallDistance + SharedTolerance;
+    };
+    std::unordered_set<WallSegment*> left;
+    std::vector<WallSegment*> taken;
+    for (WallSegment* s = walls.segments; s; s = s->next) left.insert(s);
+    bool made = paired != walls.pairs;
+    for (WallPair** link = &walls.pairs; *link;) {
+        WallPair* p = *link;
+        made = made && p != paired;
+        const bool split = std::find(repaired.begin(), repaired.end(), p) != repaired.end();
+        if (split ? !thick(*p) : !made) {
+            link = &p->next;
+            continue;
+        }
+        left.insert(p->a), left.insert(p->b);
+        taken.push_back(p->a), taken.push_back(p->b);
+        *link = p->next;
+        delete p;
+    }
+    std::vector<WallSegment*> chain;
+    for (WallSegment* s : loose)
+        if (left.erase(s)) chain.push_back(s);
+    for (WallSegment* s : taken)
+        if (left.erase(s)) chain.push_back(s);
+    walls.segments = nullptr;
+    for (auto s = chain.rbegin(); s != chain.rend(); ++s) walls.PushSegment(*s);
+}
+
 }  // namespace
+
+std::vector<WallPair*> PairOuterFacesWithTheirOwn(DEFMURI& walls, const WallPair* paired) {
+    std::vector<WallPair*> repaired;
+    for (WallPair* p = walls.pairs; p && p != paired; p = p->next)
+        for (WallPair* q = const_cast<WallPair*>(paired); q; q = q->next) {
+            WallSegment *near = nullptr, *far = nullptr;
+            if (!p->a || !p->b || !Nested(*p, *q, near, far)) continue;
+            std::tie(q->a, q->b) = std::pair{far, p->b};
+            p->b = near;
+            repaired.insert(repaired.end(), {p, q});
+            break;
+        }
+    return repaired;
+}
 
 void PartedRaisedTop(PlaneTops& raised, const CFACCIATE* sides, const std::array<Point3, 2>& a,
                      const std::array<Point3, 2>& b, const PlaneTops::FaceMaker& make) {
@@ -613,6 +700,7 @@ void GenWallTops(const std::string& layer, double elevation, double height, cons
     }
     walls.AddSegmentsFromFaces(&g);
     walls.PairSegments(false);
+    KeepRoomsBesideThickWallsOpen(walls);
     const std::vector<std::array<Point3, 4>> tooThick =
         SayWallsTooThick(walls, JoinPiecesAcrossMouths(walls, merged), walls.wallDistance);
     // The floor's sides with their openings: where doors leave no foot, and

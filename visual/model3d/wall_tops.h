@@ -12,6 +12,8 @@
 #include "visual/model3d/raised_tops.h"
 
 class CFACCIATE;
+class DEFMURI;
+struct WallPair;
 
 // Pilaster caps (pilasters of the floor only), one cap per wall pair and
 // the top and foot of every curved wall, with its foot at the elevation (cut at the openings reaching the
@@ -22,6 +24,17 @@ class CFACCIATE;
 // named in one message.
 void GenWallTops(const std::string& layer, double elevation, double height,
                  const SlabPlaneRec* planes = nullptr);
+
+// A partition standing along a wall thicker than the largest wall
+// thickness, nearer to it than that thickness, has its near face paired
+// with the wall's inner face (the room between them taken for a wall);
+// the faces left, the wall's outer face and the partition's far one, then
+// pair round that pair when the faces left are paired at growing
+// thicknesses. Of each pair made since `paired` (the head of the pairs
+// before) round an older one, each outer face is paired instead with the
+// inner face next to it: the four faces are two walls. Returns the pairs
+// so re-paired, each new one with the older one.
+std::vector<WallPair*> PairOuterFacesWithTheirOwn(DEFMURI& walls, const WallPair* paired);
 
 // The raised top of the wall between the side lines a and b (b's ends
 // facing a's), parted across the wall wherever a face of `sides` along
