@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -754,6 +755,49 @@ TEST_F(CornerClosedTest, a_partition_along_a_wall_too_thick_for_a_top_leaves_the
                 ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
             }
             Make(m, w, d, t);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(Open(m, t), "");
+        }
+}
+
+// A thin annex square off the north wall of a room of walls thicker than
+// the largest wall thickness, the room's west and east walls leaning a
+// few degrees, the annex's west or east wall starting on the north wall's
+// outer face within the thickness of the leaning wall below, a door and a
+// window by the room's north corners leaving the west wall's outer face
+// first in its pair: by the corner the annex wall's faces stand between
+// that wall's faces and along them, but it runs on out of the room, no
+// partition along the wall, and the faces keep their own pairs.
+TEST_F(CornerClosedTest, a_thin_wall_running_on_from_a_thick_walls_corner_leaves_the_model_closed) {
+    SetSettingReal(SetupVar::DISCMURO, 60.0);
+    for (const Making& m : Makings())
+        for (int k = 0; k < 6; ++k) {
+            run({"_ERASE", "_ALL", ""});
+            const double w = std::round(Uniform(500, 800)), d = std::round(Uniform(400, 600));
+            const double t = Pick({72.0, 80.0, 90.0}), thin = Pick({7.0, 8.0});
+            const double lean = std::round(d * std::tan(Uniform(1, 3) * std::numbers::pi / 180) * 10) / 10;
+            const double leaning = k % 2 == 0 ? lean : -lean;
+            const auto at = [&](double x, double y) { return At(x + leaning * y / d, y); };
+            const bool east = k % 4 < 2;
+            const double off = std::round(Uniform(-(t - thin) / 2 + 2, (t - thin) / 2 - 2) * 10) / 10;
+            const double deep = std::round(Uniform(150, 250)), wide = std::round(Uniform(200, w - 100));
+            const double y = d + t / 2, x = (east ? w : 0.0) + leaning * y / d + off;
+            const double far = east ? x - wide : x + wide;
+            SCOPED_TRACE(Name(m) + ": " + Num(w) + " x " + Num(d) + ", " + Num(t) + " thick, leaning " +
+                         Num(leaning) + ", annex " + Num(thin) + " thick " + Num(wide) + " x " + Num(deep) +
+                         ", " + Num(off) + " off the " + (east ? "east" : "west") + " wall's axis");
+            ASSERT_EQ(run({Thick(t), "VELMWALL", at(w, 0), at(w, d), at(0, d), at(0, 0), "Zamknij"}), RTNORM)
+                << transcript();
+            ASSERT_EQ(
+                run({Thick(thin), "VELMWALL", At(far, y), At(far, y + deep), At(x, y + deep), At(x, y), ""}),
+                RTNORM)
+                << transcript();
+            ASSERT_EQ(run({"VELMOBJECT", "P1", "!pick " + at(w - t / 2 - 2, d - 100), "21.1", "VELMOBJECT",
+                           "F1", "!pick " + at(-t / 2 - 2, d - 60), "14.4"}),
+                      RTNORM)
+                << transcript();
+            ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 2) << transcript();
+            Make(m, w, d, t, at);
             if (HasFatalFailure()) return;
             EXPECT_EQ(Open(m, t), "");
         }

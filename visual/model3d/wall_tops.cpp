@@ -567,10 +567,15 @@ std::vector<std::array<Point3, 4>> GapsMeetingNone(const std::vector<std::array<
 void PairThickerWalls(DEFMURI& walls);
 
 // Whether both sides of `inner` stand inside `outer`, between its sides
-// and along them: `outer` then spans a wall, the room beside it and
+// and wholly along them: `outer` then spans a wall, the room beside it and
 // another wall. Its first side's wall takes the inner side nearer to it
-// (`near`), the second side's the other (`far`).
-bool Nested(const WallPair& outer, const WallPair& inner, WallSegment*& near, WallSegment*& far) {
+// (`near`), the second side's the other (`far`). One of the two walls must
+// be thicker than `largest`, the largest wall thickness, else its faces
+// would have paired before: a thin wall running on from the end of a thick
+// one, through its corner, stands inside the thick wall's pair there but is
+// not one of two walls with it.
+bool Nested(const WallPair& outer, const WallPair& inner, double largest, WallSegment*& near,
+            WallSegment*& far) {
     const Point3 s = outer.a->start, e = outer.a->end;
     const double length = Distance2d(s, e);
     if (length <= SharedTolerance) return false;
@@ -578,18 +583,21 @@ bool Nested(const WallPair& outer, const WallPair& inner, WallSegment*& near, Wa
     const auto across = [&](const Point3& p) { return ux * (p.y - s.y) - uy * (p.x - s.x); };
     const auto along = [&](const Point3& p) { return ux * (p.x - s.x) + uy * (p.y - s.y); };
     const double width = across(outer.b->start), sign = width > 0.0 ? 1.0 : -1.0;
+    const double first = std::min({0.0, along(outer.b->start), along(outer.b->end)}) - SharedTolerance;
+    const double last = std::max({length, along(outer.b->start), along(outer.b->end)}) + SharedTolerance;
     const auto inside = [&](const WallSegment& w) {
         for (const Point3& p : {w.start, w.end})
-            if (sign * across(p) <= SharedTolerance || sign * across(p) >= std::fabs(width) - SharedTolerance)
+            if (sign * across(p) <= SharedTolerance ||
+                sign * across(p) >= std::fabs(width) - SharedTolerance || along(p) < first || along(p) > last)
                 return false;
-        const double lo = std::min(along(w.start), along(w.end)), hi = std::max(along(w.start), along(w.end));
-        return std::min(hi, length) - std::max(lo, 0.0) > SharedTolerance;
+        return true;
     };
     if (!inner.a || !inner.b || !inside(*inner.a) || !inside(*inner.b)) return false;
     const bool aNearer = std::fabs(across(inner.a->start)) < std::fabs(across(inner.b->start));
     near = aNearer ? inner.a : inner.b;
     far = aNearer ? inner.b : inner.a;
-    return true;
+    return std::max(std::fabs(across(near->start)), std::fabs(width) - std::fabs(across(far->start))) >
+           largest + SharedTolerance;
 }
 
 // The drawn tops leave a wall thicker than the largest wall thickness
@@ -644,7 +652,7 @@ std::vector<WallPair*> PairOuterFacesWithTheirOwn(DEFMURI& walls, const WallPair
     for (WallPair* p = walls.pairs; p && p != paired; p = p->next)
         for (WallPair* q = const_cast<WallPair*>(paired); q; q = q->next) {
             WallSegment *near = nullptr, *far = nullptr;
-            if (!p->a || !p->b || !Nested(*p, *q, near, far)) continue;
+            if (!p->a || !p->b || !Nested(*p, *q, walls.wallDistance, near, far)) continue;
             std::tie(q->a, q->b) = std::pair{far, p->b};
             p->b = near;
             repaired.insert(repaired.end(), {p, q});

@@ -31,8 +31,9 @@ void GenWallTops(const std::string& layer, double elevation, double height,
 // the faces left, the wall's outer face and the partition's far one, then
 // pair round that pair when the faces left are paired at growing
 // thicknesses. Of each pair made since `paired` (the head of the pairs
-// before) round an older one, each outer face is paired instead with the
-// inner face next to it: the four faces are two walls. Returns the pairs
+// before) round an older one wholly along it, one of the two walls so
+// made thicker than the largest wall thickness, each outer face is paired
+// instead with the inner face next to it: the four faces are two walls. Returns the pairs
 // so re-paired, each new one with the older one.
 std::vector<WallPair*> PairOuterFacesWithTheirOwn(DEFMURI& walls, const WallPair* paired);
 
