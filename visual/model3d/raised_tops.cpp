@@ -483,6 +483,13 @@ PlaneTops::Piece PlaneTops::OnSides(const Piece& piece, const std::vector<std::a
         for (const auto& [s, e] : sides) {
             if (std::fabs(LeftOf(a, s, e)) > SharedTolerance || std::fabs(LeftOf(b, s, e)) > SharedTolerance)
                 continue;
+            // A contour crossing the side a hair from its end parts the
+            // piece there along an edge short enough to lie within the
+            // tolerance of the side's line: that edge belongs to the
+            // contour, and the side's stretch past it (on the other plane)
+            // would pull the piece's corners down or up off its own plane.
+            if (Distance2d(a, b) <= 100.0 * SharedTolerance && AlongContour(a, b) && !AlongContour(s, e))
+                continue;
             const Point3 mid = StretchMiddle(s, e, {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0, 0.0});
             out[i].z = HeightAt(a, mid), set[i] = true;
             out[(i + 1) % n].z = HeightAt(b, mid), set[(i + 1) % n] = true;
