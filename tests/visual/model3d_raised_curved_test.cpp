@@ -556,6 +556,48 @@ TEST_F(RaisedClosedTest, a_roofs_edge_by_a_sliver_of_a_curved_walls_cap_steps_on
     }
 }
 
+// A room of three thin walls closed by a curved one bulging past a hip
+// roof over the walls' outer faces, a slab on their axes, as a judge's
+// house draws them, moved at random: a station of the curved wall's inner
+// side by its end lies a thousandth short of the slab's edge, which
+// crosses the side a few thousandths from that station and parts the cap
+// there along an edge that short, within the tolerance of the side's line.
+// The cap past the edge stands on the roof as the side does, not on the
+// slab, so the walls and the section's tops and feet close, tops on or
+// off, whatever the roof's slope.
+TEST_F(RaisedClosedTest, a_slabs_edge_a_hair_from_a_curved_walls_station_keeps_the_cap_on_the_roof) {
+    using cmdhouse::P;
+    const std::vector<P> room{{0.0, 48.586050}, {680.0, 48.586050}, {680.0, 643.586050}};
+    for (int house = 0; house < 6; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double dx = std::round(Uniform(-2000, 2000)), dy = std::round(Uniform(-2000, 2000));
+        const double slope = std::round(Uniform(25, 50)), overhang = std::round(Uniform(0, 40));
+        const int tops = Pick({0, 1});
+        SCOPED_TRACE("moved " + Num(dx) + "," + Num(dy) + " slope " + Num(slope) + " overhang " + Num(overhang) +
+                     " tops " + Num(tops));
+        const auto at = [&](P p) { return Typed6({p.x + dx, p.y + dy, 0.0}); };
+        std::vector<std::string> lines{"VELMSETVAR",   "DISCMURO", "72",     "VELMSETVAR",
+                                       "CHIUSURA_SUP", Num(tops),  Thick(9), "VELMWALL"};
+        for (const P& p : room) lines.push_back(at(p));
+        lines.insert(lines.end(), {"Łuk", "680.000", "79.000", "180.000", "Zamknij", "!dialog 152 click 4",
+                                   "VELMFSLAB"});
+        for (const P& p : room) lines.push_back(at(p));
+        lines.insert(lines.end(), {at({0.0, 643.586050}), "", "", "VELMWALL3D", "",
+                                   "!dialog 109 edit 104 \"" + Num(slope) + "\" edit 105 \"" + Num(overhang) +
+                                       "\" edit 106 \"300\" radio 1027 click 4",
+                                   "VELMHIPROOF"});
+        for (const P& p : {P{-4.5, 44.086050}, P{684.5, 44.086050}, P{684.5, 648.086050}, P{-4.5, 648.086050}})
+            lines.push_back(at(p));
+        lines.insert(lines.end(), {"", "VELMSETVAR", "SQPAV", "0", "VELMVARW3D", ""});
+        for (const std::string& line : lines) push(line);
+        ASSERT_EQ(run({}), RTNORM) << transcript();
+        ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), 4) << transcript();
+        if (tops) {
+            EXPECT_EQ(OpenWalls(), "");
+        }
+        EXPECT_EQ(section_model::Open(modelSpace(), tops != 0), "");
+    }
+}
 }  // namespace
 
 // Two storeys of a room closed by a curved wall under one hip roof and no
