@@ -573,20 +573,21 @@ TEST_F(RaisedClosedTest, a_slabs_edge_a_hair_from_a_curved_walls_station_keeps_t
         const double dx = std::round(Uniform(-2000, 2000)), dy = std::round(Uniform(-2000, 2000));
         const double slope = std::round(Uniform(25, 50)), overhang = std::round(Uniform(0, 40));
         const int tops = Pick({0, 1});
-        SCOPED_TRACE("moved " + Num(dx) + "," + Num(dy) + " slope " + Num(slope) + " overhang " + Num(overhang) +
-                     " tops " + Num(tops));
+        SCOPED_TRACE("moved " + Num(dx) + "," + Num(dy) + " slope " + Num(slope) + " overhang " +
+                     Num(overhang) + " tops " + Num(tops));
         const auto at = [&](P p) { return Typed6({p.x + dx, p.y + dy, 0.0}); };
         std::vector<std::string> lines{"VELMSETVAR",   "DISCMURO", "72",     "VELMSETVAR",
                                        "CHIUSURA_SUP", Num(tops),  Thick(9), "VELMWALL"};
         for (const P& p : room) lines.push_back(at(p));
-        lines.insert(lines.end(), {"Łuk", "680.000", "79.000", "180.000", "Zamknij", "!dialog 152 click 4",
-                                   "VELMFSLAB"});
+        lines.insert(lines.end(),
+                     {"Łuk", "680.000", "79.000", "180.000", "Zamknij", "!dialog 152 click 4", "VELMFSLAB"});
         for (const P& p : room) lines.push_back(at(p));
         lines.insert(lines.end(), {at({0.0, 643.586050}), "", "", "VELMWALL3D", "",
                                    "!dialog 109 edit 104 \"" + Num(slope) + "\" edit 105 \"" + Num(overhang) +
                                        "\" edit 106 \"300\" radio 1027 click 4",
                                    "VELMHIPROOF"});
-        for (const P& p : {P{-4.5, 44.086050}, P{684.5, 44.086050}, P{684.5, 648.086050}, P{-4.5, 648.086050}})
+        for (const P& p :
+             {P{-4.5, 44.086050}, P{684.5, 44.086050}, P{684.5, 648.086050}, P{-4.5, 648.086050}})
             lines.push_back(at(p));
         lines.insert(lines.end(), {"", "VELMSETVAR", "SQPAV", "0", "VELMVARW3D", ""});
         for (const std::string& line : lines) push(line);
