@@ -483,12 +483,15 @@ PlaneTops::Piece PlaneTops::OnSides(const Piece& piece, const std::vector<std::a
         for (const auto& [s, e] : sides) {
             if (std::fabs(LeftOf(a, s, e)) > SharedTolerance || std::fabs(LeftOf(b, s, e)) > SharedTolerance)
                 continue;
-            // A contour crossing the side a hair from its end parts the
-            // piece there along an edge short enough to lie within the
-            // tolerance of the side's line: that edge belongs to the
-            // contour, and the side's stretch past it (on the other plane)
-            // would pull the piece's corners down or up off its own plane.
-            if (Distance2d(a, b) <= 100.0 * SharedTolerance && AlongContour(a, b) && !AlongContour(s, e))
+            // A contour crossing the side a few thousandths from its end
+            // parts the piece there along an edge short enough to lie
+            // within the tolerance of the side's line while running off
+            // across it: that edge belongs to the contour, and the side's
+            // stretch past it (on the other plane) would pull the piece's
+            // corners off its own plane. A stretch of the side itself lies
+            // on its line to a hair.
+            if (Distance2d(a, b) <= 100.0 * SharedTolerance && AlongContour(a, b) && !AlongContour(s, e) &&
+                std::max(std::fabs(LeftOf(a, s, e)), std::fabs(LeftOf(b, s, e))) > SharedTolerance / 100.0)
                 continue;
             const Point3 mid = StretchMiddle(s, e, {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0, 0.0});
             out[i].z = HeightAt(a, mid), set[i] = true;
