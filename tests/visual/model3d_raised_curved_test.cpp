@@ -544,15 +544,9 @@ TEST_F(RaisedClosedTest, a_roofs_edge_by_a_sliver_of_a_curved_walls_cap_steps_on
                                    "VELMHIPROOF"});
         for (const P& p : slab) lines.push_back(at(p));
         lines.insert(lines.end(), {"", "VELMVARW3D", ""});
-        for (const std::string& line : lines) push(line);
-        ASSERT_EQ(run({}), RTNORM) << transcript();
-        ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), 4) << transcript();
         // With the tops off the walls stand open along them, and the
         // section's tops and feet close them.
-        if (tops) {
-            EXPECT_EQ(OpenWalls(), "");
-        }
-        EXPECT_EQ(section_model::Open(modelSpace(), tops != 0), "");
+        RunRoofedAndJudge(lines, tops != 0);
     }
 }
 
@@ -590,13 +584,7 @@ TEST_F(RaisedClosedTest, a_slabs_edge_a_hair_from_a_curved_walls_station_keeps_t
              {P{-4.5, 44.086050}, P{684.5, 44.086050}, P{684.5, 648.086050}, P{-4.5, 648.086050}})
             lines.push_back(at(p));
         lines.insert(lines.end(), {"", "VELMSETVAR", "SQPAV", "0", "VELMVARW3D", ""});
-        for (const std::string& line : lines) push(line);
-        ASSERT_EQ(run({}), RTNORM) << transcript();
-        ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), 4) << transcript();
-        if (tops) {
-            EXPECT_EQ(OpenWalls(), "");
-        }
-        EXPECT_EQ(section_model::Open(modelSpace(), tops != 0), "");
+        RunRoofedAndJudge(lines, tops != 0);
     }
 }
 }  // namespace

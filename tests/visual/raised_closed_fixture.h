@@ -13,6 +13,7 @@
 #include "store/setup_slots.h"
 #include "tests/visual/closed_model.h"
 #include "tests/visual/model3d_fixture.h"
+#include "tests/visual/section_model.h"
 #include "tests/visual/typed_answers.h"
 
 namespace raised_closed {
@@ -50,6 +51,15 @@ protected:
         ASSERT_EQ(run({"VELMVARW3D", ""}), RTNORM) << transcript();
         ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), roofSlabs) << transcript();
         EXPECT_EQ(OpenWalls(), "");
+    }
+    // The lines run whole, their roofs made: the drawn walls close with
+    // the tops on, and the section's tops and feet close them either way.
+    static void RunRoofedAndJudge(const std::vector<std::string>& lines, bool tops) {
+        for (const std::string& line : lines) push(line);
+        ASSERT_EQ(run({}), RTNORM) << transcript();
+        ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), 4) << transcript();
+        if (tops) EXPECT_EQ(OpenWalls(), "");
+        EXPECT_EQ(section_model::Open(modelSpace(), tops), "");
     }
     static int Occurrences(const std::string& text, const std::string& part) {
         int n = 0;
