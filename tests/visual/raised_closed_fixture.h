@@ -58,7 +58,9 @@ protected:
         for (const std::string& line : lines) push(line);
         ASSERT_EQ(run({}), RTNORM) << transcript();
         ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), 4) << transcript();
-        if (tops) EXPECT_EQ(OpenWalls(), "");
+        if (tops) {
+            EXPECT_EQ(OpenWalls(), "");
+        }
         EXPECT_EQ(section_model::Open(modelSpace(), tops), "");
     }
     static int Occurrences(const std::string& text, const std::string& part) {
