@@ -207,6 +207,44 @@ TEST_F(RaisedClosedTest, with_the_tops_open_a_girder_leaving_a_partitions_end_is
     }
 }
 
+// A partition standing free of the south wall along a girder's side,
+// the side running in it from its end to the girder's end, where the
+// girder's end leaves through the partition's side: the end's top steps
+// at the girder's side, and no riser runs straight from there to the
+// side's step round the girder's end, so both steps are named as left
+// open, and the drawn walls stand open only at their tops, feet and
+// named steps.
+TEST_F(RaisedClosedTest, with_the_tops_open_a_girder_along_a_partition_from_its_end_names_the_ends_step) {
+    ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", "0"}), RTNORM) << transcript();
+    for (int house = 0; house < 6; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
+        const double slope = std::round(Uniform(20, 40)), overhang = std::round(Uniform(20, 56));
+        const double t = Pick({6.0, 7.0, 10.0}), partition = Pick({10.0, 12.0, 16.0});
+        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
+        if (HasFatalFailure()) return;
+        double g = 0.0;
+        GirderForADoor(w, t, g);
+        if (HasFatalFailure()) return;
+        // One face of the partition under the girder, the other beside it.
+        const double toward = house % 2 ? 1.0 : -1.0, side = house % 2 ? g : g + 10;
+        const double x = side + toward * (Uniform(2, std::min(8.0, partition - 2)) - partition / 2);
+        const double from = t / 2 + std::round(Uniform(10, 40));
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t) + " " +
+                     Num(partition) + " " + Num(g) + " " + Num(x) + " " + Num(from));
+        const std::size_t start = transcript().size();
+        ASSERT_EQ(
+            run({Thick(partition), "VELMWALL", At(x, from), At(x, d - t / 2 - 40), "", "VELMVARW3D", ""}),
+            RTNORM)
+            << transcript();
+        const std::vector<cmdhouse::NamedStep> steps = cmdhouse::NamedSteps(transcript().substr(start));
+        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(Walls()))
+            EXPECT_TRUE(std::hypot(e.b.x - e.a.x, e.b.y - e.a.y) >= 0.01 || cmdhouse::AtNamedStep(e, steps))
+                << closed_model::Describe({e});
+        EXPECT_EQ(section_model::Open(modelSpace()), "");
+    }
+}
+
 // Rooms of thin walls, the east wall aslant (60 to 80 degrees), a thin
 // annex on the north wall, a thin partition with a door along the north
 // wall, nearer its inner side than the largest wall thickness, from the

@@ -34,8 +34,10 @@
 // Limits: a free end of a side not raised takes this side's heights for
 // both its corners. A step with no step facing it
 // within the wall (a girder lying along a wall over a corner, the steps of
-// curved sides) stays open, and so does an object standing above its
-// wall's top (named by the floor commands). Two openings overlapping on
+// curved sides, a free end's step where the girder's side turns inside
+// the wall before it leaves through a side) stays open, named by the
+// command, and so does an object standing above its wall's top (named by
+// the floor commands). Two openings overlapping on
 // the side's foot (two doors) leave their overlap open: the feet leave it
 // out.
 #include "visual/model3d/wall_closing.h"
@@ -863,6 +865,7 @@ void WallClosing::Close(const WallFace& face, const std::string& layer, const st
     if (tops && SettingInt(SetupVar::CHIUSURA_SUP) == 0) {
         closeRisers(face, layer, side, *tops);
         noteOpenCorners(face, *tops);
+        noteEndSteps(face, *tops);
     }
 }
 
@@ -1183,9 +1186,20 @@ bool WallClosing::closeToEnd(const WallFace& face, const std::string& layer, con
                 if (bHigh - bLow > SharedTolerance) riser.push_back({q.at.x, q.at.y, bHigh});
                 if (aHigh - aLow > SharedTolerance) riser.push_back({p.at.x, p.at.y, aHigh});
                 if (riser.size() >= 3) MakeClosingFace(layer, riser, p.at);
+                m_endStepsReached.push_back(q.at);
                 return true;
             }
     return false;
+}
+
+// The steps of the free ends this side owns, as closeEnds parts the ends'
+// strips there.
+void WallClosing::noteEndSteps(const WallFace& face, const PlaneTops& raised) const {
+    const auto it = m_ends.find(&face);
+    if (it == m_ends.end()) return;
+    for (const auto& [p, q] : it->second)
+        for (const TopStep& s : TopSteps(raised, p, q))
+            m_endSteps.push_back({s.at, std::min(s.before, s.after), std::max(s.before, s.after)});
 }
 
 // Each opening once, from the side its jambs start on (face A), as the
@@ -1256,6 +1270,12 @@ void WallClosing::noteOpenStep(const Point3& at, double before, double after) co
 }
 
 void WallClosing::SayOpenSteps() const {
+    for (const EndStep& s : m_endSteps)
+        if (std::none_of(m_endStepsReached.begin(), m_endStepsReached.end(),
+                         [&s](const Point3& at) { return Distance2d(at, s.at) <= SharedTolerance; }))
+            noteOpenStep(s.at, s.low, s.high);
+    m_endSteps.clear();
+    m_endStepsReached.clear();
     m_openSteps.say(
         "Przy wyłączonej ścianie górnej uskoki wierzchu podniesionych ścian, którym nie odpowiada uskok "
         "drugiej strony ściany ani sąsiedniej ściany, pozostają otwarte:");

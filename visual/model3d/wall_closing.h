@@ -121,8 +121,10 @@ public:
     void SayOpeningsAboveTops() const;
     // Names, once, the steps of raised sides found by Close (the walls'
     // tops open) that face no step across their wall (a girder lying
-    // along a crossing wall over a corner), and the corners where two
-    // sides' raised tops part: no riser closes them.
+    // along a crossing wall over a corner), the corners where two sides'
+    // raised tops part, and the steps of free ends no side's riser reached
+    // (a girder's side running along the wall from its end and turning out
+    // through a side at the girder's end): no riser closes them.
     void SayOpenSteps() const;
 
 private:
@@ -182,6 +184,17 @@ private:
     void noteOpenCorners(const WallFace& face, const PlaneTops& raised) const;
     void noteOpenStep(const Point3& at, double before, double after) const;
     mutable Named m_openSteps;
+    // The steps of the free ends' tops (the walls' tops open) and those a
+    // side's riser reached: the ends look for no step, and a side may be
+    // closed before or after the end, so the steps no riser reached are
+    // named once every side is closed.
+    struct EndStep {
+        Point3 at;
+        double low, high;
+    };
+    void noteEndSteps(const WallFace& face, const PlaneTops& raised) const;
+    mutable std::vector<EndStep> m_endSteps;
+    mutable std::vector<Point3> m_endStepsReached;
     // The graph's openings, for the raised tops along the sides to keep
     // their heads as the sides and caps do.
     std::vector<PlaneTops::Void> m_voids;
