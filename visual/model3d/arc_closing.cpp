@@ -66,8 +66,10 @@ struct Side {
     }
 };
 
-Side SideOf(const WallFace& face, double step, double frameStart) {
-    Side s{&face, ArcStations(face, step)};
+// `planes`: those the side was raised under, whose contours take strip
+// lines out of it as GenArcWallSide left them out.
+Side SideOf(const WallFace& face, double step, double frameStart, const SlabPlaneRec* planes = nullptr) {
+    Side s{&face, ArcStations(face, step, planes)};
     if (s.angles.empty()) return s;
     // Into the frame: the start nearest the frame's start.
     const double shift = TwoPi() * std::round((s.angles.front() - frameStart) / TwoPi());
@@ -157,9 +159,9 @@ std::vector<ArcStep> ArcSteps(const Side& side, const PlaneTops& raised) {
 // the step reaches, a pitch's eaves) is closed by a triangle to that side.
 void CloseArcRisers(const WallFace& face, const WallFace& partner, const ClosingSink& sink, double step,
                     const PlaneTops& raised) {
-    const Side in = SideOf(face, step, 0.0);
+    const Side in = SideOf(face, step, 0.0, raised.Planes());
     if (in.angles.empty()) return;
-    const Side out = SideOf(partner, step, in.angles.front());
+    const Side out = SideOf(partner, step, in.angles.front(), raised.Planes());
     if (out.angles.empty()) return;
     const std::vector<ArcStep> inner = ArcSteps(in, raised), outer = ArcSteps(out, raised);
     // An outline crossing the wall aslant, as eaves along a curve's
@@ -294,12 +296,14 @@ std::vector<std::pair<const WallFace*, const WallFace*>> ArcWalls(const CFACCIAT
 }
 
 // The top and the foot of the curved wall between `face` (its inner side)
-// and `partner`, each face handed to `sink`.
+// and `partner`, each face handed to `sink`; the top on `raised` when
+// given. `planes`: those the floor's walls were raised under.
 void ArcWallCapsOf(const WallFace& face, const WallFace& partner, double step, double elevation,
-                   double height, PlaneTops* raised, const ClosingSink& sink) {
-    const Side in = SideOf(face, step, 0.0);
+                   double height, PlaneTops* raised, const ClosingSink& sink, const SlabPlaneRec* planes) {
+    // The graph read back knows which sides were made under the planes.
+    const Side in = SideOf(face, step, 0.0, ArcSideUnderPlanes(face) ? planes : nullptr);
     if (in.angles.empty()) return;
-    const Side out = SideOf(partner, step, in.angles.front());
+    const Side out = SideOf(partner, step, in.angles.front(), ArcSideUnderPlanes(partner) ? planes : nullptr);
     if (out.angles.empty()) return;
     double bottom, top;
     ArcSideHeights(face, elevation, height, bottom, top);
@@ -350,7 +354,8 @@ void ArcWallCapsOf(const WallFace& face, const WallFace& partner, double step, d
 void ArcWallCaps(const CFACCIATE& graph, const std::string& layer, double step, double elevation,
                  double height, PlaneTops* raised) {
     for (const auto& [in, out] : ArcWalls(graph))
-        ArcWallCapsOf(*in, *out, step, elevation, height, raised, Drawn(layer));
+        ArcWallCapsOf(*in, *out, step, elevation, height, raised, Drawn(layer),
+                      raised ? raised->Planes() : nullptr);
 }
 
 bool ArcSideUnderPlanes(const WallFace& face) {
@@ -377,7 +382,7 @@ void ArcWallCaps(const CFACCIATE& graph, double step, double elevation, double h
     const ClosingSink* risers = makeRiser ? &riserSink : nullptr;
     for (const auto& [in, out] : ArcWalls(graph)) {
         PlaneTops* on = raised && ArcSideUnderPlanes(*in) && ArcSideUnderPlanes(*out) ? raised : nullptr;
-        ArcWallCapsOf(*in, *out, step, elevation, height, on, sink);
+        ArcWallCapsOf(*in, *out, step, elevation, height, on, sink, raised ? raised->Planes() : nullptr);
         if (on && SettingInt(SetupVar::CHIUSURA_SUP) == 0 && risers)
             CloseArcRisers(*in, *out, *risers, step, *on);
     }

@@ -135,6 +135,60 @@ bool InSpan(double angle, double from, double to) {
     return angle >= from - GeomEpsilon && angle <= to + GeomEpsilon;
 }
 
+// The planes whose contours take strip lines out of a side made under
+// them (BesideContour): only one under them all along, no edge keeping a
+// height of its own, which the closing faces tell by its edges alone.
+const SlabPlaneRec* ContoursAlong(const WallFace& face, const SlabPlaneRec* covering) {
+    for (const FaceEdge* e = face.arcEdges; e; e = e->next)
+        if (e->extraReal != 0.0) return nullptr;
+    return covering;
+}
+
+// So too a strip line a few tolerances beside a covering plane's contour
+// where it crosses the side (not on it: a crossing within the tolerance
+// is taken at the line): the strip would take a piece of top that short
+// on the plane past the contour, an edge too short to tell from a point,
+// left open with the tops. The two strips round it become one, crossed
+// by that contour well inside. Not where an opening's span comes within
+// two strips of it: its reveals are zipped on the strip lines as they
+// stand, found without the planes. `covering` is null for a side not made
+// under the planes.
+bool BesideContour(const WallFace& face, double station, double start, double t,
+                   const SlabPlaneRec* covering) {
+    if (!covering) return false;
+    for (const OutlineLink* l = face.outlineLinks; l; l = l->next) {
+        if (!l->outline || l->outline->kind != OutlineKind::ArcWallOpening) continue;
+        double a = l->outline->gapAngle[0], b = l->outline->gapAngle[1];
+        if (AngleDiffCcw(a, b) > std::numbers::pi) std::swap(a, b);
+        const double from = start + AngleDiffCcw(start, a), to = from + AngleDiffCcw(a, b);
+        // Either way round: an opening's span may wrap past the side's start.
+        for (const double turn : {-TwoPi(), 0.0})
+            if (station > from + turn - 2.0 * t && station < to + turn + 2.0 * t) return false;
+    }
+    // The contours lie flat at the floor's elevation, where the strips
+    // cross them.
+    const SlabPlaneRec* flat = covering;
+    while (flat && !flat->contour) flat = flat->next;
+    if (!flat) return false;
+    const auto at = [&face, flat](double angle) {
+        Point3 p = PolarPoint(face.arc.centre, angle, face.arc.radius);
+        p.z = flat->contour->z;
+        return p;
+    };
+    const Point3 p = at(station);
+    // The chords on either side of it, as the strips there find their
+    // crossings.
+    for (const double other : {station - t, station + t}) {
+        VertexNode* cuts = SplitSegmentAtSlabs(p, at(other), covering);
+        double nearest = 1e300;
+        for (const VertexNode* v = cuts; v; v = v->next)
+            if (v != cuts && v->next) nearest = std::min(nearest, Distance2d(v->pt(), p));
+        FreeList(cuts);
+        if (nearest > SharedTolerance && nearest <= 10.0 * SharedTolerance) return true;
+    }
+    return false;
+}
+
 struct Heights {
     double b, t;
     int bottomShown, topShown;
@@ -378,7 +432,7 @@ double ModelArcStep() {
     return std::isfinite(step) && step > floor ? step : floor;
 }
 
-std::vector<double> ArcStations(const WallFace& face, double step) {
+std::vector<double> ArcStations(const WallFace& face, double step, const SlabPlaneRec* planes) {
     std::vector<double> out;
     const double r = face.arc.radius;
     if (r < GeomEpsilon || 1.999 * r < step || step <= 0.0) return out;
@@ -389,12 +443,13 @@ std::vector<double> ArcStations(const WallFace& face, double step) {
     // The same stations as the strips: a strip thinner than the epsilon
     // is not made, so its line is no corner, nor is a sliver's.
     const std::vector<double> jambs = JambAngles(face, start);
+    const SlabPlaneRec* covering = ContoursAlong(face, planes);
     out.push_back(start);
     double station = std::ceil(start / t - 1e-9) * t;
     if (station - start >= t) station -= t;
     for (; station < start + sweep - GeomEpsilon; station += t)
         if (station - out.back() > GeomEpsilon && !SliverStation(station, start, start + sweep, t) &&
-            !BesideJamb(station, jambs, t))
+            !BesideJamb(station, jambs, t) && !BesideContour(face, station, start, t, covering))
             out.push_back(station);
     out.push_back(start + sweep);
     return out;
@@ -414,10 +469,12 @@ int GenArcWallSide(const WallFace& face, const std::string& layer, int slabMode,
     if (station - s.start >= t) station -= t;
     if (!(station < limit)) return 1;
     const std::vector<double> jambs = JambAngles(face, s.start);
+    const SlabPlaneRec* contours = slabMode ? ContoursAlong(face, covering) : nullptr;
     double prev = s.start;
     for (; station < limit; station += t) {
         if (station < s.End() &&
-            (SliverStation(station, s.start, s.End(), t) || BesideJamb(station, jambs, t)))
+            (SliverStation(station, s.start, s.End(), t) || BesideJamb(station, jambs, t) ||
+             BesideContour(face, station, s.start, t, contours)))
             continue;
         const double at = std::min(station, s.End());
         const FaceEdge* edge = nullptr;

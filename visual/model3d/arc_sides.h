@@ -1,9 +1,10 @@
 // Curved wall sides: the side of an arc face cut into vertical strips of
 // equal angle on a grid of multiples of the strip angle from angle 0 (so
-// walls on one circle share their strip lines; a sliver at either end
-// joins the strip beside it), each strip a chord quad, or
-// under covering planes a small triangulated polygon, with the openings of
-// the objects set into the wall left out between sill and lintel.
+// walls on one circle share their strip lines; a sliver at either end,
+// or beside a jamb or a covering plane's contour, joins the strip beside
+// it), each strip a chord quad, or under covering planes a small
+// triangulated polygon, with the openings of the objects set into the wall
+// left out between sill and lintel.
 #pragma once
 
 #include <array>
@@ -33,8 +34,11 @@ int GenArcWallSide(const WallFace& face, const std::string& layer, int slabMode,
 
 // The angles, unwrapped from the face's start angle in [0, 2 pi), of the
 // corners GenArcWallSide puts along the face: its start, the strip lines
-// inside it and its end; empty where it makes no side.
-std::vector<double> ArcStations(const WallFace& face, double step);
+// inside it and its end; empty where it makes no side. `planes`: those
+// the side was made under, whose contours take strip lines out beside
+// them where it has no edge of a height of its own; null for a side made
+// at its own heights.
+std::vector<double> ArcStations(const WallFace& face, double step, const SlabPlaneRec* planes = nullptr);
 
 // A vertical polygon over the chord S-E from the chord's z up to the
 // covering planes (elevation + height where none applies). Given the

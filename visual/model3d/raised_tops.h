@@ -47,6 +47,7 @@ public:
     // The planes stay the caller's; `elevation` is the wall lines' own z and
     // elevation + height the top where no plane applies.
     PlaneTops(const SlabPlaneRec* planes, double elevation, double height);
+    const SlabPlaneRec* Planes() const { return m_planes; }
 
     // A plan quad (convex, its corners in ring order, their z ignored;
     // corners 0-1 and 2-3 on the wall's two sides) as the top of the wall
