@@ -300,23 +300,39 @@ SlabPlaneRec* CollectSlabPlanes(const Model3DLevelRec* records, double elevation
     return head;
 }
 
-const SlabPlaneRec* FindSlabOverSegment(const SlabPlaneRec* records, const Point3& start, const Point3& end,
-                                        bool flagA, bool flagB) {
+namespace {
+
+// The record over the midpoint of start-end, lowest or highest there, of
+// those whose plane there stands at `floor` at least.
+const SlabPlaneRec* SlabOverMidpoint(const SlabPlaneRec* records, const Point3& start, const Point3& end,
+                                     bool lowest, double floor) {
     if (!records) return nullptr;
     if (!records->contour) return records;
     const Point3 mid{(start.x + end.x) / 2.0, (start.y + end.y) / 2.0, (start.z + end.z) / 2.0};
-    const bool lowest = flagA != flagB;
     double best = lowest ? kFloatMax : -kFloatMax;
     const SlabPlaneRec* found = nullptr;
     for (const SlabPlaneRec* r = records; r; r = r->next) {
         if (!HoldsInPlan(r->contour, mid)) continue;
         const double z = -(r->a * (start.x + end.x) + r->b * (start.y + end.y) + 2.0 * r->d) / (2.0 * r->c);
+        if (z < floor) continue;
         if (lowest ? z < best : z > best) {
             best = z;
             found = r;
         }
     }
     return found;
+}
+
+}  // namespace
+
+const SlabPlaneRec* FindSlabOverSegment(const SlabPlaneRec* records, const Point3& start, const Point3& end,
+                                        bool flagA, bool flagB) {
+    return SlabOverMidpoint(records, start, end, flagA != flagB, -kFloatMax);
+}
+
+const SlabPlaneRec* FindSlabOverFoot(const SlabPlaneRec* records, const Point3& start, const Point3& end,
+                                     double foot) {
+    return SlabOverMidpoint(records, start, end, true, foot - SharedTolerance);
 }
 
 VertexNode* SplitSegmentAtSlabs(const Point3& start, const Point3& end, const SlabPlaneRec* records) {

@@ -75,6 +75,14 @@ SlabPlaneRec* CollectSlabPlanes(const Model3DLevelRec* records, double elevation
 const SlabPlaneRec* FindSlabOverSegment(const SlabPlaneRec* records, const Point3& start, const Point3& end,
                                         bool flagA, bool flagB);
 
+// The lowest record over the midpoint of start-end whose plane there does
+// not come under `foot` (a wall's foot, within the tolerance): a lower
+// storey's roof reaching in under a wall of the storey above covers that
+// storey, not the wall, which stands over it. The first record is
+// returned at once when it has no contour. Null when none.
+const SlabPlaneRec* FindSlabOverFoot(const SlabPlaneRec* records, const Point3& start, const Point3& end,
+                                     double foot);
+
 // The segment's end, its crossings with every contour edge ordered by
 // distance from the end, and its start; a new list of the caller's.
 VertexNode* SplitSegmentAtSlabs(const Point3& start, const Point3& end, const SlabPlaneRec* records);

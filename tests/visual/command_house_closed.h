@@ -53,10 +53,11 @@ inline bool SpanAt(const closed_model::Quad& f, const Point3& p, double& lo, dou
 // An open edge that runs along the top or the foot of the walls: not
 // upright, with no wall face over it (or under it) at all, or none right
 // over (under) it at a storey's level, `storey` apart (a lintel's top
-// under the doorway of the storey above), or a flat top with nothing over
-// it up to the next storey's walls (a wall stopping under its slab, the
-// storey above perhaps holding an opening over it there). A sill
-// left open under a window's void is neither.
+// under the doorway of the storey above), or a top with nothing over it
+// up to the next storey's walls (a wall stopping under its slab, the
+// storey above perhaps holding an opening over it there, or under a lower
+// roof's pitch reaching in under the storey above, sloping). A sill left
+// open under a window's void is neither: the lintel stands over it.
 inline bool TopOrFoot(const closed_model::OpenEdge& e, const std::vector<closed_model::Quad>& walls,
                       double storey) {
     if (std::hypot(e.b.x - e.a.x, e.b.y - e.a.y) < 0.01) return false;
@@ -78,7 +79,7 @@ inline bool TopOrFoot(const closed_model::OpenEdge& e, const std::vector<closed_
     // Nothing of the walls from the edge up to the next storey's line (the
     // slab's band, an opening of the storey above standing on it).
     const bool clearToStorey = firstOver >= storey * std::ceil(m.z / storey - 1e-9) - 1e-3;
-    const bool underStorey = flat && rightUnder && !rightOver && clearToStorey;
+    const bool underStorey = rightUnder && !rightOver && clearToStorey;
     return !over || !under || underStorey || (level && (!rightOver || !rightUnder));
 }
 

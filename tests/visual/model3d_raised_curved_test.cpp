@@ -679,3 +679,40 @@ TEST_F(RaisedClosedTest, a_ground_wall_made_again_under_a_storey_above_stops_at_
     ASSERT_EQ(run({}), RTNORM) << transcript();
     EXPECT_EQ(OpenWalls(), "");
 }
+
+// The room on both storeys, tops open, and north of it a ground-floor
+// room's hip roof whose eaves, under the storey above's floor, reach in
+// under the curved wall's crown: raised floor by floor, the ground wall
+// stops under the roof there, and the wall above, whose foot the roof's
+// pitch lies under, keeps standing on its foot instead of coming down to
+// the eaves; the walls close along their tops and feet.
+TEST_F(RaisedClosedTest, a_lower_roof_reaching_in_under_a_curved_wall_above_leaves_that_wall_on_its_foot) {
+    for (int house = 0; house < 4; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double t = Pick({8.0, 17.0, 30.0}), overhang = std::round(Uniform(30, 60));
+        const double east = std::round(Uniform(1100, 1250)), south = 400 + overhang;
+        SCOPED_TRACE(Num(t) + " overhang " + Num(overhang) + " east " + Num(east));
+        std::vector<std::string> lines = TurnedCurvedRoom(t, 0);
+        for (const std::string& line :
+             {std::string("VELMSETVAR"), std::string("SQPAV"), std::string("0"),
+              "!dialog 109 edit 104 \"60\" edit 105 \"" + Num(overhang) +
+                  "\" edit 106 \"300\" radio 1027 click 4",
+              std::string("VELMHIPROOF"), At(east - 300, south), At(east, south), At(east, south + 260),
+              At(east - 300, south + 260), std::string(""), std::string("VELMVARW3D"), std::string(""),
+              std::string("VELMSETVAR"), std::string("SQPAV"), std::string("300"), std::string("VELMVARW3D"),
+              std::string("")})
+            lines.push_back(line);
+        for (const std::string& line : lines) push(line);
+        ASSERT_EQ(run({}), RTNORM) << transcript();
+        ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), 4) << transcript();
+        double low = 1e300;
+        for (const DrawnFace& f : closed_model::DrawingFaces(modelSpace()))
+            if (f.layer.find("3DWALLS$300") != std::string::npos)
+                for (const Point3& c : f.c) low = std::min(low, c.z);
+        EXPECT_GE(low, 300.0 - 1e-6);
+        const auto walls = Walls();
+        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(walls))
+            EXPECT_TRUE(cmdhouse::TopOrFoot(e, walls, 300)) << closed_model::Describe({e});
+        EXPECT_EQ(section_model::Open(modelSpace()), "");
+    }
+}

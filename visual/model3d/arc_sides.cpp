@@ -391,7 +391,7 @@ void BuildStripUnderFaces(const Point3& s, const Point3& e, int bottomFlag, int 
         const Point3& q = pts[i - 1];
         const Point3 mid = chord ? StretchMiddle(*chord, p, q, elevation, covering)
                                  : Point3{(p.x + q.x) / 2.0, (p.y + q.y) / 2.0, 0.0};
-        const SlabPlaneRec* plane = FindFaceAtPoint(mid, mid, covering);
+        const SlabPlaneRec* plane = FindFaceAtPoint(mid, mid, covering, elevation);
         const double zp =
             plane ? -(plane->a * p.x + plane->b * p.y + plane->d) / plane->c : elevation + height;
         const double zq =

@@ -2,7 +2,10 @@
 // runs through its inside (by the edge's whole line, which keeps the pieces
 // convex); no contour then runs inside a piece, so the plane found over its
 // centre (the lowest whose contour holds it, as the sides find theirs)
-// holds for all of it.
+// holds for all of it. A plane lying there under the wall's foot (a lower
+// storey's roof reaching in under the storey above) is passed over, as
+// the sides pass it; one crossing the foot's level inside a piece is
+// taken or passed over whole, by the centre.
 #include "visual/model3d/raised_tops.h"
 
 #include <algorithm>
@@ -200,7 +203,7 @@ double PlaneTops::HeightAt(const Point3& at, const Point3& inner) const {
     const Point3 own{at.x, at.y, m_elevation};
     // The lowest plane whose contour holds the point, as a side finds the
     // plane over the middle of its piece.
-    const SlabPlaneRec* plane = FindSlabOverSegment(m_planes, inner, inner, true, false);
+    const SlabPlaneRec* plane = FindSlabOverFoot(m_planes, inner, inner, m_elevation);
     if (!plane) return m_elevation + m_height;
     double z = -(plane->a * at.x + plane->b * at.y + plane->d) / plane->c;
     // As the sides lift a top lying on the line's own z.

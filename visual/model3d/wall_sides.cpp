@@ -429,8 +429,9 @@ VertexNode* IntersectSegmentWithFaces(const Point3& start, const Point3& end, co
     return SplitSegmentAtSlabs(start, end, planes);
 }
 
-const SlabPlaneRec* FindFaceAtPoint(const Point3& p1, const Point3& p2, const SlabPlaneRec* planes) {
-    return FindSlabOverSegment(planes, p1, p2, true, false);
+const SlabPlaneRec* FindFaceAtPoint(const Point3& p1, const Point3& p2, const SlabPlaneRec* planes,
+                                    double foot) {
+    return FindSlabOverFoot(planes, p1, p2, foot);
 }
 
 VertexNode* BuildSlabProfile(const Point3& start, const Point3& end, const SlabPlaneRec* slabs,
@@ -498,7 +499,7 @@ std::vector<Point3> GenWallSideUnderSlabs(const WallFace& face, const std::strin
             VertexNode* cuts = IntersectSegmentWithFaces(s, e, planes);
             VertexNode* top = ProfileOverPieces(
                 cuts, elevation + height,
-                [&](const Point3& p, const Point3& q) { return FindFaceAtPoint(p, q, planes); });
+                [&](const Point3& p, const Point3& q) { return FindFaceAtPoint(p, q, planes, elevation); });
             FreeList(cuts);
             std::vector<Point3> points;
             for (const VertexNode* v = top; v; v = v->next) points.push_back(v->pt());

@@ -57,5 +57,7 @@ VertexNode* BuildSlabProfile(const Point3& start, const Point3& end, const SlabP
 // ordered from the end.
 VertexNode* IntersectSegmentWithFaces(const Point3& start, const Point3& end, const SlabPlaneRec* planes);
 // The lowest plane over the midpoint of p1-p2 (the first record when it has
-// no contour); null when none.
-const SlabPlaneRec* FindFaceAtPoint(const Point3& p1, const Point3& p2, const SlabPlaneRec* planes);
+// no contour) that does not come under the wall's foot there; null when
+// none.
+const SlabPlaneRec* FindFaceAtPoint(const Point3& p1, const Point3& p2, const SlabPlaneRec* planes,
+                                    double foot);
