@@ -34,7 +34,9 @@
 // Limits: a free end of a side not raised takes this side's heights for
 // both its corners. A step with no step facing it
 // within the wall (a girder lying along a wall over a corner, the steps of
-// curved sides) stays open, and so does an object standing above its
+// curved sides) stays open, as does a step from a wall's side to its end
+// bared up to an opening's head (a girder's foot over that side lower than
+// the head), and so does an object standing above its
 // wall's top (named by the floor commands). Two openings overlapping on
 // the side's foot (two doors) leave their overlap open: the feet leave it
 // out.
@@ -894,6 +896,19 @@ void WallClosing::closeStubs(const WallFace& face, const std::string& layer, con
     }
 }
 
+namespace {
+
+// The top a straight side raised under planes makes at its end `at`; none
+// for a curved side or no side.
+std::optional<double> SideTopAt(const WallFace* f, const Point3& at, const PlaneTops& raised) {
+    if (!f || f->isArc()) return std::nullopt;
+    const std::vector<Point3> top = raised.Along(f->start, f->end);
+    if (top.empty()) return std::nullopt;
+    return Distance2d(top.front(), at) <= Distance2d(top.back(), at) ? top.front().z : top.back().z;
+}
+
+}  // namespace
+
 // Where a wall ends on this side in the gap of an opening: its end, bared
 // from sill to head over the stretch the opening spans. Under planes the
 // side's top over the junction bounds it, not the top at the side's start;
@@ -935,21 +950,20 @@ void WallClosing::closeJunctions(const WallFace& face, const std::string& layer,
             // that wall's sides' too.
             MakeClosingFace(layer, {at(from, z0), at(to, z0), at(to, z1), at(from, z1)},
                             at((from + to) / 2.0, z0));
+            // Up to the head the end stands out past a side of that wall
+            // whose top comes lower (a girder's foot over it): with the tops
+            // closed the caps' step there takes that off; with them open
+            // the step is left open.
+            if (raised && SettingInt(SetupVar::CHIUSURA_SUP) == 0)
+                for (const Point3& end : {p, q}) {
+                    const double t = Distance2d(face.start, end);
+                    if (t < from - SharedTolerance || t > to + SharedTolerance) continue;
+                    const std::optional<double> side = SideTopAt(faceEndingAt(end, &face), end, *raised);
+                    if (side && *side > z0 + SharedTolerance && *side < z1 - SharedTolerance)
+                        noteOpenStep(end, *side, z1);
+                }
         }
 }
-
-namespace {
-
-// The top a straight side raised under planes makes at its end `at`; none
-// for a curved side or no side.
-std::optional<double> SideTopAt(const WallFace* f, const Point3& at, const PlaneTops& raised) {
-    if (!f || f->isArc()) return std::nullopt;
-    const std::vector<Point3> top = raised.Along(f->start, f->end);
-    if (top.empty()) return std::nullopt;
-    return Distance2d(top.front(), at) <= Distance2d(top.back(), at) ? top.front().z : top.back().z;
-}
-
-}  // namespace
 
 const WallFace* WallClosing::faceEndingAt(const Point3& p, const WallFace* self) const {
     const auto it = m_grid.find(key(cell(p.x), cell(p.y)));
@@ -1070,6 +1084,15 @@ void WallClosing::closeRisers(const WallFace& face, const std::string& layer, co
         const double high = std::max(s.before, s.after);
         return AboveOpenings(f, s.at, std::min(s.before, s.after), high) >= high - SharedTolerance;
     };
+    // Nor does a step where another wall ends on the side in an opening's
+    // gap (a girder's side running along a partition into the wall): the
+    // side is left out there, the wall ending there stands in its place,
+    // and its top steps along the contour, not across the wall. The step
+    // facing it across the wall faces none, as where the partition parts
+    // the side.
+    const auto standsInWall = [this, &inVoid](const WallFace& f, const TopStep& s) {
+        return inVoid(f, s) || inJunction(f, s.at);
+    };
     // The step of another side facing the step p of the side f (its
     // heights turned f's way), with that side.
     using Facing = std::pair<std::optional<TopStep>, const WallFace*>;
@@ -1100,7 +1123,8 @@ void WallClosing::closeRisers(const WallFace& face, const std::string& layer, co
                     for (TopStep q : TopSteps(raised, g->start, g->end)) {
                         if (!same) std::swap(q.before, q.after);
                         const double shift = std::fabs(along(foot, q.at));
-                        if ((q.after > q.before) != up || shift > offset + SharedTolerance || inVoid(*g, q))
+                        if ((q.after > q.before) != up || shift > offset + SharedTolerance ||
+                            standsInWall(*g, q))
                             continue;
                         if (best && offset >= bestOffset - SharedTolerance && shift >= bestShift) continue;
                         best = q, bestFace = g, bestOffset = offset, bestShift = shift;
@@ -1111,7 +1135,7 @@ void WallClosing::closeRisers(const WallFace& face, const std::string& layer, co
     };
     for (const TopStep& p : TopSteps(raised, face.start, face.end)) {
         if (!OutlineHolds(side, {p.at.x, p.at.y, p.before}) ||
-            !OutlineHolds(side, {p.at.x, p.at.y, p.after}) || inVoid(face, p))
+            !OutlineHolds(side, {p.at.x, p.at.y, p.after}) || standsInWall(face, p))
             continue;
         const Facing found = facing(face, p);
         const std::optional<TopStep>& best = found.first;
@@ -1148,6 +1172,18 @@ void WallClosing::closeRisers(const WallFace& face, const std::string& layer, co
         if (aHigh - aLow > SharedTolerance) riser.push_back({a.x, a.y, aHigh});
         if (riser.size() >= 3) MakeClosingFace(layer, riser, a);
     }
+}
+
+bool WallClosing::inJunction(const WallFace& face, const Point3& p) const {
+    const auto junctions = m_junctions.find(&face);
+    if (junctions == m_junctions.end()) return false;
+    const SidePlane plane(face, {});
+    const double t = plane.along(p);
+    return std::any_of(
+        junctions->second.begin(), junctions->second.end(), [&](const std::array<Point3, 2>& j) {
+            const double a = plane.along(j[0]), b = plane.along(j[1]);
+            return t > std::min(a, b) + SharedTolerance && t < std::max(a, b) - SharedTolerance;
+        });
 }
 
 // A contour leaving the wall through a free end (a girder's side running
