@@ -374,9 +374,10 @@ TEST_F(RaisedClosedTest, a_partition_meeting_a_wall_just_past_a_girders_side_lea
     }
 }
 
-// A partition ending in a window's gap, a girder's side running along it
-// into the wall (one of its sides under the girder, whose foot comes
-// lower than the window's head, the other clear of it), the tops open:
+// A partition ending in a window's gap, free at its other end or across
+// the room, a girder's side running along it into the wall (one of its
+// sides under the girder, whose foot comes lower than the window's head,
+// the other clear of it), the tops open:
 // the end bared up to the head stands out past the lower side's top, and
 // the wall's side, left out where the partition ends, has no step there
 // for a riser to stand on. The drawn walls stand open only at their tops,
@@ -407,7 +408,7 @@ TEST_F(RaisedClosedTest,
         const bool left = window + 45 < w / 2;
         ASSERT_EQ(run({"VELMOBJECT", "F1", "!pick " + At(window + 45, t / 2),
                        Num(left ? window - t / 2 : w - t / 2 - window - 90), Thick(partition), "VELMWALL",
-                       At(x, d - t / 2), At(x, t / 2), "", "VELMVARW3D", ""}),
+                       At(x, house < 3 ? 250 : d - t / 2), At(x, t / 2), "", "VELMVARW3D", ""}),
                   RTNORM)
             << transcript();
         ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();

@@ -1084,15 +1084,6 @@ void WallClosing::closeRisers(const WallFace& face, const std::string& layer, co
         const double high = std::max(s.before, s.after);
         return AboveOpenings(f, s.at, std::min(s.before, s.after), high) >= high - SharedTolerance;
     };
-    // Nor does a step where another wall ends on the side in an opening's
-    // gap (a girder's side running along a partition into the wall): the
-    // side is left out there, the wall ending there stands in its place,
-    // and its top steps along the contour, not across the wall. The step
-    // facing it across the wall faces none, as where the partition parts
-    // the side.
-    const auto standsInWall = [this, &inVoid](const WallFace& f, const TopStep& s) {
-        return inVoid(f, s) || inJunction(f, s.at);
-    };
     // The step of another side facing the step p of the side f (its
     // heights turned f's way), with that side.
     using Facing = std::pair<std::optional<TopStep>, const WallFace*>;
@@ -1123,8 +1114,7 @@ void WallClosing::closeRisers(const WallFace& face, const std::string& layer, co
                     for (TopStep q : TopSteps(raised, g->start, g->end)) {
                         if (!same) std::swap(q.before, q.after);
                         const double shift = std::fabs(along(foot, q.at));
-                        if ((q.after > q.before) != up || shift > offset + SharedTolerance ||
-                            standsInWall(*g, q))
+                        if ((q.after > q.before) != up || shift > offset + SharedTolerance || inVoid(*g, q))
                             continue;
                         if (best && offset >= bestOffset - SharedTolerance && shift >= bestShift) continue;
                         best = q, bestFace = g, bestOffset = offset, bestShift = shift;
@@ -1134,12 +1124,22 @@ void WallClosing::closeRisers(const WallFace& face, const std::string& layer, co
         return {best, bestFace};
     };
     for (const TopStep& p : TopSteps(raised, face.start, face.end)) {
+        // Neither has a step where another wall ends on the side in an
+        // opening's gap (a girder's side running along a partition into the
+        // wall): the side is left out there, the wall ending there stands
+        // in its place, and its top steps along the contour, not across the
+        // wall. The step facing it across the wall stays open, as where the
+        // partition parts the side.
         if (!OutlineHolds(side, {p.at.x, p.at.y, p.before}) ||
-            !OutlineHolds(side, {p.at.x, p.at.y, p.after}) || standsInWall(face, p))
+            !OutlineHolds(side, {p.at.x, p.at.y, p.after}) || inVoid(face, p) || inJunction(face, p.at))
             continue;
         const Facing found = facing(face, p);
         const std::optional<TopStep>& best = found.first;
         const WallFace* bestFace = found.second;
+        if (best && bestFace && inJunction(*bestFace, best->at)) {
+            noteOpenStep(p.at, p.before, p.after);
+            continue;
+        }
         if (!best || !bestFace) {
             if (!closeToEnd(face, layer, p.at, p.before, p.after, raised))
                 noteOpenStep(p.at, p.before, p.after);
