@@ -412,4 +412,50 @@ TEST_F(RaisedClosedTest, a_partition_meeting_a_wall_just_past_a_girders_side_lea
     }
 }
 
+// A partition ending in a window's gap, free at its other end or across
+// the room, a girder's side running along it into the wall (one of its
+// sides under the girder, whose foot comes lower than the window's head,
+// the other clear of it), the tops open:
+// the end bared up to the head stands out past the lower side's top, and
+// the wall's side, left out where the partition ends, has no step there
+// for a riser to stand on. The drawn walls stand open only at their tops,
+// feet and named steps, and the section's tops and feet close them, each
+// step of the tops whole where the end stands.
+TEST_F(RaisedClosedTest,
+       with_the_tops_open_a_partition_ending_in_a_windows_gap_along_a_girders_side_is_closed) {
+    ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", "0"}), RTNORM) << transcript();
+    for (int house = 0; house < 6; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
+        const double slope = std::round(Uniform(25, 40)), overhang = std::round(Uniform(20, 45));
+        const double t = Pick({12.0, 20.0, 30.0}), partition = Pick({10.0, 12.0, 16.0});
+        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
+        if (HasFatalFailure()) return;
+        double g = 0.0;
+        GirderForADoor(w, t, g);
+        if (HasFatalFailure()) return;
+        // The girder's west or east side between the partition's faces.
+        const double inside = std::round(Uniform(1, 9) * 100) / 100;
+        const double x =
+            std::round((house % 2 ? g + inside - partition / 2 : g + 10 - inside + partition / 2) * 100) /
+            100;
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t) + " " +
+                     Num(partition) + " " + Num(g) + " " + Num(x));
+        const std::size_t from = transcript().size();
+        const double window = g - 40;
+        const bool left = window + 45 < w / 2;
+        ASSERT_EQ(run({"VELMOBJECT", "F1", "!pick " + At(window + 45, t / 2),
+                       Num(left ? window - t / 2 : w - t / 2 - window - 90), Thick(partition), "VELMWALL",
+                       At(x, house < 3 ? 250 : d - t / 2), At(x, t / 2), "", "VELMVARW3D", ""}),
+                  RTNORM)
+            << transcript();
+        ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+        const std::vector<cmdhouse::NamedStep> steps = cmdhouse::NamedSteps(transcript().substr(from));
+        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(Walls()))
+            EXPECT_TRUE(std::hypot(e.b.x - e.a.x, e.b.y - e.a.y) >= 0.01 || cmdhouse::AtNamedStep(e, steps))
+                << closed_model::Describe({e});
+        EXPECT_EQ(section_model::Open(modelSpace()), "");
+    }
+}
+
 }  // namespace

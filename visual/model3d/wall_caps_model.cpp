@@ -692,15 +692,25 @@ bool FloorCaps(double level, std::vector<Face>& out) {
     ArcWallCaps(sides, ModelArcStep(), level, height, onPlanes, Collect(out), Collect(arcRisers));
     out.insert(out.end(), arcRisers.begin(), arcRisers.end());
     // Where neighbouring pieces of the raised tops stand at different
-    // heights (a slab's edge over the wall), the upright faces between, but
-    // those the drawing's risers already close.
+    // heights (a slab's edge over the wall), the upright faces between. With
+    // the tops open they go in whole: the drawing with the tops closed draws
+    // each beside the same ends, reveals and junctions, and by the even-odd
+    // rule a step on such a face takes off what that face stands out past
+    // the top (a partition's end bared by a window up to its head while
+    // the partition's top under a girder stays lower). Otherwise only
+    // what the drawing's uprights leave open.
     if (onPlanes) {
         std::vector<Face> steps;
         onPlanes->CloseSteps(Collect(steps));
         const SideSteps sideSteps(walls.pairs, closing.FreeEnds(), *onPlanes);
         const DrawnUprights drawn(arcRisers, [&](const Point3 c[4]) { return sideSteps.Riser(c); });
         out.insert(out.end(), drawn.Rehanded().begin(), drawn.Rehanded().end());
-        for (const Face& step : steps) drawn.AddUncovered(step, out);
+        const bool topsOpen = SettingInt(SetupVar::CHIUSURA_SUP) == 0;
+        for (const Face& step : steps)
+            if (topsOpen)
+                out.push_back(step);
+            else
+                drawn.AddUncovered(step, out);
     }
     FreeList(covering);
     sides.Clear();

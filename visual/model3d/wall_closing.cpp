@@ -35,9 +35,11 @@
 // both its corners. A step with no step facing it
 // within the wall (a girder lying along a wall over a corner, the steps of
 // curved sides, a free end's step where the girder's side turns inside
-// the wall before it leaves through a side) stays open, named by the
-// command, and so does an object standing above its wall's top (named by
-// the floor commands). Two openings overlapping on
+// the wall before it leaves through a side, a step from a wall's side to
+// its end bared up to an opening's head (a girder's foot over that side
+// lower than the head)) stays open, named by the command, and so does an
+// object standing above its wall's top (named by the floor commands). Two
+// openings overlapping on
 // the side's foot (two doors) leave their overlap open: the feet leave it
 // out.
 #include "visual/model3d/wall_closing.h"
@@ -897,6 +899,19 @@ void WallClosing::closeStubs(const WallFace& face, const std::string& layer, con
     }
 }
 
+namespace {
+
+// The top a straight side raised under planes makes at its end `at`; none
+// for a curved side or no side.
+std::optional<double> SideTopAt(const WallFace* f, const Point3& at, const PlaneTops& raised) {
+    if (!f || f->isArc()) return std::nullopt;
+    const std::vector<Point3> top = raised.Along(f->start, f->end);
+    if (top.empty()) return std::nullopt;
+    return Distance2d(top.front(), at) <= Distance2d(top.back(), at) ? top.front().z : top.back().z;
+}
+
+}  // namespace
+
 // Where a wall ends on this side in the gap of an opening: its end, bared
 // from sill to head over the stretch the opening spans. Under planes the
 // side's top over the junction bounds it, not the top at the side's start;
@@ -938,21 +953,20 @@ void WallClosing::closeJunctions(const WallFace& face, const std::string& layer,
             // that wall's sides' too.
             MakeClosingFace(layer, {at(from, z0), at(to, z0), at(to, z1), at(from, z1)},
                             at((from + to) / 2.0, z0));
+            // Up to the head the end stands out past a side of that wall
+            // whose top comes lower (a girder's foot over it): with the tops
+            // closed the caps' step there takes that off; with them open
+            // the step is left open.
+            if (raised && SettingInt(SetupVar::CHIUSURA_SUP) == 0)
+                for (const Point3& end : {p, q}) {
+                    const double t = Distance2d(face.start, end);
+                    if (t < from - SharedTolerance || t > to + SharedTolerance) continue;
+                    const std::optional<double> side = SideTopAt(faceEndingAt(end, &face), end, *raised);
+                    if (side && *side > z0 + SharedTolerance && *side < z1 - SharedTolerance)
+                        noteOpenStep(end, *side, z1);
+                }
         }
 }
-
-namespace {
-
-// The top a straight side raised under planes makes at its end `at`; none
-// for a curved side or no side.
-std::optional<double> SideTopAt(const WallFace* f, const Point3& at, const PlaneTops& raised) {
-    if (!f || f->isArc()) return std::nullopt;
-    const std::vector<Point3> top = raised.Along(f->start, f->end);
-    if (top.empty()) return std::nullopt;
-    return Distance2d(top.front(), at) <= Distance2d(top.back(), at) ? top.front().z : top.back().z;
-}
-
-}  // namespace
 
 const WallFace* WallClosing::faceEndingAt(const Point3& p, const WallFace* self) const {
     const auto it = m_grid.find(key(cell(p.x), cell(p.y)));
@@ -1113,12 +1127,22 @@ void WallClosing::closeRisers(const WallFace& face, const std::string& layer, co
         return {best, bestFace};
     };
     for (const TopStep& p : TopSteps(raised, face.start, face.end)) {
+        // Neither has a step where another wall ends on the side in an
+        // opening's gap (a girder's side running along a partition into the
+        // wall): the side is left out there, the wall ending there stands
+        // in its place, and its top steps along the contour, not across the
+        // wall. The step facing it across the wall stays open, as where the
+        // partition parts the side.
         if (!OutlineHolds(side, {p.at.x, p.at.y, p.before}) ||
-            !OutlineHolds(side, {p.at.x, p.at.y, p.after}) || inVoid(face, p))
+            !OutlineHolds(side, {p.at.x, p.at.y, p.after}) || inVoid(face, p) || inJunction(face, p.at))
             continue;
         const Facing found = facing(face, p);
         const std::optional<TopStep>& best = found.first;
         const WallFace* bestFace = found.second;
+        if (best && bestFace && inJunction(*bestFace, best->at)) {
+            noteOpenStep(p.at, p.before, p.after);
+            continue;
+        }
         if (!best || !bestFace) {
             if (!closeToEnd(face, layer, p.at, p.before, p.after, raised))
                 noteOpenStep(p.at, p.before, p.after);
@@ -1151,6 +1175,18 @@ void WallClosing::closeRisers(const WallFace& face, const std::string& layer, co
         if (aHigh - aLow > SharedTolerance) riser.push_back({a.x, a.y, aHigh});
         if (riser.size() >= 3) MakeClosingFace(layer, riser, a);
     }
+}
+
+bool WallClosing::inJunction(const WallFace& face, const Point3& p) const {
+    const auto junctions = m_junctions.find(&face);
+    if (junctions == m_junctions.end()) return false;
+    const SidePlane plane(face, {});
+    const double t = plane.along(p);
+    return std::any_of(
+        junctions->second.begin(), junctions->second.end(), [&](const std::array<Point3, 2>& j) {
+            const double a = plane.along(j[0]), b = plane.along(j[1]);
+            return t > std::min(a, b) + SharedTolerance && t < std::max(a, b) - SharedTolerance;
+        });
 }
 
 // A contour leaving the wall through a free end (a girder's side running

@@ -122,9 +122,10 @@ public:
     // Names, once, the steps of raised sides found by Close (the walls'
     // tops open) that face no step across their wall (a girder lying
     // along a crossing wall over a corner), the corners where two sides'
-    // raised tops part, and the steps of free ends no side's riser reached
-    // (a girder's side running along the wall from its end and turning out
-    // through a side at the girder's end): no riser closes them.
+    // raised tops part, the steps of free ends no side's riser reached (a
+    // girder's side running along the wall from its end and turning out
+    // through a side at the girder's end), and the sides' ends a wall's
+    // end bared up to an opening's head stands past: no riser closes them.
     void SayOpenSteps() const;
 
 private:
@@ -156,6 +157,9 @@ private:
                      const PlaneTops& raised) const;
     bool closeToEnd(const WallFace& face, const std::string& layer, const Point3& at, double before,
                     double after, const PlaneTops& raised) const;
+    // Whether p lies inside a stretch of `face` where another wall ends on
+    // it (see JunctionsOn), not at its ends: the side is left out there.
+    bool inJunction(const WallFace& face, const Point3& p) const;
     bool joined(const WallFace* self, const Point3& p) const;
     std::int64_t cell(double v) const { return static_cast<std::int64_t>(std::floor(v / m_cell)); }
     static std::int64_t key(std::int64_t x, std::int64_t y) { return (x << 32) ^ (y & 0xffffffff); }
