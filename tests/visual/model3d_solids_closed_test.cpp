@@ -292,6 +292,25 @@ TEST_F(SolidsClosedTest, AnAnnexOnARoomsOuterFaceLeavesEveryWallCapped) {
     }
 }
 
+// A bay narrower than the largest wall thickness, on an L room's outer
+// face: its far wall's inner face is shorter than that thickness, too
+// short for the recognition to pair, and the wall is capped all the same,
+// none twice; made again, the same faces.
+TEST_F(SolidsClosedTest, a_narrow_bays_far_wall_is_capped) {
+    SetSettingInt(SetupVar::CHIUSURA_SUP, 1);
+    SetSettingReal(SetupVar::DISCMURO, 72.0);
+    Lines({"!dialog 145 edit 1066 \"67\" edit 1067 \"67\" click 1073", "VELMWALL", "0,-97.370127",
+           "124.991285,636.055519", "-129.341802,679.399271", "-192.173442,310.714874",
+           "-483.966442,360.442589", "-546.126086,-4.298659", "Zamknij"});
+    Lines({"!dialog 145 edit 1066 \"70\" edit 1067 \"70\" click 1073", "VELMWALL", "73.862341,678.75197",
+           "136.021985,1043.493219", "1.472527,1066.423301", "-60.687118,701.682052", ""});
+    ASSERT_EQ(Lines({"VELMWALL3D", ""}), RTNORM) << transcript();
+    EXPECT_EQ(OpenSolids(), "");
+    const int once = count("0=3DFACE");
+    run({"VELMWALL3D", ""});
+    EXPECT_EQ(count("0=3DFACE"), once);
+}
+
 // A partition ending on a room's inner face splits it; where its mouth is
 // wider than the gap faces merge across (here 72), the room's wall still
 // gets its top and foot whole, at any angle of the room.

@@ -204,18 +204,9 @@ std::pair<Side, Side> Sides(const WallPair& pair) {
     return {a, b};
 }
 
-// Whether the pair's sides are one wall's: each end of one lies across
-// the wall from the other's, no farther along than a mitre reaches (the
-// wall's thickness at a square corner, up to three times it where walls
-// meet at an acute angle; a square end none). A side paired with a face
-// running on past the wall (the outer face of two walls in line) is not.
+// Whether the pair's sides are one wall's (see SidesOfOneWall).
 bool OneWall(const WallPair& pair) {
-    const auto [a, b] = Sides(pair);
-    if (Distance2d(a.s, a.e) <= SharedTolerance || Distance2d(b.s, b.e) <= SharedTolerance) return false;
-    const double thick = std::max(PlanDistanceToLine(b.s, a.s, a.e), PlanDistanceToLine(b.e, a.s, a.e));
-    const double length = Distance2d(a.s, a.e);
-    const double reach = (3.0 * thick + SharedTolerance) / length;
-    return std::fabs(a.Along(b.s)) <= reach && std::fabs(a.Along(b.e) - 1.0) <= reach;
+    return SidesOfOneWall(*pair.a, *pair.b);
 }
 
 // The top of one wall pair: on the covering planes as the 3D command
@@ -311,49 +302,13 @@ bool LeftAlone(const DEFMURI& walls, const std::vector<Face>& pieces) {
     return false;
 }
 
-// The face left alone facing `s` nearest across it, within `reach`: exactly
-// parallel to it, overlapping it, the two one wall's sides (OneWall); null
-// when none.
-WallSegment* FacingAlone(const DEFMURI& walls, const std::vector<Face>& pieces, const WallSegment& s,
-                         double reach) {
-    WallSegment* nearest = nullptr;
-    double nearestApart = reach + SharedTolerance;
-    for (WallSegment* o = walls.segments; o; o = o->next) {
-        if (o == &s || Distance2d(o->start, o->end) <= SharedTolerance || OnFreePiece(*o, pieces)) continue;
-        const double apart = PlanDistanceToLine(o->start, s.start, s.end);
-        if (apart <= SharedTolerance || apart >= nearestApart ||
-            std::fabs(PlanDistanceToLine(o->end, s.start, s.end) - apart) > SharedTolerance)
-            continue;
-        WallPair pair{const_cast<WallSegment*>(&s), o, nullptr};
-        const auto [a, b] = Sides(pair);
-        const double from = std::max(0.0, std::min(a.Along(b.s), a.Along(b.e)));
-        const double to = std::min(1.0, std::max(a.Along(b.s), a.Along(b.e)));
-        if ((to - from) * Distance2d(a.s, a.e) <= SharedTolerance || !OneWall(pair)) continue;
-        nearest = o, nearestApart = apart;
-    }
-    return nearest;
-}
-
-// A wall stepping between an inner and an outer square corner (the step of
-// an L) has its faces shifted along by its thickness, each overlapping the
-// other by the wall's length less its thickness; the recognition pairs
-// only faces overlapping by more than the distance it pairs at, so such a
-// step of a thick wall, shorter than twice its thickness, is left alone at
-// every distance tried. Two faces left alone, each the other's nearest
-// facing one, are that wall's sides: its mitred ends join its neighbours'
-// as a longer step's would.
+// The walls too short for the recognition to pair (see PairShortWalls),
+// of the faces it left alone that are no side of a free-standing piece.
 void PairShortSteps(DEFMURI& walls, const std::vector<Face>& pieces, double reach) {
-    bool made = true;
-    while (made) {
-        made = false;
-        for (WallSegment* s = walls.segments; s && !made; s = s->next) {
-            if (Distance2d(s->start, s->end) <= SharedTolerance || OnFreePiece(*s, pieces)) continue;
-            WallSegment* o = FacingAlone(walls, pieces, *s, reach);
-            if (!o || FacingAlone(walls, pieces, *o, reach) != s) continue;
-            walls.MakeWallPair(s, o);
-            made = true;
-        }
-    }
+    std::vector<WallSegment*> alone;
+    for (WallSegment* s = walls.segments; s; s = s->next)
+        if (Distance2d(s->start, s->end) > SharedTolerance && !OnFreePiece(*s, pieces)) alone.push_back(s);
+    PairShortWalls(walls, std::move(alone), reach);
 }
 
 // The recognition leaves the faces of a wall thicker than the largest wall

@@ -5,7 +5,9 @@
 // where a door reaches the floor; the foot of a door's gap where it runs on
 // past an aslant crossing wall's outer face, its jamb and far side closing
 // a small prism there; the cap and foot of free-standing pieces
-// too short to pair; and the tops and feet of the curved walls. Under
+// too short to pair; the walls whose faces overlap too little for the
+// recognition to pair them (a short wall between two others); and the
+// tops and feet of the curved walls. Under
 // covering planes the caps follow the planes the sides' tops run on,
 // parted across the wall where a side's face ends, as each face finds its
 // planes over its own stretches (the section's model parts its tops alike).
@@ -412,8 +414,8 @@ Point3 LooseKey(WallSegment* const& s) {
 // keep no top or foot. They join the piece that paired, so the top and foot
 // reach across the mouth as they do where a narrower mouth merged.
 // Returns the segments left with no wall.
-std::vector<const WallSegment*> JoinPiecesAcrossMouths(DEFMURI& walls,
-                                                       const std::unordered_set<WallPair*>& merged) {
+std::vector<WallSegment*> JoinPiecesAcrossMouths(DEFMURI& walls,
+                                                 const std::unordered_set<WallPair*>& merged) {
     std::vector<WallSegment*> loose;
     for (WallSegment* s = walls.segments; s; s = s->next)
         if (Distance2d(s->start, s->end) > SharedTolerance) loose.push_back(s);
@@ -449,7 +451,7 @@ std::vector<const WallSegment*> JoinPiecesAcrossMouths(DEFMURI& walls,
             }
         }
     }
-    std::vector<const WallSegment*> left;
+    std::vector<WallSegment*> left;
     for (std::size_t i = 0; i < loose.size(); ++i)
         if (!joined[i]) left.push_back(loose[i]);
     return left;
@@ -500,11 +502,10 @@ bool FaceBetween(const std::vector<const WallSegment*>& all, const WallSegment& 
 // thickness: their faces, left without a partner, face each other across
 // more than `limit` with no other face between. Each is named once, by its
 // thickness and the line of one face, in one message. Returns the plans of
-// those named.
-std::vector<std::array<Point3, 4>> SayWallsTooThick(const DEFMURI& walls,
-                                                    const std::vector<const WallSegment*>& loose,
+// those named, their faces taken out of `loose`.
+std::vector<std::array<Point3, 4>> SayWallsTooThick(const DEFMURI& walls, std::vector<WallSegment*>& loose,
                                                     double limit) {
-    std::vector<const WallSegment*> all = loose;
+    std::vector<const WallSegment*> all(loose.begin(), loose.end());
     for (const WallPair* p = walls.pairs; p; p = p->next)
         for (const WallSegment* s : {p->a, p->b})
             if (s) all.push_back(s);
@@ -543,6 +544,10 @@ std::vector<std::array<Point3, 4>> SayWallsTooThick(const DEFMURI& walls,
             break;
         }
     }
+    std::vector<WallSegment*> left;
+    for (std::size_t i = 0; i < loose.size(); ++i)
+        if (!named[i]) left.push_back(loose[i]);
+    loose = std::move(left);
     if (names.empty()) return plans;
     zcutPrintf(
         "\nŚciany grubsze niż największa grubość ściany (DISCMURO = %.4g) nie mają zamknięcia górnego ani "
@@ -645,7 +650,71 @@ void KeepRoomsBesideThickWallsOpen(DEFMURI& walls) {
     for (auto s = chain.rbegin(); s != chain.rend(); ++s) walls.PushSegment(*s);
 }
 
+// Whether a face lies on a side of one of the free-standing pieces, which
+// are closed whole.
+bool OnFreePiece(const WallSegment& w, const std::vector<std::array<Point3, 4>>& pieces) {
+    for (const auto& piece : pieces)
+        for (std::size_t k = 0; k < 4; ++k) {
+            const Point3 &a = piece[k], &b = piece[(k + 1) % 4];
+            if (PlanDistanceToSegment(w.start, a, b) <= SharedTolerance &&
+                PlanDistanceToSegment(w.end, a, b) <= SharedTolerance)
+                return true;
+        }
+    return false;
+}
+
+// The face of `alone` facing s nearest across it, within `reach`: exactly
+// parallel to it, overlapping it, the two one wall's sides; null when
+// none.
+WallSegment* FacingAlone(const std::vector<WallSegment*>& alone, const WallSegment& s, double reach) {
+    WallSegment* nearest = nullptr;
+    double nearestApart = reach + SharedTolerance;
+    const std::array<Point3, 2> line{s.start, s.end};
+    for (WallSegment* o : alone) {
+        if (o == &s) continue;
+        const double apart = PlanDistanceToLine(o->start, s.start, s.end);
+        if (apart <= SharedTolerance || apart >= nearestApart ||
+            std::fabs(PlanDistanceToLine(o->end, s.start, s.end) - apart) > SharedTolerance)
+            continue;
+        Point3 os, oe;
+        Aligned(s, *o, os, oe);
+        const double from = std::max(0.0, std::min(AlongLine(line, os), AlongLine(line, oe)));
+        const double to = std::min(1.0, std::max(AlongLine(line, os), AlongLine(line, oe)));
+        if ((to - from) * Distance2d(s.start, s.end) <= SharedTolerance || !SidesOfOneWall(s, *o)) continue;
+        nearest = o, nearestApart = apart;
+    }
+    return nearest;
+}
+
 }  // namespace
+
+bool SidesOfOneWall(const WallSegment& a, const WallSegment& b) {
+    Point3 bs, be;
+    Aligned(a, b, bs, be);
+    const double length = Distance2d(a.start, a.end);
+    if (length <= SharedTolerance || Distance2d(bs, be) <= SharedTolerance) return false;
+    const double thick =
+        std::max(PlanDistanceToLine(bs, a.start, a.end), PlanDistanceToLine(be, a.start, a.end));
+    const double reach = (3.0 * thick + SharedTolerance) / length;
+    const std::array<Point3, 2> line{a.start, a.end};
+    return std::fabs(AlongLine(line, bs)) <= reach && std::fabs(AlongLine(line, be) - 1.0) <= reach;
+}
+
+std::vector<WallSegment*> PairShortWalls(DEFMURI& walls, std::vector<WallSegment*> alone, double reach) {
+    bool made = true;
+    while (made) {
+        made = false;
+        for (WallSegment* s : alone) {
+            WallSegment* o = FacingAlone(alone, *s, reach);
+            if (!o || FacingAlone(alone, *o, reach) != s) continue;
+            walls.MakeWallPair(s, o);
+            std::erase_if(alone, [&](const WallSegment* w) { return w == s || w == o; });
+            made = true;
+            break;
+        }
+    }
+    return alone;
+}
 
 std::vector<WallPair*> PairOuterFacesWithTheirOwn(DEFMURI& walls, const WallPair* paired) {
     std::vector<WallPair*> repaired;
@@ -709,8 +778,8 @@ void GenWallTops(const std::string& layer, double elevation, double height, cons
     walls.AddSegmentsFromFaces(&g);
     walls.PairSegments(false);
     KeepRoomsBesideThickWallsOpen(walls);
-    const std::vector<std::array<Point3, 4>> tooThick =
-        SayWallsTooThick(walls, JoinPiecesAcrossMouths(walls, merged), walls.wallDistance);
+    std::vector<WallSegment*> alone = JoinPiecesAcrossMouths(walls, merged);
+    const std::vector<std::array<Point3, 4>> tooThick = SayWallsTooThick(walls, alone, walls.wallDistance);
     // The floor's sides with their openings: where doors leave no foot, and
     // the free-standing pieces too short for a wall pair, closed whole.
     CFACCIATE sides;
@@ -718,6 +787,13 @@ void GenWallTops(const std::string& layer, double elevation, double height, cons
     sides.floorHeight = height;
     sides.floorInt = g.floorInt;
     sides.Build(false, true, nullptr, false);
+    // Of the faces left, the sides of walls too short for the recognition
+    // (a narrow bay's far wall) pair within the largest wall thickness, as
+    // the section's model pairs them: else the tops round them stop at an
+    // open edge.
+    const std::vector<std::array<Point3, 4>> freePieces = WallClosing(sides).FreePieces();
+    std::erase_if(alone, [&freePieces](const WallSegment* w) { return OnFreePiece(*w, freePieces); });
+    PairShortWalls(walls, std::move(alone), walls.wallDistance);
     const std::vector<FloorGap> floorGaps = FloorGaps(sides, elevation);
     // A gap is looked up by its first corner: a foot it crosses lies
     // within the gap's own reach of it.
@@ -726,7 +802,7 @@ void GenWallTops(const std::string& layer, double elevation, double height, cons
         for (const Point3& p : {g.a2, g.b1, g.b2}) reach = std::max(reach, Distance2d(g.a1, p));
     GapGrid gaps(floorGaps, GapKey);
     if (raised) raised->Voids(OpeningVoids(sides));
-    for (const auto& piece : WallClosing(sides).FreePieces()) {
+    for (const auto& piece : freePieces) {
         if (HeldByPair(walls.pairs, merged, piece)) continue;
         if (raised)
             raised->Cap(layer, {piece.begin(), piece.end()});
@@ -737,7 +813,7 @@ void GenWallTops(const std::string& layer, double elevation, double height, cons
     // The curved walls, in the strips their sides are made in.
     ArcWallCaps(sides, layer, ModelArcStep(), elevation, height, raised ? &*raised : nullptr);
     const std::vector<std::pair<Point3, double>> curved = CurvedWalls(sides);
-    std::vector<std::array<Point3, 4>> plans = WallClosing(sides).FreePieces();
+    std::vector<std::array<Point3, 4>> plans = freePieces;
     if (!walls.pairs) {
         zcutPrintf("\nNie można rozpoznać ścian w bieżącym rysunku");
         if (raised) raised->CloseSteps(layer);

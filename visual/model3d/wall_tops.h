@@ -14,6 +14,7 @@
 class CFACCIATE;
 class DEFMURI;
 struct WallPair;
+struct WallSegment;
 
 // Pilaster caps (pilasters of the floor only), one cap per wall pair and
 // the top and foot of every curved wall, with its foot at the elevation (cut at the openings reaching the
@@ -36,6 +37,23 @@ void GenWallTops(const std::string& layer, double elevation, double height,
 // instead with the inner face next to it: the four faces are two walls. Returns the pairs
 // so re-paired, each new one with the older one.
 std::vector<WallPair*> PairOuterFacesWithTheirOwn(DEFMURI& walls, const WallPair* paired);
+
+// Whether two faces are one wall's sides: each end of one lies across the
+// wall from the other's, no farther along than a mitre reaches (the
+// wall's thickness at a square corner, up to three times it where walls
+// meet at an acute angle; a square end none). A face paired with a face
+// running on past the wall (the outer face of two walls in line) is not.
+bool SidesOfOneWall(const WallSegment& a, const WallSegment& b);
+
+// The recognition pairs only faces overlapping by more than the distance
+// it pairs at, and a short wall's overlap less: a step of an L, its faces
+// shifted along by its thickness, or the far wall of a bay narrower than
+// that distance, its inner face no longer than the bay is wide. Of the
+// faces `alone` (in the chain's order), two each the other's nearest
+// facing one within `reach`, exactly parallel, overlapping and the sides
+// of one wall, are that wall: they are paired, their mitred ends joining
+// their neighbours' as a longer wall's would. Returns the faces left.
+std::vector<WallSegment*> PairShortWalls(DEFMURI& walls, std::vector<WallSegment*> alone, double reach);
 
 // The raised top of the wall between the side lines a and b (b's ends
 // facing a's), parted across the wall wherever a face of `sides` along
