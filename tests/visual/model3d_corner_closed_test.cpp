@@ -341,6 +341,40 @@ TEST_F(CornerClosedTest, a_partition_ending_a_hair_off_square_in_an_openings_gap
         }
 }
 
+// A door or a window a wall's thickness from the corner of its outer face,
+// in a room turned any way (its corners a hair off square, as typed
+// coordinates leave them): its jamb on the inner face lands a hair off the
+// inner corner, the piece of the inner face between them too short to
+// keep. The crossing wall's side, the jamb and the side the opening parts
+// meet in one corner, so a section through it cuts them alike.
+TEST_F(CornerClosedTest, an_opening_a_walls_thickness_from_an_outer_corner_shares_the_inner_corner) {
+    for (const Making& m : Makings())
+        for (int k = 0; k < 4; ++k) {
+            run({"_ERASE", "_ALL", ""});
+            const double w = std::round(Uniform(500, 800)), d = std::round(Uniform(400, 600));
+            const double t = Pick({6.0, 12.0, 20.0, 44.0, 70.0});
+            const std::string object = k % 2 ? "F1" : "P1";
+            const double spin = std::round(Uniform(0, 360) * 1000) / 1000 * std::numbers::pi / 180;
+            const auto at = [spin](double px, double py) {
+                char text[64];
+                std::snprintf(text, sizeof text, "%.6f,%.6f", px * std::cos(spin) - py * std::sin(spin),
+                              px * std::sin(spin) + py * std::cos(spin));
+                return std::string(text);
+            };
+            SCOPED_TRACE(Name(m) + ": " + Num(w) + " x " + Num(d) + ", " + Num(t) + " thick, turned " +
+                         Fine(spin * 180 / std::numbers::pi) + ", " + object);
+            ASSERT_EQ(run({Thick(t), "VELMWALL", at(0, 0), at(w, 0), at(w, d), at(0, d), "Zamknij"}), RTNORM)
+                << transcript();
+            ASSERT_EQ(run({"VELMOBJECT", object, "!pick " + at(t / 2 + 60, -t / 2), Num(t)}), RTNORM)
+                << transcript();
+            ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+            Make(m, w, d, t, at);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(Open(m, t), "");
+            EXPECT_EQ(UprightCornersApart(modelSpace()), "");
+        }
+}
+
 // A partition aslant, its axis ending on the inner face over a jamb of a
 // door or a window, square at its end: one corner stands a little into the
 // room and the other into the wall, so the end crosses the jamb's line

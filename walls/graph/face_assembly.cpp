@@ -11,10 +11,13 @@
 // The pending edges and the outlines are put into point grids once per
 // assembly; each search reads the grid cells around the face end and tests
 // the edges found there in list order, so the result is that of a scan of
-// the whole list without its quadratic cost.
+// the whole list without its quadratic cost. Before any face grows, a line
+// end a hair off an opening's jamb is moved onto the jamb, so that the
+// faces meeting there share the jamb's corner.
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 
 #include "core/base/module_state.h"
 #include "core/geometry/geom_basic.h"
@@ -39,11 +42,41 @@ bool InArcWall(const OutlineNode& o, const ArcRecord& f, double tol) {
                                                     std::fabs(o.radiusA + o.wallThickness - f.radius) <= tol);
 }
 
+// A jamb a hair off the end of another wall's line (a door a wall's
+// thickness from an outer corner not quite square: its jamb, squared
+// across the wall from the outer face, lands a hair off the inner corner,
+// and the piece of the inner face between them is too short to keep):
+// every line end that near moved onto the jamb. The object draws its own
+// reveals at the jamb, so the sides, tops and feet of both walls then
+// share its corner, and a section through the corner finds no slit. A
+// jamb some line's end meets exactly is left as it is.
+void LineEndsOntoJambs(graph_index::LineIndex& index) {
+    std::vector<int> ids;
+    std::vector<Point3*> near;
+    for (const OutlineNode* o : index.outl) {
+        if (o->kind != OutlineKind::StraightWallOpening) continue;
+        for (const Point3& jamb : {o->gapA[0], o->gapA[1], o->gapB[0], o->gapB[1]}) {
+            index.ends.within(jamb, graph_index::SamePointReach(), ids);
+            near.clear();
+            bool met = false;
+            for (int id : ids)
+                for (Point3* end : {&index.edges[id]->start, &index.edges[id]->end}) {
+                    const double d = Distance2d(*end, jamb);
+                    met = met || d == 0.0;
+                    if (d <= SharedTolerance) near.push_back(end);
+                }
+            if (met) continue;
+            for (Point3* end : near) end->x = jamb.x, end->y = jamb.y;
+        }
+    }
+}
+
 }  // namespace
 
 void CFACCIATE::AssembleLines(bool levelOutlinesOnly, bool rectangleMode) {
     FacesChanged();
     graph_index::IndexScope index(m_lines, pendingLines, outlines, unitFactor);
+    if (index.made()) LineEndsOntoJambs(*index);
     while (FaceEdge* first = index->firstPending()) {
         WallFace* face = NewWallFace();
         face->next = faces;
@@ -57,6 +90,7 @@ WallFace* CFACCIATE::AssembleStraightFace(FaceEdge* first, WallFace* face, bool 
                                           bool rectangleMode) {
     FacesChanged();
     graph_index::IndexScope index(m_lines, pendingLines, outlines, unitFactor);
+    if (index.made()) LineEndsOntoJambs(*index);
     index->take(first);
     face->kind = 1;
     face->edges = first;

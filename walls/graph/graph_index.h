@@ -197,6 +197,8 @@ public:
     }
     IndexScope(const IndexScope&) = delete;
     IndexScope& operator=(const IndexScope&) = delete;
+    // Whether this scope made the index (the outermost of nested ones).
+    bool made() const { return m_owner; }
     Index& operator*() { return *m_slot; }
     Index* operator->() { return m_slot.get(); }
 
