@@ -126,14 +126,11 @@ TEST_F(RaisedClosedTest, a_wall_ending_where_an_opening_stands_is_closed_across_
 TEST_F(RaisedClosedTest, a_partition_ending_in_a_doors_gap_under_a_girder_keeps_its_top_by_its_own_door) {
     int under = 0;
     for (int house = 0; house < 8; ++house) {
-        run({"_ERASE", "_ALL", ""});
         const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
         const double slope = std::round(Uniform(28, 34)), overhang = std::round(Uniform(30, 40));
         const double t = Pick({7.0, 8.0, 10.0});
-        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
-        if (HasFatalFailure()) return;
         double g = 0.0;
-        GirderForADoor(w, t, g);
+        GirderRoomForADoor(w, d, slope, overhang, t, g);
         if (HasFatalFailure()) return;
         // One side of the partition inside the girder, the other outside.
         const double partition = Pick({10.0, 12.0, 16.0});
@@ -174,14 +171,11 @@ TEST_F(RaisedClosedTest, a_partition_ending_in_a_doors_gap_under_a_girder_keeps_
 TEST_F(RaisedClosedTest, with_the_tops_open_a_girder_leaving_a_partitions_end_is_closed_by_a_riser) {
     ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", "0"}), RTNORM) << transcript();
     for (int house = 0; house < 8; ++house) {
-        run({"_ERASE", "_ALL", ""});
         const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
         const double slope = std::round(Uniform(45, 64)), overhang = std::round(Uniform(20, 56));
         const double t = Pick({7.0, 10.0, 12.0}), partition = Pick({10.0, 12.0, 16.0});
-        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
-        if (HasFatalFailure()) return;
         double g = 0.0;
-        GirderForADoor(w, t, g);
+        GirderRoomForADoor(w, d, slope, overhang, t, g);
         if (HasFatalFailure()) return;
         // The partition's end, square to it, crossed by the girder's side
         // off its middle.
@@ -217,14 +211,11 @@ TEST_F(RaisedClosedTest, with_the_tops_open_a_girder_leaving_a_partitions_end_is
 TEST_F(RaisedClosedTest, with_the_tops_open_a_girder_along_a_partition_from_its_end_names_the_ends_step) {
     ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", "0"}), RTNORM) << transcript();
     for (int house = 0; house < 6; ++house) {
-        run({"_ERASE", "_ALL", ""});
         const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
         const double slope = std::round(Uniform(20, 40)), overhang = std::round(Uniform(20, 56));
         const double t = Pick({6.0, 7.0, 10.0}), partition = Pick({10.0, 12.0, 16.0});
-        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
-        if (HasFatalFailure()) return;
         double g = 0.0;
-        GirderForADoor(w, t, g);
+        GirderRoomForADoor(w, d, slope, overhang, t, g);
         if (HasFatalFailure()) return;
         // One face of the partition under the girder, the other beside it.
         const double toward = house % 2 ? 1.0 : -1.0, side = house % 2 ? g : g + 10;
@@ -425,14 +416,11 @@ TEST_F(RaisedClosedTest,
        with_the_tops_open_a_partition_ending_in_a_windows_gap_along_a_girders_side_is_closed) {
     ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", "0"}), RTNORM) << transcript();
     for (int house = 0; house < 6; ++house) {
-        run({"_ERASE", "_ALL", ""});
         const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
         const double slope = std::round(Uniform(25, 40)), overhang = std::round(Uniform(20, 45));
         const double t = Pick({12.0, 20.0, 30.0}), partition = Pick({10.0, 12.0, 16.0});
-        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
-        if (HasFatalFailure()) return;
         double g = 0.0;
-        GirderForADoor(w, t, g);
+        GirderRoomForADoor(w, d, slope, overhang, t, g);
         if (HasFatalFailure()) return;
         // The girder's west or east side between the partition's faces.
         const double inside = std::round(Uniform(1, 9) * 100) / 100;

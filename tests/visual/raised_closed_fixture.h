@@ -99,6 +99,14 @@ protected:
         ASSERT_FALSE(girders.empty()) << transcript();
         g = girders[std::uniform_int_distribution<std::size_t>(0, girders.size() - 1)(rng)];
     }
+    // A drawing holding only that room under its hip roof and girders,
+    // and one girder picked as above.
+    void GirderRoomForADoor(double w, double d, double slope, double overhang, double t, double& g) {
+        run({"_ERASE", "_ALL", ""});
+        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
+        if (HasFatalFailure()) return;
+        GirderForADoor(w, t, g);
+    }
     // The command lines drawing the room w x d of walls t thick on their
     // axes, `then` after them.
     static std::vector<std::string> RoomLines(double w, double d, double t,
