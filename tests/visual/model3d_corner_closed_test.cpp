@@ -25,6 +25,15 @@
 
 namespace {
 
+// The point (px, py) turned `spin` radians round the origin, as typed at
+// a point prompt.
+std::string TurnedPoint(double spin, double px, double py) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f,%.6f", px * std::cos(spin) - py * std::sin(spin),
+                  px * std::sin(spin) + py * std::cos(spin));
+    return text;
+}
+
 using typed::At;
 using typed::Num;
 using typed::Thick;
@@ -231,12 +240,7 @@ TEST_F(CornerClosedTest, a_partition_ending_in_the_gap_of_an_opening_by_an_outer
                                     : lean * Pick({-1, 1});
             const double rad = (turn < 0 ? 180 + turn : turn) * 3.14159265358979 / 180;
             const double spin = std::round(Uniform(0, 360) * 10) / 10 * 3.14159265358979 / 180;
-            const auto at = [spin](double px, double py) {
-                char text[64];
-                std::snprintf(text, sizeof text, "%.6f,%.6f", px * std::cos(spin) - py * std::sin(spin),
-                              px * std::sin(spin) + py * std::cos(spin));
-                return std::string(text);
-            };
+            const auto at = [spin](double px, double py) { return TurnedPoint(spin, px, py); };
             SCOPED_TRACE(Name(m) + ": " + Num(w) + " x " + Num(d) + ", " + Num(t) + " thick, turned " +
                          Num(spin * 180 / 3.14159265358979) + ", " + object + " " + Num(distance) +
                          " from the outer corner, partition " + Num(partition) + " at " + Num(x) +
@@ -355,12 +359,7 @@ TEST_F(CornerClosedTest, an_opening_a_walls_thickness_from_an_outer_corner_share
             const double t = Pick({6.0, 12.0, 20.0, 44.0, 70.0});
             const std::string object = k % 2 ? "F1" : "P1";
             const double spin = std::round(Uniform(0, 360) * 1000) / 1000 * std::numbers::pi / 180;
-            const auto at = [spin](double px, double py) {
-                char text[64];
-                std::snprintf(text, sizeof text, "%.6f,%.6f", px * std::cos(spin) - py * std::sin(spin),
-                              px * std::sin(spin) + py * std::cos(spin));
-                return std::string(text);
-            };
+            const auto at = [spin](double px, double py) { return TurnedPoint(spin, px, py); };
             SCOPED_TRACE(Name(m) + ": " + Num(w) + " x " + Num(d) + ", " + Num(t) + " thick, turned " +
                          Fine(spin * 180 / std::numbers::pi) + ", " + object);
             ASSERT_EQ(run({Thick(t), "VELMWALL", at(0, 0), at(w, 0), at(w, d), at(0, d), "Zamknij"}), RTNORM)
