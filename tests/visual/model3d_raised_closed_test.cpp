@@ -890,10 +890,7 @@ TEST_F(RaisedClosedTest, with_the_tops_open_a_riser_beside_a_window_at_a_corner_
                        "VELMVARW3D", ""}),
                   RTNORM)
             << transcript();
-        const std::vector<cmdhouse::NamedStep> steps = cmdhouse::NamedSteps(transcript().substr(from));
-        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(Walls()))
-            EXPECT_TRUE(std::hypot(e.b.x - e.a.x, e.b.y - e.a.y) >= 0.01 || cmdhouse::AtNamedStep(e, steps))
-                << closed_model::Describe({e});
+        ExpectOpenOnlyAtTopsAndNamedSteps(from);
         EXPECT_EQ(section_model::Open(modelSpace()), "");
     }
     // The rooms hold such girders: the rule was tried.

@@ -193,10 +193,7 @@ TEST_F(RaisedClosedTest, with_the_tops_open_a_girder_leaving_a_partitions_end_is
                   RTNORM)
             << transcript();
         ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
-        const std::vector<cmdhouse::NamedStep> steps = cmdhouse::NamedSteps(transcript().substr(from));
-        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(Walls()))
-            EXPECT_TRUE(std::hypot(e.b.x - e.a.x, e.b.y - e.a.y) >= 0.01 || cmdhouse::AtNamedStep(e, steps))
-                << closed_model::Describe({e});
+        ExpectOpenOnlyAtTopsAndNamedSteps(from);
         EXPECT_EQ(section_model::Open(modelSpace()), "");
     }
 }
@@ -228,10 +225,7 @@ TEST_F(RaisedClosedTest, with_the_tops_open_a_girder_along_a_partition_from_its_
             run({Thick(partition), "VELMWALL", At(x, from), At(x, d - t / 2 - 40), "", "VELMVARW3D", ""}),
             RTNORM)
             << transcript();
-        const std::vector<cmdhouse::NamedStep> steps = cmdhouse::NamedSteps(transcript().substr(start));
-        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(Walls()))
-            EXPECT_TRUE(std::hypot(e.b.x - e.a.x, e.b.y - e.a.y) >= 0.01 || cmdhouse::AtNamedStep(e, steps))
-                << closed_model::Describe({e});
+        ExpectOpenOnlyAtTopsAndNamedSteps(start);
         EXPECT_EQ(section_model::Open(modelSpace()), "");
     }
 }
@@ -438,10 +432,7 @@ TEST_F(RaisedClosedTest,
                   RTNORM)
             << transcript();
         ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
-        const std::vector<cmdhouse::NamedStep> steps = cmdhouse::NamedSteps(transcript().substr(from));
-        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(Walls()))
-            EXPECT_TRUE(std::hypot(e.b.x - e.a.x, e.b.y - e.a.y) >= 0.01 || cmdhouse::AtNamedStep(e, steps))
-                << closed_model::Describe({e});
+        ExpectOpenOnlyAtTopsAndNamedSteps(from);
         EXPECT_EQ(section_model::Open(modelSpace()), "");
     }
 }

@@ -12,6 +12,7 @@
 #include "store/settings_store.h"
 #include "store/setup_slots.h"
 #include "tests/visual/closed_model.h"
+#include "tests/visual/command_house_closed.h"
 #include "tests/visual/model3d_fixture.h"
 #include "tests/visual/section_model.h"
 #include "tests/visual/typed_answers.h"
@@ -62,6 +63,15 @@ protected:
             EXPECT_EQ(OpenWalls(), "");
         }
         EXPECT_EQ(section_model::Open(modelSpace(), tops), "");
+    }
+    // The drawn walls stand open only at their tops and feet (an edge at
+    // least 0.01 long in plan) and at the steps the commands named in the
+    // transcript from `from` on.
+    static void ExpectOpenOnlyAtTopsAndNamedSteps(std::size_t from) {
+        const std::vector<cmdhouse::NamedStep> steps = cmdhouse::NamedSteps(transcript().substr(from));
+        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(Walls()))
+            EXPECT_TRUE(std::hypot(e.b.x - e.a.x, e.b.y - e.a.y) >= 0.01 || cmdhouse::AtNamedStep(e, steps))
+                << closed_model::Describe({e});
     }
     static int Occurrences(const std::string& text, const std::string& part) {
         int n = 0;
