@@ -240,9 +240,11 @@ void PairCaps(const WallPair& pair, double level, PlaneTops* raised, const CFACC
 }
 
 // The feet of the doors' gaps where they run on past the walls (see
-// GapsPastWalls), as the drawn feet have them.
+// GapsPastWalls), as the drawn feet have them; `largest`: the largest
+// wall thickness.
 void FeetPastWalls(const WallPair* pairs, const std::vector<Face>& pieces, const CFACCIATE& sides,
-                   double level, const std::vector<std::array<Point3, 4>>& openings, std::vector<Face>& out) {
+                   double level, double largest, const std::vector<std::array<Point3, 4>>& openings,
+                   std::vector<Face>& out) {
     std::vector<std::array<Point3, 4>> plans(pieces.begin(), pieces.end()), gaps;
     for (const WallPair* p = pairs; p; p = p->next)
         if (p->a && p->b) {
@@ -250,10 +252,8 @@ void FeetPastWalls(const WallPair* pairs, const std::vector<Face>& pieces, const
             plans.push_back({a.s, a.e, b.e, b.s});
         }
     for (const auto& ends : openings) gaps.push_back({ends[0], ends[1], ends[3], ends[2]});
-    std::vector<std::pair<Point3, double>> curved;
-    for (const WallFace* f = sides.faces; f; f = f->next)
-        if (f->isArc()) curved.push_back({f->arc.centre, f->arc.radius});
-    std::vector<OwnedList<VertexNode>> past = GapsPastWalls(plans, level, gaps, curved);
+    std::vector<OwnedList<VertexNode>> past =
+        GapsPastWalls(plans, level, gaps, CurvedWallBands(sides, largest));
     const std::vector<Face> triangles = Triangles(past, level);
     out.insert(out.end(), triangles.begin(), triangles.end());
 }
@@ -624,7 +624,7 @@ bool FloorCaps(double level, std::vector<Face>& out) {
     const std::vector<std::array<Point3, 4>> openings = FloorOpenings(sides, level);
     for (const WallPair* p = walls.pairs; p; p = p->next)
         if (p->a && p->b) PairCaps(*p, level, onPlanes, &sides, openings, out);
-    FeetPastWalls(walls.pairs, pieces, sides, level, openings, out);
+    FeetPastWalls(walls.pairs, pieces, sides, level, walls.wallDistance, openings, out);
     for (const Face& piece : pieces) {
         if (HeldByPair(walls.pairs, piece)) continue;
         if (onPlanes) {

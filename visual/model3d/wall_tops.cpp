@@ -556,14 +556,6 @@ std::vector<std::array<Point3, 4>> SayWallsTooThick(const DEFMURI& walls, std::v
     return plans;
 }
 
-// The curved walls' faces, each by its centre and radius.
-std::vector<std::pair<Point3, double>> CurvedWalls(const CFACCIATE& sides) {
-    std::vector<std::pair<Point3, double>> out;
-    for (const WallFace* f = sides.faces; f; f = f->next)
-        if (f->isArc()) out.push_back({f->arc.centre, f->arc.radius});
-    return out;
-}
-
 // The gaps that neither share some area with a wall's plan nor have a
 // corner in it or on its border.
 std::vector<std::array<Point3, 4>> GapsMeetingNone(const std::vector<std::array<Point3, 4>>& gaps,
@@ -812,7 +804,7 @@ void GenWallTops(const std::string& layer, double elevation, double height, cons
     }
     // The curved walls, in the strips their sides are made in.
     ArcWallCaps(sides, layer, ModelArcStep(), elevation, height, raised ? &*raised : nullptr);
-    const std::vector<std::pair<Point3, double>> curved = CurvedWalls(sides);
+    const std::vector<std::vector<Point3>> curved = CurvedWallBands(sides, walls.wallDistance);
     std::vector<std::array<Point3, 4>> plans = freePieces;
     if (!walls.pairs) {
         zcutPrintf("\nNie można rozpoznać ścian w bieżącym rysunku");
@@ -935,6 +927,19 @@ void PairThickerWalls(DEFMURI& walls) {
 }
 
 }  // namespace
+
+std::vector<std::vector<Point3>> CurvedWallBands(const CFACCIATE& sides, double largest) {
+    std::vector<std::vector<Point3>> out;
+    for (const WallFace* f = sides.faces; f; f = f->next) {
+        if (!f->isArc()) continue;
+        const WallFace* partner = ArcWallPartner(sides, *f);
+        if (!partner)
+            out.push_back(ArcBand(*f, *f, std::max(largest, SharedTolerance)));
+        else if (f->arc.radius < partner->arc.radius)
+            out.push_back(ArcBand(*f, *partner, (partner->arc.radius - f->arc.radius) / 2.0));
+    }
+    return out;
+}
 
 SlabPlaneRec* StoreyAbovePlanes(double elevation, double height) {
     const double level = elevation + height;
@@ -1077,7 +1082,13 @@ std::vector<OwnedList<VertexNode>> FootLessGaps(const std::array<Point3, 4>& foo
 
 std::vector<OwnedList<VertexNode>> GapsPastWalls(const std::vector<std::array<Point3, 4>>& walls, double z,
                                                  const std::vector<std::array<Point3, 4>>& gaps,
-                                                 const std::vector<std::pair<Point3, double>>& curved) {
+                                                 const std::vector<std::vector<Point3>>& curved) {
+    std::vector<OwnedList<VertexNode>> bands;
+    for (const std::vector<Point3>& band : curved) {
+        VertexNode* ring = nullptr;
+        for (const Point3& p : band) AppendVertex(&ring, p, 1, 0, 0);
+        bands.emplace_back(ring);
+    }
     std::vector<OwnedList<VertexNode>> out;
     for (std::size_t i = 0; i < gaps.size(); ++i) {
         const OwnedList<VertexNode> gap = QuadRing(gaps[i], z);
@@ -1095,8 +1106,8 @@ std::vector<OwnedList<VertexNode>> GapsPastWalls(const std::vector<std::array<Po
             int n = 0;
             for (const VertexNode* v = piece.get(); v; v = v->next, ++n) middle.x += v->x, middle.y += v->y;
             middle.x /= n, middle.y /= n;
-            if (std::any_of(curved.begin(), curved.end(), [&](const std::pair<Point3, double>& c) {
-                    return Distance2d(middle, c.first) <= c.second + SharedTolerance;
+            if (std::any_of(bands.begin(), bands.end(), [&](const OwnedList<VertexNode>& band) {
+                    return PointAgainstRing(middle, band.get(), SharedTolerance) != kOutsidePolygon;
                 }))
                 continue;
             out.push_back(std::move(piece));

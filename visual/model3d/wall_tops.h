@@ -110,8 +110,17 @@ std::vector<OwnedList<VertexNode>> FootLessGaps(const std::array<Point3, 4>& foo
 // crossing wall runs aslant, a door's jamb and far side run on past that
 // wall's outer face and close, with it and the door's head, a small prism
 // outside the walls; this is its foot. A gap meeting no wall has none, and
-// neither has a part lying near a curved wall (`curved`, its centre and
-// its outer radius), whose band the quads do not hold.
+// neither has a part whose middle lies in a curved wall's band (`curved`,
+// as CurvedWallBands gives them), which the quads do not hold.
 std::vector<OwnedList<VertexNode>> GapsPastWalls(const std::vector<std::array<Point3, 4>>& walls, double z,
                                                  const std::vector<std::array<Point3, 4>>& gaps,
-                                                 const std::vector<std::pair<Point3, double>>& curved);
+                                                 const std::vector<std::vector<Point3>>& curved);
+
+// The plan bands of the curved walls among `sides` (plan rings), each
+// between its wall's two sides and over its sweep, half its thickness wider
+// all round: a door's gap in it has straight sides that cut the arcs, yet
+// its middle stays in there. A curved side with no partner takes `largest`
+// (the largest wall thickness) each way. Only the band: far inside a
+// large arc, by another wall's corner, a gap is as past the walls as
+// anywhere.
+std::vector<std::vector<Point3>> CurvedWallBands(const CFACCIATE& sides, double largest);
