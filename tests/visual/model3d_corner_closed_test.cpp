@@ -569,6 +569,37 @@ TEST_F(CornerClosedTest, a_door_by_an_acute_corner_keeps_its_foot_beside_a_room_
         }
 }
 
+// The same door by an acute outer corner, with a room west of it closed by
+// a flat arc: the circle of that curved wall takes in the corner, far from
+// the wall's own band, so the prism the door closes past the crossing
+// wall's outer face keeps its foot, drawn and in the section's model.
+TEST_F(CornerClosedTest, a_door_by_an_acute_corner_inside_a_far_curved_walls_circle_leaves_the_walls_closed) {
+    for (const Making& m : Makings())
+        for (int k = 0; k < 3; ++k) {
+            run({"_ERASE", "_ALL", ""});
+            const double w = std::round(Uniform(500, 800)), d = std::round(Uniform(400, 600));
+            const double t = Pick({40.0, 48.0, 51.0}), skew = std::round(Uniform(100, 200));
+            const double vx = skew / std::hypot(skew, d), vy = d / std::hypot(skew, d);
+            const double s = std::round(Uniform(0, std::min(t * vx / vy, 20.0)) * 10) / 10;
+            SCOPED_TRACE(Name(m) + ": " + Num(w) + " x " + Num(d) + ", " + Num(t) + " thick, west wall " +
+                         Num(skew) + " aslant, a door " + Num(s) + " from the corner");
+            // The arc 400 across rising 10 on the room's south side: its
+            // centre some 1850 north of it, 2000 from the arc, and the
+            // corner of the first room 1930 from there.
+            ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w, d), At(skew, d), "Zamknij",
+                           Thick(17), "VELMWALL", At(-300, 150), At(-700, 150), At(-700, -150), "Łuk", "400",
+                           "10", "0", "Zamknij"}),
+                      RTNORM)
+                << transcript();
+            const double cx = -t / 2 * (1 + vx) / vy, pick = cx + t * (1 + vx) / vy + s + 45;
+            ASSERT_EQ(run({"VELMOBJECT", "P1", "!pick " + At(pick, -t / 2), Num(s)}), RTNORM) << transcript();
+            ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+            Make(m, w, d, t);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(Open(m, t), "");
+        }
+}
+
 // A door by an acute outer corner in walls thicker than the largest wall
 // thickness, 0 to 30 from the corner of its outer face and so near that
 // its whole cut on the inner face lies past the inner corner, inside the
