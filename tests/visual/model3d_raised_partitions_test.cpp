@@ -2,9 +2,10 @@
 // a wall where a door or a window stands (under a gable, under a girder,
 // in a door's gap by the partition's own door), ending aslant on a wall's
 // inner side, meeting it just past a girder's side, and the partitions'
-// free ends beside a girder. The walls' model closes, and with the tops
-// open the section's tops and feet close it. The houses are drawn with the
-// module's commands from seeded random sizes.
+// free ends beside a girder; a short wall standing free under a slab's
+// edge. The walls' model closes, and with the tops open the section's tops
+// and feet close it. The houses are drawn with the module's commands from
+// seeded random sizes.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -432,6 +433,46 @@ TEST_F(RaisedClosedTest,
                   RTNORM)
             << transcript();
         ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+        ExpectOpenOnlyAtTopsAndNamedSteps(from);
+        EXPECT_EQ(section_model::Open(modelSpace()), "");
+    }
+}
+
+// A short wall standing free (both ends its own), a slab over it whose
+// edge cuts off one of its corners, crossing its end and one side aslant,
+// the tops open: the drawn riser along the edge closes the step from the
+// side to the end, and the section's tops and feet, taking that riser in
+// as one, close the walls without covering the step a third time.
+TEST_F(RaisedClosedTest, with_the_tops_open_a_slabs_edge_across_a_free_walls_corner_is_closed_once) {
+    ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", "0"}), RTNORM) << transcript();
+    for (int house = 0; house < 4; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double t = Pick({30.0, 43.0, 50.0}), length = std::round(Uniform(0.6, 0.95) * t);
+        // The corner cut off, and where the edge leaves its end and side.
+        const double cx = house % 2 ? length : 0.0, cy = house < 2 ? t / 2 : -t / 2;
+        const double onEnd = std::round(Uniform(0.2, 0.7) * t),
+                     onSide = std::round(Uniform(0.2, 0.7) * length);
+        const std::array<double, 2> end{cx, cy - (cy > 0 ? onEnd : -onEnd)},
+            side{cx + (cx > 0 ? -onSide : onSide), cy};
+        const double ux = side[0] - end[0], uy = side[1] - end[1], len = std::hypot(ux, uy);
+        // The slab reaches from the edge away from the corner.
+        double nx = -uy / len, ny = ux / len;
+        if (nx * (cx - end[0]) + ny * (cy - end[1]) > 0) nx = -nx, ny = -ny;
+        const auto on = [&](double along, double away) {
+            return At(end[0] + along * ux / len + away * nx, end[1] + along * uy / len + away * ny);
+        };
+        SCOPED_TRACE(Num(t) + " " + Num(length) + " " + Num(cx) + " " + Num(cy) + " " + Num(onEnd) + " " +
+                     Num(onSide));
+        const std::size_t from = transcript().size();
+        // A wall of the room it stands in, under the slab too.
+        ASSERT_EQ(run({Thick(12), "VELMWALL", At(-100, -150), At(150, -150), "", Thick(t), "VELMWALL",
+                       At(0, 0), At(length, 0), ""}),
+                  RTNORM)
+            << transcript();
+        ASSERT_EQ(run({"!dialog 152 click 4", "VELMFSLAB", on(-400, 0), on(400, 0), on(400, 500),
+                       on(-400, 500), "", "", "VELMVARW3D", ""}),
+                  RTNORM)
+            << transcript();
         ExpectOpenOnlyAtTopsAndNamedSteps(from);
         EXPECT_EQ(section_model::Open(modelSpace()), "");
     }

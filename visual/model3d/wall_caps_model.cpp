@@ -523,17 +523,25 @@ private:
     mutable BoxIndex m_boxes;
 };
 
-// Where the raised tops of the pairs' sides and of the free ends step,
-// each point with the heights either side: what a straight wall's drawn
-// riser stands on (from a side's step to the other side's, or to the
-// step of the wall's free end where a contour leaves the wall through it).
+// Where the raised tops of the pairs' sides, of the free-standing pieces'
+// sides and of the free ends step, each point with the heights either
+// side: what a straight wall's drawn riser stands on (from a side's step
+// to the other side's, or to the step of the wall's free end where a
+// contour leaves the wall through it). A piece no pair holds is capped on
+// the planes like a pair: a riser across it (a slab's edge cutting off its
+// corner) is a riser all the same.
 class SideSteps {
 public:
-    SideSteps(const WallPair* pairs, const std::vector<std::array<Point3, 2>>& freeEnds,
-              const PlaneTops& raised) {
+    SideSteps(const WallPair* pairs, const std::vector<Face>& pieces,
+              const std::vector<std::array<Point3, 2>>& freeEnds, const PlaneTops& raised) {
         for (const WallPair* p = pairs; p; p = p->next)
             for (const WallSegment* side : {p->a, p->b})
                 if (side && MadeUnderPlanes(*side)) add(raised.Along(side->start, side->end));
+        for (const Face& piece : pieces)
+            if (!HeldByPair(pairs, piece)) {
+                add(raised.Along(piece[0], piece[1]));
+                add(raised.Along(piece[2], piece[3]));
+            }
         for (const auto& [p, q] : freeEnds) add(raised.Along(p, q));
     }
 
@@ -652,12 +660,13 @@ bool FloorCaps(double level, std::vector<Face>& out) {
     // each beside the same ends, reveals and junctions, and by the even-odd
     // rule a step on such a face takes off what that face stands out past
     // the top (a partition's end bared by a window up to its head while
-    // the partition's top under a girder stays lower). Otherwise only
-    // what the drawing's uprights leave open.
+    // the partition's top under a girder stays lower); a drawn riser on a
+    // step is handed again, the two cancelling, so that step closes once.
+    // Otherwise only what the drawing's uprights leave open.
     if (onPlanes) {
         std::vector<Face> steps;
         onPlanes->CloseSteps(Collect(steps));
-        const SideSteps sideSteps(walls.pairs, closing.FreeEnds(), *onPlanes);
+        const SideSteps sideSteps(walls.pairs, pieces, closing.FreeEnds(), *onPlanes);
         const DrawnUprights drawn(arcRisers, [&](const Point3 c[4]) { return sideSteps.Riser(c); });
         out.insert(out.end(), drawn.Rehanded().begin(), drawn.Rehanded().end());
         const bool topsOpen = SettingInt(SetupVar::CHIUSURA_SUP) == 0;
