@@ -83,6 +83,52 @@ inline bool TopOrFoot(const closed_model::OpenEdge& e, const std::vector<closed_
     return !over || !under || underStorey || (level && (!rightOver || !rightUnder));
 }
 
+// Whether the plan point lies on the flat face's plan or within 0.01 of it.
+inline bool OnFlat(const closed_model::Quad& f, const Point3& p) {
+    std::vector<P> ring;
+    for (const Point3& c : f)
+        if (ring.empty() || Len(P{c.x, c.y} - ring.back()) > 1e-9) ring.push_back({c.x, c.y});
+    if (ring.size() > 1 && Len(ring.front() - ring.back()) <= 1e-9) ring.pop_back();
+    if (InRing(ring, {p.x, p.y})) return true;
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+        const P a = ring[k], d = ring[(k + 1) % ring.size()] - a, q = P{p.x, p.y} - a;
+        const double t = Dot(d, d) > 0.0 ? std::clamp(Dot(q, d) / Dot(d, d), 0.0, 1.0) : 0.0;
+        if (Len(q - t * d) <= 0.01) return true;
+    }
+    return false;
+}
+
+// An open edge on an opening's head (a girder's notch flush with a jamb,
+// or a hair of wall beside it, the notch's foot held at the head across
+// the wall where the girder's foot comes lower): a face stands right over
+// it, the head's flat face runs under both its ends, and whatever stands
+// under it in its plane (the jamb, the hair's own face) ends at the head.
+// Between head and edge the lintel stands, wall on both sides of the
+// jamb's line, so the edge is the top's; TopOrFoot, which takes a face
+// under an edge for a wall's side going on below it, cannot tell.
+inline bool TopOverHead(const closed_model::OpenEdge& e, const std::vector<closed_model::Quad>& walls) {
+    const double plan = std::hypot(e.b.x - e.a.x, e.b.y - e.a.y);
+    // Upright: a step's. A flat edge may be a hair long in plan.
+    if (plan < 0.01 && (plan < 1e-6 || std::fabs(e.a.z - e.b.z) >= 1e-6)) return false;
+    const double low = std::min(e.a.z, e.b.z);
+    double head = -1e300;
+    for (const closed_model::Quad& f : walls) {
+        const bool flat =
+            std::all_of(f.begin(), f.end(), [&f](const Point3& c) { return std::fabs(c.z - f[0].z) < 1e-6; });
+        if (flat && f[0].z <= low + 1e-3 && OnFlat(f, e.a) && OnFlat(f, e.b)) head = std::max(head, f[0].z);
+    }
+    if (head < -1e299) return false;
+    const Point3 m{(e.a.x + e.b.x) / 2.0, (e.a.y + e.b.y) / 2.0, (e.a.z + e.b.z) / 2.0};
+    bool rightOver = false;
+    for (const closed_model::Quad& f : walls) {
+        double lo, hi;
+        if (!SpanAt(f, m, lo, hi)) continue;
+        if (lo < m.z - 1e-3 && hi > head + 1e-3) return false;
+        rightOver = rightOver || (hi > m.z + 1e-3 && lo < m.z + 1e-3);
+    }
+    return rightOver;
+}
+
 // An upright open edge where a side's top steps (raised round a girder):
 // no wall face runs on over its upper end (the storey above's wall may
 // start there). It belongs to the top, open where the wall gets none.
@@ -184,7 +230,7 @@ inline std::string OpenSolids(const Script& s, const std::vector<ZcDbObjectId>& 
                     told && std::any_of(s.tooThick.begin(), s.tooThick.end(), [&](const auto& ring) {
                         return InWalls(ring, m) || InWalls(ring, e.a) || InWalls(ring, e.b);
                     });
-                if (!TopOrFoot(e, faces, s.storey))
+                if (!TopOrFoot(e, faces, s.storey) && !TopOverHead(e, faces))
                     return (thick && (StepOfTop(e, faces) || TopAtJoint(e, faces, s.storey))) ||
                            (!s.wallsClosed && AtNamedStep(e, steps));
                 return !s.wallsClosed || thick;

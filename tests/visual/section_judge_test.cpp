@@ -1249,6 +1249,17 @@ TEST_F(CommandHouses, openings_by_an_l_s_inner_corner_are_capped_and_closed) {
     }
 }
 
+// A girder's notch a hair (0.004) beside a door's jamb, the girder's foot
+// lower than the head on the wall's outer side, the walls raised to a hip
+// and open at top and foot: the notch's foot, held at the head across the
+// wall, stands over the jamb's face with the lintel between, and the hair
+// of wall by the jamb has its top at the head; both are the walls' top.
+TEST_F(CommandHouses, a_girder_s_notch_a_hair_beside_a_door_s_jamb_leaves_the_walls_open_only_at_the_top) {
+    const Sweep s = House(13899, 1, 1, "none", true);
+    EXPECT_EQ(s.open, "") << s.report;
+    Clear();
+}
+
 TEST_F(CommandHouses, more_houses_drawn_with_the_commands_when_asked) {
     const char* asked = std::getenv("VELM_JUDGE_CMD_HOUSES");
     const int more = asked ? std::atoi(asked) : 0;
