@@ -381,6 +381,44 @@ TEST_F(RaisedClosedTest, openings_with_a_jamb_round_a_girder_leave_the_walls_clo
     }
 }
 
+// A door whose jamb stands a hair clear of a girder's side, away from the
+// girder (more than the tolerance, less than twice it), the girder's foot
+// under the door's head: the top parted off between the girder and the
+// jamb stands on wall and keeps the pitch there as the sides do; brought
+// down to the head, it would leave a slit up the jamb. Either jamb.
+TEST_F(RaisedClosedTest, a_door_a_hair_clear_of_a_girders_side_keeps_the_pitch_beside_its_jamb) {
+    const auto fine = [](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.6f", v);
+        return std::string(text);
+    };
+    for (int house = 0; house < 4; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
+        const double t = Pick({7.0, 12.0}), slope = std::round(Uniform(58, 62)),
+                     overhang = std::round(Uniform(50, 60));
+        const double gap = Uniform(0.0012, 0.0018);
+        const bool past = house % 2 == 0;
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(t) + " " + Num(slope) + " " + Num(overhang) + " " +
+                     fine(gap) + (past ? " past" : " before"));
+        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
+        if (HasFatalFailure()) return;
+        // The door's west jamb a hair past a girder's east side, or its east
+        // jamb a hair before a girder's west side.
+        std::vector<double> starts;
+        for (const double g : GirdersAcrossTheSouthWall(w, t))
+            if (const double from = past ? g + 10 + gap : g - gap - 90;
+                from > t / 2 + 20 && from + 90 < w - t / 2 - 20)
+                starts.push_back(from);
+        ASSERT_FALSE(starts.empty()) << transcript();
+        const double from = starts[std::uniform_int_distribution<std::size_t>(0, starts.size() - 1)(rng)];
+        const bool left = from + 45 < w / 2;
+        RaiseAndJudge({"VELMOBJECT", "P1", "!pick " + At(from + 45, t / 2),
+                       fine(left ? from - t / 2 : w - t / 2 - from - 90)},
+                      4);
+    }
+}
+
 // A room closed by a curved wall with a window in it, under a hip roof,
 // and a free curved wall under a gable roof: raised to the pitches, the
 // curved walls close too, their tops in the strips of their sides.

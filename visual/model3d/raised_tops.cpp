@@ -265,12 +265,26 @@ bool Covers(const std::vector<Point3>& piece, const PlaneTops::Void& v) {
     return std::fabs(PointsSignedArea2(part)) / 2.0 > SharedTolerance * perimeter;
 }
 
+// Whether the plan point lies between the void's jambs (corners 1-2 and
+// 3-0 of its plan), on the void's own side of both lines, however near. A
+// piece parted off beside a jamb a hair wide (a girder's side a hair
+// clear of the jamb, away from the opening) has its centre within the
+// tolerance of the jamb's line: it stands on wall, and the sides keep
+// their own top over it, while its centre, within the girder's contour's
+// reach, would read the girder's foot and bring the piece down to the head.
+bool BetweenJambLines(const PlaneTops::Void& v, const Point3& p) {
+    const Point3 inside = Centre(v.plan);
+    for (const auto& [a, b] : {std::pair{v.plan[1], v.plan[2]}, std::pair{v.plan[3], v.plan[0]}})
+        if (LeftOf(p, a, b) * LeftOf(inside, a, b) <= 0.0) return false;
+    return true;
+}
+
 }  // namespace
 
 const PlaneTops::Void* PlaneTops::VoidUnder(const Piece& piece) const {
     const Point3 centre = Centre(piece);
     for (const Void& v : m_voids) {
-        if (!InConvex(v.plan, centre)) continue;
+        if (!InConvex(v.plan, centre) || !BetweenJambLines(v, centre)) continue;
         // The lowest corner, not the centre: a girder's foot sloping across
         // a thick wall may dip under the head on one side only, and that
         // side's top must not come down into the void. Only the part over

@@ -122,9 +122,10 @@ private:
     std::vector<Piece> Pieces(const std::vector<Point3>& plan) const;
     // The pieces split at the jambs of the openings a plane comes down into.
     std::vector<Piece> SplitAtVoids(std::vector<Piece> pieces) const;
-    // The opening whose void holds the piece's plan centre while the
-    // piece's lowest corner stands between its sill and head; null when
-    // none.
+    // The opening whose void holds the piece's plan centre (between its
+    // jambs, not on a jamb's line: a piece beside the jamb stands on wall)
+    // while the piece's lowest corner stands between its sill and head;
+    // null when none.
     const Void* VoidUnder(const Piece& piece) const;
     // The same for the piece's corners at the heights they take (OnSides):
     // the void the piece covers part of where a corner on the opening's
