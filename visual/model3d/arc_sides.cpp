@@ -170,7 +170,7 @@ bool NearContour(const Point3& m, const SlabPlaneRec* planes) {
 // strip: the reveals are zipped on the strip lines as they stand, found
 // without the planes, along the opening and on the chords round its
 // jambs. `covering` is null for a side not made under the planes.
-bool BesideContour(const WallFace& face, double station, double start, double t,
+bool BesideContour(const WallFace& face, double station, double start, double end, double t,
                    const SlabPlaneRec* covering) {
     if (!covering) return false;
     for (const OutlineLink* l = face.outlineLinks; l; l = l->next) {
@@ -195,8 +195,9 @@ bool BesideContour(const WallFace& face, double station, double start, double t,
     };
     const Point3 p = at(station);
     // The chords on either side of it, as the strips there find their
-    // crossings.
-    for (const double other : {station - t, station + t}) {
+    // crossings: none past the side's ends, where a contour crossing the
+    // chord's run on is no contour of the side's.
+    for (const double other : {std::max(station - t, start), std::min(station + t, end)}) {
         const Point3 q = at(other);
         VertexNode* cuts = SplitSegmentAtSlabs(p, q, covering);
         bool within = false;
@@ -472,7 +473,8 @@ std::vector<double> ArcStations(const WallFace& face, double step, const SlabPla
     if (station - start >= t) station -= t;
     for (; station < start + sweep - GeomEpsilon; station += t)
         if (station - out.back() > GeomEpsilon && !SliverStation(station, start, start + sweep, t) &&
-            !BesideJamb(station, jambs, t) && !BesideContour(face, station, start, t, covering))
+            !BesideJamb(station, jambs, t) &&
+            !BesideContour(face, station, start, start + sweep, t, covering))
             out.push_back(station);
     out.push_back(start + sweep);
     return out;
@@ -497,7 +499,7 @@ int GenArcWallSide(const WallFace& face, const std::string& layer, int slabMode,
     for (; station < limit; station += t) {
         if (station < s.End() &&
             (SliverStation(station, s.start, s.End(), t) || BesideJamb(station, jambs, t) ||
-             BesideContour(face, station, s.start, t, contours)))
+             BesideContour(face, station, s.start, s.End(), t, contours)))
             continue;
         const double at = std::min(station, s.End());
         const FaceEdge* edge = nullptr;
