@@ -189,11 +189,9 @@ VertexNode* WithoutNotchVertices(VertexNode* outline, const std::vector<VertexNo
 }
 
 // Whether the contour holds the plan point, its border taken in within a
-// fixed distance: a wall's side laid along a slab's edge is under it, one
-// a few units off the edge is not, however long the edge.
+// fixed distance, however long the edge.
 bool HoldsInPlan(const VertexNode* contour, const Point3& p) {
-    return CountNodes(contour) >= 3 &&
-           PointAgainstRing(p, contour, 100.0 * SharedTolerance) != kOutsidePolygon;
+    return CountNodes(contour) >= 3 && PointAgainstRing(p, contour, SlabContourReach()) != kOutsidePolygon;
 }
 
 bool ToName(const std::array<std::int64_t, 2>& e, ads_name out) {
@@ -262,6 +260,10 @@ SlabPlaneRec* CollectCoveringSlabs(double elevation, bool flatten, bool skipIgno
         if (list) PushStairSurfaces(head, list.get(), elevation, flatten);
     }
     return head;
+}
+
+double SlabContourReach() {
+    return 100.0 * SharedTolerance;
 }
 
 SlabPlaneRec* CollectSlabPlanes(const Model3DLevelRec* records, double elevation, std::uint8_t& outSwitch,

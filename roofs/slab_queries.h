@@ -69,6 +69,11 @@ SlabPlaneRec* CollectCoveringSlabs(double elevation, bool flatten, bool skipIgno
 SlabPlaneRec* CollectSlabPlanes(const Model3DLevelRec* records, double elevation, std::uint8_t& outSwitch,
                                 double& outElevation, bool upper);
 
+// How far past its contour a plane still holds a plan point (the
+// record-over-a-point lookups below): a wall's side laid along a slab's
+// edge is under it, one a few units off the edge is not.
+double SlabContourReach();
+
 // The record over the midpoint of start-end: with exactly one of the two
 // flags the lowest there, else the highest (the first met on a tie); a
 // first record without contour is returned at once. Null when none.

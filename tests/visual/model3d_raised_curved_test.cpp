@@ -591,54 +591,72 @@ TEST_F(RaisedClosedTest, a_slabs_edge_a_hair_from_a_curved_walls_station_keeps_t
 // A room closed by a curved wall (about 1200,150, 250 from its axis) under
 // a slab on the walls' axes, raised to it: the slab's edge along the arc's
 // chord crosses the curved wall's inner side, the side stepping there from
-// under the slab up to the walls' height. The room is turned so that the
-// crossing falls a few thousandths beside a strip line of that side: the
-// strips round the line become one the slab's edge crosses, so no piece of
-// top too short to tell from a point is left. With the tops open the walls
-// stand open only along their tops and feet, with them on they close, and
-// the section's tops and feet close them either way.
-TEST_F(RaisedClosedTest, a_slabs_edge_just_beside_a_curved_sides_strip_line_leaves_no_sliver_of_top) {
-    const Point3 centre{1200, 150, 0};
-    for (int house = 0; house < 6; ++house) {
-        run({"_ERASE", "_ALL", ""});
-        const double t = Pick({8.0, 12.0, 17.0, 24.0});
-        const int tops = Pick({0, 1});
-        // Where the chord crosses the inner side, unturned, and the turn
-        // that brings it a sliver beside the nearest strip line.
-        const double radius = 250 - t / 2;
-        const double crossing = std::atan2(150.0, std::sqrt(radius * radius - 150.0 * 150.0));
-        const double strip = 2 * std::asin(ModelArcStep() / (2 * radius));
-        const double sliver = Pick({-1.0, 1.0}) * Uniform(0.002, 0.009) / radius;
-        const double turn = std::round(crossing / strip) * strip + sliver - crossing;
-        SCOPED_TRACE(Num(t) + " turned " + std::to_string(turn * 180 / std::numbers::pi) + " tops " +
-                     Num(tops));
-        const auto text = [](double v) {
-            char out[32];
-            std::snprintf(out, sizeof out, "%.9f", v);
-            return std::string(out);
-        };
-        const auto at = [&](double x, double y) {
-            return text(centre.x + (x - centre.x) * std::cos(turn) - (y - centre.y) * std::sin(turn)) + "," +
-                   text(centre.y + (x - centre.x) * std::sin(turn) + (y - centre.y) * std::cos(turn));
-        };
-        std::vector<std::string> lines{"VELMSETVAR", "CHIUSURA_SUP",
-                                       Num(tops),    Thick(t),
-                                       "VELMWALL",   at(1000, 0),
-                                       at(1400, 0),  at(1400, 300),
-                                       "Łuk",        "400",
-                                       "100",        text(180.0 + turn * 180.0 / std::numbers::pi),
-                                       "Zamknij",    "!dialog 152 click 4",
-                                       "VELMFSLAB"};
-        for (const auto& [x, y] : {std::pair{1000.0, 0.0}, {1400.0, 0.0}, {1400.0, 300.0}, {1000.0, 300.0}})
-            lines.push_back(at(x, y));
-        lines.insert(lines.end(), {"", "", "VELMWALL3D", "", "VELMSETVAR", "SQPAV", "0", "VELMVARW3D", ""});
-        for (const std::string& line : lines) push(line);
-        ASSERT_EQ(run({}), RTNORM) << transcript();
-        const auto walls = Walls();
-        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(walls))
-            EXPECT_TRUE(tops == 0 && cmdhouse::TopOrFoot(e, walls, 300)) << closed_model::Describe({e});
-        EXPECT_EQ(section_model::Open(modelSpace(), tops != 0), "");
+// under the slab up to the walls' height. Each house is turned so that the
+// crossing falls `nearest` to `farthest` beside a strip line of that side.
+// With the tops open the walls stand open only along their tops and feet,
+// with them on they close, and the section's tops and feet close them
+// either way.
+class RaisedSlabEdgeTest : public RaisedClosedTest {
+protected:
+    void JudgeTurnedBesideAStripLine(double nearest, double farthest) {
+        const Point3 centre{1200, 150, 0};
+        for (int house = 0; house < 6; ++house) {
+            run({"_ERASE", "_ALL", ""});
+            const double t = Pick({8.0, 12.0, 17.0, 24.0});
+            const int tops = Pick({0, 1});
+            // Where the chord crosses the inner side, unturned, and the
+            // turn that brings it that far beside the nearest strip line.
+            const double radius = 250 - t / 2;
+            const double crossing = std::atan2(150.0, std::sqrt(radius * radius - 150.0 * 150.0));
+            const double strip = 2 * std::asin(ModelArcStep() / (2 * radius));
+            const double beside = Pick({-1.0, 1.0}) * Uniform(nearest, farthest) / radius;
+            const double turn = std::round(crossing / strip) * strip + beside - crossing;
+            SCOPED_TRACE(Num(t) + " turned " + std::to_string(turn * 180 / std::numbers::pi) + " tops " +
+                         Num(tops));
+            const auto text = [](double v) {
+                char out[32];
+                std::snprintf(out, sizeof out, "%.9f", v);
+                return std::string(out);
+            };
+            const auto at = [&](double x, double y) {
+                return text(centre.x + (x - centre.x) * std::cos(turn) - (y - centre.y) * std::sin(turn)) +
+                       "," +
+                       text(centre.y + (x - centre.x) * std::sin(turn) + (y - centre.y) * std::cos(turn));
+            };
+            std::vector<std::string> lines{"VELMSETVAR", "CHIUSURA_SUP",
+                                           Num(tops),    Thick(t),
+                                           "VELMWALL",   at(1000, 0),
+                                           at(1400, 0),  at(1400, 300),
+                                           "Łuk",        "400",
+                                           "100",        text(180.0 + turn * 180.0 / std::numbers::pi),
+                                           "Zamknij",    "!dialog 152 click 4",
+                                           "VELMFSLAB"};
+            for (const auto& [x, y] :
+                 {std::pair{1000.0, 0.0}, {1400.0, 0.0}, {1400.0, 300.0}, {1000.0, 300.0}})
+                lines.push_back(at(x, y));
+            lines.insert(lines.end(),
+                         {"", "", "VELMWALL3D", "", "VELMSETVAR", "SQPAV", "0", "VELMVARW3D", ""});
+            for (const std::string& line : lines) push(line);
+            ASSERT_EQ(run({}), RTNORM) << transcript();
+            const auto walls = Walls();
+            for (const closed_model::OpenEdge& e : closed_model::OpenEdges(walls))
+                EXPECT_TRUE(tops == 0 && cmdhouse::TopOrFoot(e, walls, 300)) << closed_model::Describe({e});
+            EXPECT_EQ(section_model::Open(modelSpace(), tops != 0), "");
+        }
     }
+};
+
+// A few thousandths beside: no piece of top too short to tell from a
+// point is left.
+TEST_F(RaisedSlabEdgeTest, a_slabs_edge_just_beside_a_curved_sides_strip_line_leaves_no_sliver_of_top) {
+    JudgeTurnedBesideAStripLine(0.002, 0.009);
+}
+
+// A few hundredths beside: the piece of top between them would lie within
+// the slab's reach, taking its height past its edge, and its edge would
+// run along the riser at the crossing.
+TEST_F(RaisedSlabEdgeTest, a_slabs_edge_hundredths_beside_a_curved_sides_strip_line_leaves_no_short_top) {
+    JudgeTurnedBesideAStripLine(0.011, 0.024);
 }
 }  // namespace
 

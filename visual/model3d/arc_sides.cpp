@@ -11,6 +11,7 @@
 #include "core/base/curve_approximation.h"
 #include "core/base/module_state.h"
 #include "core/geometry/face_rings.h"
+#include "core/geometry/geom_basic.h"
 #include "core/geometry/matrix4.h"
 #include "host/ads/adsent.h"
 #include "host/ads/adsowners.h"
@@ -144,16 +145,32 @@ const SlabPlaneRec* ContoursAlong(const WallFace& face, const SlabPlaneRec* cove
     return covering;
 }
 
-// So too a strip line a few tolerances beside a covering plane's contour
-// where it crosses the side (not on it: a crossing within the tolerance
-// is taken at the line): the strip would take a piece of top that short
-// on the plane past the contour, an edge too short to tell from a point,
-// left open with the tops. The two strips round it become one, crossed
-// by that contour well inside. Not where an opening's span comes within
-// two strips of it: its reveals are zipped on the strip lines as they
-// stand, found without the planes. `covering` is null for a side not made
-// under the planes.
-bool BesideContour(const WallFace& face, double station, double start, double t,
+// Whether a contour of the planes runs within its reach of the plan point.
+bool NearContour(const Point3& m, const SlabPlaneRec* planes) {
+    for (const SlabPlaneRec* r = planes; r; r = r->next)
+        for (const VertexNode* v = r->contour; v; v = v->next)
+            if (PlanDistanceToSegment(m, v->pt(), (v->next ? v->next : r->contour)->pt()) <=
+                SlabContourReach())
+                return true;
+    return false;
+}
+
+// So too a strip line beside a covering plane's contour where it crosses
+// the side (not on it: a crossing within the tolerance is taken at the
+// line), nearer it than the strip's other line, when the middle of the
+// piece of top between them lies within the contour's reach: a plane
+// holds a point that near, so the piece takes whichever plane is lowest
+// there rather than the one past the contour, and its edge, left open
+// with the tops, runs along the riser at the crossing, the longer the
+// piece the narrower the angle the contour crosses at. The two strips
+// round it become one, crossed by that contour well inside. Only there:
+// the sides of the storeys over and under share their strip lines with
+// this one, and a line dropped beneath planes they are not raised under
+// would part this top from their foot. Not where a jamb falls in either
+// strip: the reveals are zipped on the strip lines as they stand, found
+// without the planes, along the opening and on the chords round its
+// jambs. `covering` is null for a side not made under the planes.
+bool BesideContour(const WallFace& face, double station, double start, double end, double t,
                    const SlabPlaneRec* covering) {
     if (!covering) return false;
     for (const OutlineLink* l = face.outlineLinks; l; l = l->next) {
@@ -163,7 +180,8 @@ bool BesideContour(const WallFace& face, double station, double start, double t,
         const double from = start + AngleDiffCcw(start, a), to = from + AngleDiffCcw(a, b);
         // Either way round: an opening's span may wrap past the side's start.
         for (const double turn : {-TwoPi(), 0.0})
-            if (station > from + turn - 2.0 * t && station < to + turn + 2.0 * t) return false;
+            if (station > from + turn - t - GeomEpsilon && station < to + turn + t + GeomEpsilon)
+                return false;
     }
     // The contours lie flat at the floor's elevation, where the strips
     // cross them.
@@ -177,14 +195,20 @@ bool BesideContour(const WallFace& face, double station, double start, double t,
     };
     const Point3 p = at(station);
     // The chords on either side of it, as the strips there find their
-    // crossings.
-    for (const double other : {station - t, station + t}) {
-        VertexNode* cuts = SplitSegmentAtSlabs(p, at(other), covering);
-        double nearest = 1e300;
-        for (const VertexNode* v = cuts; v; v = v->next)
-            if (v != cuts && v->next) nearest = std::min(nearest, Distance2d(v->pt(), p));
+    // crossings: none past the side's ends, where a contour crossing the
+    // chord's run on is no contour of the side's.
+    for (const double other : {std::max(station - t, start), std::min(station + t, end)}) {
+        const Point3 q = at(other);
+        VertexNode* cuts = SplitSegmentAtSlabs(p, q, covering);
+        bool within = false;
+        for (const VertexNode* v = cuts; v && !within; v = v->next) {
+            const double apart = Distance2d(v->pt(), p);
+            if (v == cuts || !v->next || apart <= SharedTolerance || apart >= Distance2d(p, q) / 2.0)
+                continue;
+            within = NearContour({(p.x + v->x) / 2.0, (p.y + v->y) / 2.0, p.z}, covering);
+        }
         FreeList(cuts);
-        if (nearest > SharedTolerance && nearest <= 10.0 * SharedTolerance) return true;
+        if (within) return true;
     }
     return false;
 }
@@ -449,7 +473,8 @@ std::vector<double> ArcStations(const WallFace& face, double step, const SlabPla
     if (station - start >= t) station -= t;
     for (; station < start + sweep - GeomEpsilon; station += t)
         if (station - out.back() > GeomEpsilon && !SliverStation(station, start, start + sweep, t) &&
-            !BesideJamb(station, jambs, t) && !BesideContour(face, station, start, t, covering))
+            !BesideJamb(station, jambs, t) &&
+            !BesideContour(face, station, start, start + sweep, t, covering))
             out.push_back(station);
     out.push_back(start + sweep);
     return out;
@@ -474,7 +499,7 @@ int GenArcWallSide(const WallFace& face, const std::string& layer, int slabMode,
     for (; station < limit; station += t) {
         if (station < s.End() &&
             (SliverStation(station, s.start, s.End(), t) || BesideJamb(station, jambs, t) ||
-             BesideContour(face, station, s.start, t, contours)))
+             BesideContour(face, station, s.start, s.End(), t, contours)))
             continue;
         const double at = std::min(station, s.End());
         const FaceEdge* edge = nullptr;
