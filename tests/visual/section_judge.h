@@ -115,22 +115,22 @@ public:
 
     void Spans(double y, judge::Spans& out) const {
         if (y < lo_ || y > hi_) return;
-        std::vector<double> xs;
-        for (std::size_t i : bands_[static_cast<std::size_t>(Band(y))]) {
-            const Seg& s = edges_[i];
-            if ((s.ay > y) != (s.by > y)) xs.push_back(s.ax + (y - s.ay) * (s.bx - s.ax) / (s.by - s.ay));
-        }
+        std::vector<double>& xs = Crossings(y);
         std::sort(xs.begin(), xs.end());
         for (std::size_t k = 0; k + 1 < xs.size(); k += 2) out.push_back({xs[k], xs[k + 1]});
     }
 
     // In one of the row's spans: where a cut is left open (an odd count of
-    // crossings), its last crossing bounds nothing, as in the area.
+    // crossings), its last crossing bounds nothing, as in the area. Asked
+    // for every sample of every view, so counted without sorting: x lies
+    // inside a span when an odd count of crossings lies before it, none on
+    // it and one after it.
     bool Inside(double x, double y) const {
-        judge::Spans spans;
-        Spans(y, spans);
-        return std::any_of(spans.begin(), spans.end(),
-                           [x](const auto& s) { return s.first < x && x < s.second; });
+        if (y < lo_ || y > hi_) return false;
+        std::size_t before = 0, on = 0;
+        const std::vector<double>& xs = Crossings(y);
+        for (const double c : xs) before += c < x, on += c == x;
+        return before % 2 == 1 && on == 0 && before < xs.size();
     }
 
     // Some edge nearer than `margin`.
@@ -170,6 +170,17 @@ public:
 
 private:
     static constexpr double kBand = 10.0;
+    // The row's crossings, unsorted, in a buffer kept between calls: the
+    // judge asks for millions of rows.
+    std::vector<double>& Crossings(double y) const {
+        thread_local std::vector<double> xs;
+        xs.clear();
+        for (std::size_t i : bands_[static_cast<std::size_t>(Band(y))]) {
+            const Seg& s = edges_[i];
+            if ((s.ay > y) != (s.by > y)) xs.push_back(s.ax + (y - s.ay) * (s.bx - s.ax) / (s.by - s.ay));
+        }
+        return xs;
+    }
     int Band(double y) const {
         const int b = static_cast<int>(std::floor((y - lo_) / kBand));
         return std::clamp(b, 0, static_cast<int>(bands_.size()) - 1);
