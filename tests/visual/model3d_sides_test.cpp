@@ -221,6 +221,29 @@ TEST_F(WallSidesTest, TopsUnderCoveringPlanes) {
     FreeFaceList(f);
 }
 
+// A roof's hip and a wall of the storey above crossing a side a hair apart,
+// both over the slab it stops under: the top runs straight under the slab,
+// with no piece between the crossings too short to tell from a point.
+TEST_F(WallSidesTest, contours_crossing_over_the_plane_a_top_stands_under_leave_no_corner_in_it) {
+    SetSharedTolerance(0.001);
+    WallFace* f = TwoLineFace(300, 300, 0, 0);
+    SlabPlaneRec* planes =
+        PlaneRec(0, 0, 1, -250, {{-10, -10, 0}, {210, -10, 0}, {210, 10, 0}, {-10, 10, 0}});
+    planes->next = PlaneRec(0, 0, 1, -400, {{120, -10, 0}, {300, -10, 0}, {300, 10, 0}, {120, 10, 0}});
+    planes->next->next =
+        PlaneRec(0, 0, 1, -420, {{-100, -10, 0}, {120.002, -10, 0}, {120.002, 10, 0}, {-100, 10, 0}});
+    GenWallSideUnderSlabs(*f, "A", 0.0, 300.0, planes);
+    const auto made = Faces("A");
+    EXPECT_NEAR(Area(made), 200 * 250, 1e-6);
+    int corners = 0;
+    for (const Face3D& face : made)
+        for (const Point3& c : face.c)
+            corners += std::fabs(c.z - 250) < 1e-9 && c.x > 1e-9 && c.x < 200 - 1e-9;
+    EXPECT_EQ(corners, 0) << "the top has corners only at the side's ends";
+    FreeList(planes);
+    FreeFaceList(f);
+}
+
 // Under slabs as under no slab, each side of a wall with a door and a
 // window keeps every corner in its own vertical plane (not a wall's
 // thickness away, on the other side's openings) and covers the side up to

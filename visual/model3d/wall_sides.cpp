@@ -73,13 +73,25 @@ double LiftedZ(const SlabPlaneRec* plane, const Point3& p) {
     return z;
 }
 
+// Whether two pieces stand on one plane, or both at the default height.
+bool OnOnePlane(const SlabPlaneRec* p, const SlabPlaneRec* q) {
+    if (!p || !q) return p == q;
+    return p == q || (p->a == q->a && p->b == q->b && p->c == q->c && p->d == q->d);
+}
+
 // A profile from S to E over a list of cut points running from E to S:
 // every piece gets the z of the plane `pick` finds for it, else defaultZ.
+// A crossing the same plane runs on over is no corner of the profile: a
+// contour passing over a lower plane (a roof's hip, the storey above's
+// walls, over the slab the wall stops under) steps nothing there, and two
+// such crossings a hair apart would leave a piece of top too short to
+// tell from a point, the triangles along it thinner than the tolerance.
 template <class Pick>
 VertexNode* ProfileOverPieces(VertexNode* cuts, double defaultZ, Pick&& pick) {
     std::vector<Point3> pts;
     for (const VertexNode* v = cuts; v; v = v->next) pts.push_back(v->pt());
     VertexNode* profile = nullptr;
+    const SlabPlaneRec* previous = nullptr;
     // cuts run from E to S: walk them backwards and push in front, then
     // reverse, so the chain runs from S to E.
     for (std::size_t i = pts.size(); i-- > 1;) {
@@ -89,8 +101,13 @@ VertexNode* ProfileOverPieces(VertexNode* cuts, double defaultZ, Pick&& pick) {
         Point3 a = p, b = q;
         a.z = plane ? LiftedZ(plane, p) : defaultZ;
         b.z = plane ? LiftedZ(plane, q) : defaultZ;
-        PushFront(profile, a, 1);
-        PushFront(profile, b, 1);
+        if (profile && OnOnePlane(plane, previous)) {
+            profile->setPt(b);
+        } else {
+            PushFront(profile, a, 1);
+            PushFront(profile, b, 1);
+        }
+        previous = plane;
     }
     return RemoveRepeats(ReverseList(profile));
 }
