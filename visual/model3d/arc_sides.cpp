@@ -11,8 +11,8 @@
 #include "core/base/curve_approximation.h"
 #include "core/base/module_state.h"
 #include "core/geometry/face_rings.h"
-#include "core/geometry/geom_basic.h"
 #include "core/geometry/matrix4.h"
+#include "core/geometry/polygon.h"
 #include "host/ads/adsent.h"
 #include "host/ads/adsowners.h"
 #include "host/ads/rbutil.h"
@@ -148,10 +148,7 @@ const SlabPlaneRec* ContoursAlong(const WallFace& face, const SlabPlaneRec* cove
 // Whether a contour of the planes runs within its reach of the plan point.
 bool NearContour(const Point3& m, const SlabPlaneRec* planes) {
     for (const SlabPlaneRec* r = planes; r; r = r->next)
-        for (const VertexNode* v = r->contour; v; v = v->next)
-            if (PlanDistanceToSegment(m, v->pt(), (v->next ? v->next : r->contour)->pt()) <=
-                SlabContourReach())
-                return true;
+        if (r->contour && PointAgainstRing(m, r->contour, SlabContourReach()) == kOnPolygonEdge) return true;
     return false;
 }
 
