@@ -58,7 +58,16 @@ Point3 Centre(const std::vector<Point3>& ring) {
 // contour: a line running nearly along the edge may pass within the
 // tolerance of its corner and still cross it well inside, where the side
 // steps. The corner there then keeps to its own side of the line.
-std::vector<Point3> HalfOf(const std::vector<Point3>& ring, const Point3& a, const Point3& b, double sign) {
+// Where a-b is a contour's edge, an edge of the ring lying on none of the
+// walls' `sides` is parted at the contour's corner when the crossing falls
+// within the tolerance of it: the crossing of the contour's line, a hair
+// past its corner, would stand as a corner of its own beside the one the
+// pieces across that edge are parted at (a slab's corner where the walls'
+// axes meet, a hair off the end of the one wall's cap). Along a side the
+// crossing stays, as the side's own top finds it.
+using Lines = std::vector<std::array<Point3, 2>>;
+std::vector<Point3> HalfOf(const std::vector<Point3>& ring, const Point3& a, const Point3& b, double sign,
+                           const Lines* sides = nullptr) {
     const double tol = SharedTolerance;
     const std::size_t n = ring.size();
     std::vector<double> d(n);
@@ -72,8 +81,16 @@ std::vector<Point3> HalfOf(const std::vector<Point3>& ring, const Point3& a, con
         // whatever side rounding puts each end on, and is not parted.
         if (dp * dq >= 0.0 || std::max(std::fabs(dp), std::fabs(dq)) <= tol) continue;
         const double t = dp / (dp - dq);
-        const Point3 x{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), 0.0};
-        if (Distance2d(x, p) > tol && Distance2d(x, q) > tol) cut[i] = x;
+        Point3 x{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), 0.0};
+        if (Distance2d(x, p) <= tol || Distance2d(x, q) <= tol) continue;
+        const auto onSide = [&p, &q, tol](const std::array<Point3, 2>& s) {
+            return std::fabs(LeftOf(p, s[0], s[1])) <= tol && std::fabs(LeftOf(q, s[0], s[1])) <= tol;
+        };
+        if (sides && std::none_of(sides->begin(), sides->end(), onSide))
+            for (const Point3& end : {a, b})
+                if (Distance2d(x, end) <= tol && Distance2d(end, p) > tol && Distance2d(end, q) > tol)
+                    x = {end.x, end.y, 0.0};
+        cut[i] = x;
     }
     std::vector<Point3> out;
     for (std::size_t i = 0; i < n; ++i) {
@@ -117,7 +134,7 @@ bool RunsThrough(const std::vector<Point3>& ring, const Point3& a, const Point3&
 // The convex rings, each that the segment a-b runs through cut in two
 // along its line.
 std::vector<std::vector<Point3>> SplitAlong(const std::vector<std::vector<Point3>>& rings, const Point3& a,
-                                            const Point3& b) {
+                                            const Point3& b, const Lines* sides = nullptr) {
     std::vector<std::vector<Point3>> out;
     for (const std::vector<Point3>& ring : rings) {
         if (!RunsThrough(ring, a, b)) {
@@ -125,7 +142,8 @@ std::vector<std::vector<Point3>> SplitAlong(const std::vector<std::vector<Point3
             continue;
         }
         for (const double sign : {1.0, -1.0})
-            if (std::vector<Point3> half = HalfOf(ring, a, b, sign); !half.empty()) out.push_back(half);
+            if (std::vector<Point3> half = HalfOf(ring, a, b, sign, sides); !half.empty())
+                out.push_back(half);
     }
     return out;
 }
@@ -211,7 +229,8 @@ double PlaneTops::HeightAt(const Point3& at, const Point3& inner) const {
     return z;
 }
 
-std::vector<PlaneTops::Piece> PlaneTops::Pieces(const std::vector<Point3>& plan) const {
+std::vector<PlaneTops::Piece> PlaneTops::Pieces(const std::vector<Point3>& plan,
+                                                const std::vector<std::array<Point3, 2>>& sides) const {
     std::vector<Piece> pieces;
     Piece first;
     for (const Point3& p : plan) {
@@ -221,7 +240,7 @@ std::vector<PlaneTops::Piece> PlaneTops::Pieces(const std::vector<Point3>& plan)
     while (first.size() > 1 && Distance2d(first.front(), first.back()) <= SharedTolerance) first.pop_back();
     if (first.size() < 3) return pieces;
     pieces.push_back(first);
-    for (const auto& [a, b] : m_edges) pieces = SplitAlong(pieces, a, b);
+    for (const auto& [a, b] : m_edges) pieces = SplitAlong(pieces, a, b, &sides);
     return SplitAtVoids(std::move(pieces));
 }
 
@@ -622,7 +641,7 @@ void PlaneTops::Cap(const std::vector<Point3>& plan, const std::vector<std::size
 
 void PlaneTops::CapUnder(const std::vector<Point3>& plan, const std::vector<std::array<Point3, 2>>& lines,
                          const FaceMaker& make) {
-    for (const Piece& piece : Pieces(plan)) {
+    for (const Piece& piece : Pieces(plan, lines)) {
         const Piece c = Lifted(piece, lines, make);
         // A fan of triangles: the corners of a piece need not lie in one
         // plane where its sides took different planes.
@@ -729,8 +748,18 @@ void PlaneTops::Steps(const FaceMaker& make, const std::vector<Piece>& lifted) c
                                  td = (d.x - a.x) * ux + (d.y - a.y) * uy;
                     const double from = std::max(0.0, std::min(tc, td)), to = std::min(len, std::max(tc, td));
                     if (to - from <= tol && !HairStretch(to - from)) continue;
-                    const Point3 s{a.x + from * ux, a.y + from * uy, 0.0},
-                        e{a.x + to * ux, a.y + to * uy, 0.0};
+                    // The stretch's ends at the corners they come from, not
+                    // found again along a-b: a piece parted at a contour's
+                    // corner a hair off the line (HalfOf) keeps that corner,
+                    // and a step ending a hair beside it would leave a gap.
+                    const auto at = [&](double t) {
+                        if (t == 0.0) return WithZ(a, 0.0);
+                        if (t == len) return WithZ(b, 0.0);
+                        if (t == tc) return WithZ(c, 0.0);
+                        if (t == td) return WithZ(d, 0.0);
+                        return Point3{a.x + t * ux, a.y + t * uy, 0.0};
+                    };
+                    const Point3 s = at(from), e = at(to);
                     const double us = BorderHeight(a, b, s), ue = BorderHeight(a, b, e);
                     const double vs = BorderHeight(c, d, s), ve = BorderHeight(c, d, e);
                     const double ds = vs - us, de = ve - ue;

@@ -119,7 +119,10 @@ private:
     using Piece = std::vector<Point3>;
     // The height of (x, y) on the piece whose inside holds `inner`.
     double HeightAt(const Point3& at, const Point3& inner) const;
-    std::vector<Piece> Pieces(const std::vector<Point3>& plan) const;
+    // The plan cut along the contours; `sides` the walls' sides it lies
+    // between (see CapUnder).
+    std::vector<Piece> Pieces(const std::vector<Point3>& plan,
+                              const std::vector<std::array<Point3, 2>>& sides) const;
     // The pieces split at the jambs of the openings a plane comes down into.
     std::vector<Piece> SplitAtVoids(std::vector<Piece> pieces) const;
     // The opening whose void holds the piece's plan centre (between its
