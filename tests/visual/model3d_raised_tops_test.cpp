@@ -1,0 +1,68 @@
+// The caps of walls raised under planes, made straight from the planes:
+// where two caps meet, their pieces and the steps between them must close
+// edge to edge, read at the tolerance a section reads the model at.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/base/module_state.h"
+#include "core/geometry/vertex_list.h"
+#include "roofs/slab_queries.h"
+#include "tests/visual/closed_model.h"
+#include "visual/model3d/raised_tops.h"
+
+namespace {
+
+SlabPlaneRec* Plane(double a, double b, double c, double d, const std::vector<Point3>& contour,
+                    SlabPlaneRec* next) {
+    auto* r = new SlabPlaneRec;
+    r->a = a, r->b = b, r->c = c, r->d = d, r->next = next;
+    for (auto it = contour.rbegin(); it != contour.rend(); ++it) {
+        VertexNode* v = NewVertex(it->x, it->y, 0.0, 1, 0, 0, 0);
+        v->next = r->contour;
+        r->contour = v;
+    }
+    return r;
+}
+
+// A storey's floor slab typed on the walls' axes, its corner where the
+// axes meet at a corner under a hip roof, so that the roof's hip runs over
+// that corner too. The corner lies a few ten-thousandths off the end of
+// the one wall's cap (the line its corner piece is parted at), and the hip
+// crosses that end a thousandth from it: three partings a hair apart.
+TEST(RaisedTops, a_slabs_corner_a_hair_off_a_caps_end_under_a_hip_leaves_the_caps_closed) {
+    SetSharedTolerance(0.001);
+    const Point3 corner{577.987580, 197.793421, 0.0};
+    // The slab at 275 and the roof's two pitches meeting at the hip.
+    SlabPlaneRec* planes = Plane(
+        0, 0, 1, -275,
+        {{939.381570, -147.741504, 0}, {1473.578564, 410.973603, 0}, {1112.184574, 756.508528, 0}, corner},
+        nullptr);
+    const Point3 hipLow{496.690755, 195.969628, 0}, hipHigh{931.452037, 205.722953, 0};
+    planes = Plane(-0.26216, -0.274192, 0.925252, -73.1449, {hipHigh, hipLow, {941.205362, -229.038330, 0}},
+                   planes);
+    planes = Plane(-0.274192, 0.26216, 0.925252, -172.277,
+                   {hipHigh, {1120.114107, 403.044071, 0}, {1110.360782, 837.805354, 0}, hipLow}, planes);
+    PlaneTops tops(planes, 0.0, 300.0);
+    std::vector<closed_model::Quad> faces;
+    const auto collect = [&faces](const std::vector<Point3>& c) {
+        faces.push_back({c[0], c[1], c[2], c[3]});
+    };
+    const Point3 inner{581.341138, 199.429387, 0}, outer{574.634878, 196.156635, 0};
+    const Point3 farInner{939.270557, -142.793002, 0}, farOuter{939.492583, -152.690006, 0};
+    const Point3 turn{573.591959, 207.510426, 0};
+    tops.CapUnder({inner, farInner, farOuter, outer}, {{{inner, farInner}}, {{outer, farOuter}}}, collect);
+    tops.CapUnder({inner, outer, turn}, {{{outer, turn}}}, collect);
+    tops.CloseSteps(collect);
+    FreeList(planes);
+
+    // The caps' own border (the walls' sides and far ends) stays open; by
+    // the corner, inside the two caps, every edge is shared.
+    int nearCorner = 0;
+    for (const closed_model::OpenEdge& e : closed_model::OpenEdges(faces))
+        nearCorner += Distance2d(e.a, corner) < 1.0 || Distance2d(e.b, corner) < 1.0;
+    EXPECT_EQ(nearCorner, 0) << closed_model::Describe(closed_model::OpenEdges(faces));
+}
+
+}  // namespace
