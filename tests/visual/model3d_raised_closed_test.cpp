@@ -592,6 +592,35 @@ TEST_F(RaisedClosedTest, a_girder_a_hair_past_the_inner_corner_over_a_window_by_
     }
 }
 
+// A window by a room's corner in its south wall and a door by the same
+// corner through its west wall: their voids meet inside the corner, the
+// door's head under the window's, and the first girder, crossing the
+// window's wall by the corner, comes down lower than both. The top over
+// the shared void stays at the higher head, as the window's inner side
+// holds nothing under it; held at the door's head, the top would leave a
+// slot between the two heads beside the crossing wall. The walls thin
+// enough for drawn tops and too thick for them, tops on and off.
+TEST_F(RaisedClosedTest, a_door_and_a_window_sharing_a_corners_void_under_a_girder_keep_the_higher_head) {
+    for (int house = 0; house < 4; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const bool closeTops = house % 2 == 0, thick = house >= 2;
+        SCOPED_TRACE(std::string(closeTops ? "closed" : "open") + (thick ? " thick" : ""));
+        SetSettingReal(SetupVar::DISCMURO, thick ? 60.0 : 72.0);
+        ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", closeTops ? "1" : "0"}), RTNORM) << transcript();
+        RoomUnderAHipRoofWithGirders(786, 585, 38, 59, 70);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(run({"VELMOBJECT", "F1", "!pick " + At(50, -35), "10.2", "VELMOBJECT", "P1",
+                       "!pick " + At(-35, 50), "3.5", "VELMVARW3D", ""}),
+                  RTNORM)
+            << transcript();
+        ASSERT_GE(count("0=INSERT 8=GIRDER"), 1) << transcript();
+        if (closeTops && !thick) {
+            EXPECT_EQ(OpenWalls(), "");
+        }
+        EXPECT_EQ(section_model::Open(modelSpace(), closeTops), "");
+    }
+}
+
 // A door or window 0 to 60 from a room's outer corner on its west wall's
 // outer face, the room square or leaning (the west wall aslant, the
 // corner acute, so the opening's void runs out through the south wall's

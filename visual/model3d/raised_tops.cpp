@@ -302,8 +302,19 @@ bool BetweenJambLines(const PlaneTops::Void& v, const Point3& p) {
 
 const PlaneTops::Void* PlaneTops::VoidUnder(const Piece& piece) const {
     const Point3 centre = Centre(piece);
+    const auto holds = [&centre](const Void& v) {
+        return InConvex(v.plan, centre) && BetweenJambLines(v, centre);
+    };
+    const auto within = [](const Void& v, double z) {
+        return z > v.sill + SharedTolerance && z < v.head - SharedTolerance;
+    };
+    // Two openings by a corner (a door through the crossing wall, a window
+    // running on into the corner) may share the void over the piece: the
+    // top stays at the higher head, as the lower head stands in the other
+    // opening's void, where no side holds anything.
+    const Void* under = nullptr;
     for (const Void& v : m_voids) {
-        if (!InConvex(v.plan, centre) || !BetweenJambLines(v, centre)) continue;
+        if (!holds(v)) continue;
         // The lowest corner, not the centre: a girder's foot sloping across
         // a thick wall may dip under the head on one side only, and that
         // side's top must not come down into the void. Only the part over
@@ -312,9 +323,16 @@ const PlaneTops::Void* PlaneTops::VoidUnder(const Piece& piece) const {
         // it, where the wall's sides keep their own top.
         double z = 1e300;
         for (const Point3& c : BetweenJambs(piece, v)) z = std::min(z, HeightAt(c, centre));
-        if (z > v.sill + SharedTolerance && z < v.head - SharedTolerance) return &v;
+        if (within(v, z) && (!under || v.head > under->head)) under = &v;
     }
-    return nullptr;
+    // A head still standing in another opening's void (that opening's sill
+    // over the piece's lowest corner) is no top either.
+    for (bool higher = under != nullptr; higher;) {
+        higher = false;
+        for (const Void& v : m_voids)
+            if (holds(v) && within(v, under->head)) under = &v, higher = true;
+    }
+    return under;
 }
 
 // A corner on a side takes the plane that side finds over its stretch

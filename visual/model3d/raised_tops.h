@@ -128,7 +128,8 @@ private:
     // The opening whose void holds the piece's plan centre (between its
     // jambs, not on a jamb's line: a piece beside the jamb stands on wall)
     // while the piece's lowest corner stands between its sill and head;
-    // null when none.
+    // of two sharing the void (by a corner), the one with the higher
+    // head; null when none.
     const Void* VoidUnder(const Piece& piece) const;
     // The same for the piece's corners at the heights they take (OnSides):
     // the void the piece covers part of where a corner on the opening's
