@@ -734,3 +734,78 @@ TEST_F(RaisedClosedTest, a_lower_roof_reaching_in_under_a_curved_wall_above_leav
         EXPECT_EQ(section_model::Open(modelSpace()), "");
     }
 }
+
+// The corners of the walls' faces standing over an open edge off the
+// floor (its plan 0.01 long at least) inside its ends: with the tops open
+// nothing of the walls stands on a top but at its ends, or what reads the
+// walls takes the top for one running on under wall.
+std::vector<std::string> CornersOverOpenTops(const std::vector<closed_model::Quad>& walls) {
+    std::vector<std::string> out;
+    for (const closed_model::OpenEdge& e : closed_model::OpenEdges(walls)) {
+        const double length = std::hypot(e.b.x - e.a.x, e.b.y - e.a.y);
+        if (length < 0.01 || std::min(e.a.z, e.b.z) < 1.0) continue;
+        const double ux = (e.b.x - e.a.x) / length, uy = (e.b.y - e.a.y) / length;
+        for (const closed_model::Quad& f : walls)
+            for (const Point3& c : f) {
+                const double along = ux * (c.x - e.a.x) + uy * (c.y - e.a.y);
+                if (along < 1e-3 || along > length - 1e-3 ||
+                    std::fabs(ux * (c.y - e.a.y) - uy * (c.x - e.a.x)) > 1e-3)
+                    continue;
+                const double z = e.a.z + along / length * (e.b.z - e.a.z);
+                if (c.z > z + 1e-3) out.push_back(closed_model::Describe({e}) + " under z " + Num(c.z));
+            }
+    }
+    return out;
+}
+
+// A room closed by a curved wall thicker than the largest wall
+// thickness, under a slab laid on the walls' lines and a hip roof whose
+// edge runs along the slab's, the tops open: the slab's edge from the
+// curve's start crosses the curve's inner side only, ending inside the
+// wall, and the outer side, near the eaves, runs on low under the roof.
+// The riser closing the inner side's step there reaches the outer side at
+// its top, not over it.
+TEST_F(RaisedClosedTest,
+       with_the_tops_open_a_curved_walls_riser_to_a_side_that_does_not_step_stands_on_its_top) {
+    ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", "0", "VELMSETVAR", "DISCMURO", "60"}), RTNORM)
+        << transcript();
+    for (int house = 0; house < 4; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double t = Pick({62.0, 66.0, 72.0}), slope = Pick({56.0, 64.0, 70.0});
+        SCOPED_TRACE(Num(t) + " " + Num(slope));
+        const std::string start = "100.246047,828.488877", end = "0,-57.247387",
+                          corner = "427.763971,622.331147";
+        ASSERT_EQ(run({Thick(t),
+                       "VELMWALL",
+                       end,
+                       corner,
+                       start,
+                       "Łuk",
+                       "803",
+                       "104",
+                       "-122.189",
+                       "Zamknij",
+                       "!dialog 152 click 4",
+                       "VELMFSLAB",
+                       end,
+                       corner,
+                       start,
+                       "-327.517924,148.910342",
+                       "",
+                       "",
+                       "!dialog 109 edit 104 \"" + Num(slope) +
+                           "\" edit 105 \"36\" edit 106 \"300\" radio 1027 click 4",
+                       "VELMHIPROOF",
+                       "10.348544,-102.754614",
+                       "473.271197,632.679691",
+                       "89.897504,873.996103",
+                       "-373.025150,138.561799",
+                       "",
+                       "VELMVARW3D",
+                       ""}),
+                  RTNORM)
+            << transcript();
+        const std::vector<std::string> over = CornersOverOpenTops(Walls());
+        EXPECT_TRUE(over.empty()) << over.size() << " corners, first " << (over.empty() ? "" : over[0]);
+    }
+}

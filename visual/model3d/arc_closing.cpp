@@ -152,11 +152,33 @@ std::vector<ArcStep> ArcSteps(const Side& side, const PlaneTops& raised) {
     return out;
 }
 
+// The height of the side's top where the radius at `angle` crosses its
+// chords, as the side's strip there runs it; `fallback` past the side's
+// ends.
+double TopAcross(const Side& side, double angle, const PlaneTops& raised, double fallback) {
+    const std::vector<double>& a = side.angles;
+    if (a.size() < 2 || angle < a.front() - GeomEpsilon || angle > a.back() + GeomEpsilon) return fallback;
+    const auto it = std::upper_bound(a.begin(), a.end(), angle);
+    const std::size_t k = std::clamp<std::size_t>(it - a.begin(), 1, a.size() - 1) - 1;
+    const Point3 p = side.At(a[k], 0.0), q = side.At(a[k + 1], 0.0), at = side.OnChord(angle, 0.0);
+    const std::vector<Point3> top = raised.Along(p, q);
+    const double d = Distance2d(at, p);
+    for (std::size_t i = 0; i + 1 < top.size(); ++i) {
+        const double from = Distance2d(top[i], p), to = Distance2d(top[i + 1], p);
+        if (to - from <= GeomEpsilon || d < from - SharedTolerance || d > to + SharedTolerance) continue;
+        const double f = std::clamp((d - from) / (to - from), 0.0, 1.0);
+        return top[i].z + f * (top[i + 1].z - top[i].z);
+    }
+    return fallback;
+}
+
 // The risers of a curved wall raised under planes while its tops stay
 // open: each step of the inner side closed across to the outer side's step
 // facing it (the same way up, within a few thicknesses, one to one). A
 // step the other side does not make there (its top runs on at the height
-// the step reaches, a pitch's eaves) is closed by a triangle to that side.
+// the step reaches, a pitch's eaves; or a slab's edge ending inside the
+// wall) is closed by a triangle to that side's top, never standing over
+// it: what reads the walls would take its corner for wall over that top.
 void CloseArcRisers(const WallFace& face, const WallFace& partner, const ClosingSink& sink, double step,
                     const PlaneTops& raised) {
     const Side in = SideOf(face, step, 0.0, raised.Planes());
@@ -174,7 +196,7 @@ void CloseArcRisers(const WallFace& face, const WallFace& partner, const Closing
             c.push_back({b->at.x, b->at.y, std::min(b->before, b->after)});
             c.push_back({b->at.x, b->at.y, std::max(b->before, b->after)});
         } else {
-            c.push_back(other.OnChord(a.angle, (aLow + aHigh) / 2.0));
+            c.push_back(other.OnChord(a.angle, TopAcross(other, a.angle, raised, (aLow + aHigh) / 2.0)));
         }
         c.push_back({a.at.x, a.at.y, aHigh});
         sink(c, c.front());
