@@ -1306,4 +1306,60 @@ TEST_F(RaisedClosedTest, a_roofs_edge_leaving_a_wall_just_short_of_its_corner_ke
     }
 }
 
+// A door by the outer corner of a room's acute corner (2.4 from it, as a
+// judged house had it, then nearer or farther), its jamb running on
+// through the crossing wall and out of its outer side, under a hip roof
+// whose girder there comes lower than the door's head: the top beside the
+// jamb, off the void, rises to the head along the jamb, and the crossing
+// wall's outer side, which keeps its own top, stands up to it. The drawn
+// walls close with the tops on, the section's model with the tops on and
+// off.
+TEST_F(RaisedClosedTest, a_door_by_an_acute_corner_under_a_girder_closes_the_crossing_side_up_to_its_head) {
+    ASSERT_EQ(run({"VELMSETVAR", "DISCMURO", "72"}), RTNORM) << transcript();
+    for (int house = 0; house < 8; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const bool tops = house % 2 == 1;
+        ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", tops ? "1" : "0"}), RTNORM) << transcript();
+        const double distance = house == 0 ? 2.4 : std::round(Uniform(0.5, 5.5) * 10) / 10;
+        SCOPED_TRACE(Num(distance) + (tops ? " closed" : " open"));
+        const std::vector<std::string> outer{"1.943893,12.422218", "185.668443,526.355047",
+                                             "-205.358934,888.236013", "-389.083484,374.303184"};
+        RunRoofedAndJudge(
+            {Thick(9),
+             "VELMWALL",
+             "0.000000,20.352588",
+             "180.430560,525.071136",
+             "-203.415041,880.305643",
+             "-383.845601,375.587094",
+             "Zamknij",
+             "VELMOBJECT",
+             "P1",
+             "!pick -32.844408,44.617467",
+             Num(distance),
+             "!dialog 152 click 4",
+             "VELMFSLAB",
+             outer[0],
+             outer[1],
+             outer[2],
+             outer[3],
+             "",
+             "",
+             "VELMWALL3D",
+             "",
+             "!dialog 109 edit 104 \"38.000\" edit 105 \"60.000\" edit 106 \"300.000\" radio 1027 click 4",
+             "VELMHIPROOF",
+             outer[0],
+             outer[1],
+             outer[2],
+             outer[3],
+             "",
+             "VELMGIRDER",
+             "!pick 150.304513,249.191181",
+             "",
+             "VELMVARW3D",
+             ""},
+            tops);
+    }
+}
+
 }  // namespace

@@ -572,8 +572,8 @@ PlaneTops::Piece PlaneTops::Lifted(const Piece& piece, const std::vector<std::ar
     for (const Point3& c : plain) out.push_back(WithZ(c, std::max(c.z, floor)));
     if (under)
         HeadOverSides(*under, plain, out, onSide, make);
-    else
-        UpToJambHeads(out);
+    else if (const Void* jamb = UpToJambHeads(out))
+        HeadOverSides(*jamb, plain, out, onSide, make);
     return out;
 }
 
@@ -584,10 +584,15 @@ PlaneTops::Piece PlaneTops::Lifted(const Piece& piece, const std::vector<std::ar
 // the jamb inside the wall) meets the jamb at its head, not under it:
 // below, the jamb has wall behind it, and between the plane and the head
 // the piece's edge would end on the jamb's face, not on its top edge.
-void PlaneTops::UpToJambHeads(Piece& piece) const {
+// Where the jamb runs on through a crossing wall (a door by an acute
+// corner), the piece's edge on that wall's side rises to the head with it
+// while the side keeps its own top: the void whose jamb lifted a corner
+// is returned, for the upright between.
+const PlaneTops::Void* PlaneTops::UpToJambHeads(Piece& piece) const {
     const double tol = SharedTolerance;
     const Point3 centre = Centre(piece);
     const std::size_t n = piece.size();
+    const Void* lifted = nullptr;
     for (const Void& v : m_voids) {
         if (v.plan.size() != 4 || InConvex(v.plan, centre)) continue;
         for (const auto& jamb : {std::pair{v.plan[1], v.plan[2]}, std::pair{v.plan[3], v.plan[0]}}) {
@@ -605,10 +610,11 @@ void PlaneTops::UpToJambHeads(Piece& piece) const {
                 const Point3& o = piece[(i + n - 1) % n];
                 // A corner of an edge lying along the jamb.
                 if (!onJamb(p) || !(onJamb(q) || onJamb(o))) continue;
-                if (p.z > v.sill + tol && p.z < v.head - tol) p.z = v.head;
+                if (p.z > v.sill + tol && p.z < v.head - tol) p.z = v.head, lifted = &v;
             }
         }
     }
+    return lifted;
 }
 
 // A side of another wall crossing an opening's void or the stretch held

@@ -173,8 +173,9 @@ private:
     Piece Lifted(const Piece& piece, const std::vector<std::array<Point3, 2>>& sides,
                  const FaceMaker& make) const;
     // Beside a void, the piece's corners along a jamb that stand between
-    // its sill and head lifted to the head, where the jamb's top edge runs.
-    void UpToJambHeads(Piece& piece) const;
+    // its sill and head lifted to the head, where the jamb's top edge runs;
+    // the void whose jamb lifted one (null when none did).
+    const Void* UpToJambHeads(Piece& piece) const;
     // Where the piece, kept at the head of the opening under it or beside
     // its jamb, has an edge on a side that is none of the opening's own
     // sides or jambs, the upright face from that side's top up to the
