@@ -266,6 +266,11 @@ double SlabContourReach() {
     return 100.0 * SharedTolerance;
 }
 
+bool OnOnePlane(const SlabPlaneRec* p, const SlabPlaneRec* q) {
+    if (!p || !q) return p == q;
+    return p == q || (p->a == q->a && p->b == q->b && p->c == q->c && p->d == q->d);
+}
+
 SlabPlaneRec* CollectSlabPlanes(const Model3DLevelRec* records, double elevation, std::uint8_t& outSwitch,
                                 double& outElevation, bool upper) {
     SlabPlaneRec* head = nullptr;

@@ -74,6 +74,10 @@ SlabPlaneRec* CollectSlabPlanes(const Model3DLevelRec* records, double elevation
 // edge is under it, one a few units off the edge is not.
 double SlabContourReach();
 
+// Whether two records are one plane (or both null, the default height):
+// pieces of a top taken from either meet with no step and no kink.
+bool OnOnePlane(const SlabPlaneRec* p, const SlabPlaneRec* q);
+
 // The record over the midpoint of start-end: with exactly one of the two
 // flags the lowest there, else the highest (the first met on a tie); a
 // first record without contour is returned at once. Null when none.

@@ -658,6 +658,58 @@ TEST_F(RaisedSlabEdgeTest, a_slabs_edge_just_beside_a_curved_sides_strip_line_le
 TEST_F(RaisedSlabEdgeTest, a_slabs_edge_hundredths_beside_a_curved_sides_strip_line_leaves_no_short_top) {
     JudgeTurnedBesideAStripLine(0.011, 0.024);
 }
+
+// A room closed by a curved wall on two storeys, a slab on the ground
+// walls' axes and a hip roof over the storey above, as a judge's house
+// draws them, moved at random, tops open. Where the curved wall meets the
+// straight one, the storey above's straight wall (a unit wider all round,
+// as the ground walls stop under it) ends a tenth of a unit past a strip
+// line of the ground floor's outer side; it stands flat at the storey's
+// level as the curved wall above does, so the ground side keeps the line
+// there, as the storey above's foot does: their walls meet edge for edge
+// and stand open only along their tops and feet, and the section's tops
+// and feet close them.
+TEST_F(RaisedClosedTest, a_storey_above_ending_beside_a_curved_sides_strip_line_meets_its_top_there) {
+    using cmdhouse::P;
+    const std::vector<P> room{{0.0, -100.376468}, {76.574922, 715.035870}, {-557.634675, 774.594143}};
+    const std::vector<P> roof{{9.923335, -112.356761},
+                              {88.555215, 724.959205},
+                              {-567.558010, 786.574435},
+                              {-646.189889, -50.741531}};
+    for (int house = 0; house < 4; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double dx = std::round(Uniform(-2000, 2000)), dy = std::round(Uniform(-2000, 2000));
+        const double slope = std::round(Uniform(25, 50)), overhang = std::round(Uniform(0, 60));
+        SCOPED_TRACE("moved " + Num(dx) + "," + Num(dy) + " slope " + Num(slope) + " overhang " +
+                     Num(overhang));
+        const auto at = [&](P p) { return Typed6({p.x + dx, p.y + dy, 0.0}); };
+        std::vector<std::string> lines{"VELMSETVAR", "DISCMURO", "72", "VELMSETVAR", "CHIUSURA_SUP", "0"};
+        for (const char* level : {"0", "300"}) {
+            lines.insert(lines.end(), {"VELMSETVAR", "SQPAV", level, Thick(22), "VELMWALL"});
+            for (const P& p : room) lines.push_back(at(p));
+            lines.insert(lines.end(), {"Łuk", "819.000", "134.000", "-95.365", "Zamknij"});
+            if (std::string(level) == "0") {
+                lines.insert(lines.end(), {"!dialog 152 click 4", "VELMFSLAB"});
+                for (const P& p : room) lines.push_back(at(p));
+                lines.insert(lines.end(), {at({-634.209596, -40.818196}), "", ""});
+            }
+            lines.insert(lines.end(), {"VELMWALL3D", ""});
+        }
+        lines.insert(lines.end(), {"!dialog 109 edit 104 \"" + Num(slope) + "\" edit 105 \"" + Num(overhang) +
+                                       "\" edit 106 \"600\" radio 1027 click 4",
+                                   "VELMHIPROOF"});
+        for (const P& p : roof) lines.push_back(at(p));
+        lines.insert(lines.end(), {"", "VELMSETVAR", "SQPAV", "0", "VELMVARW3D", "", "VELMSETVAR", "SQPAV",
+                                   "300", "VELMVARW3D", ""});
+        for (const std::string& line : lines) push(line);
+        ASSERT_EQ(run({}), RTNORM) << transcript();
+        ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), 4) << transcript();
+        const auto walls = Walls();
+        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(walls))
+            EXPECT_TRUE(cmdhouse::TopOrFoot(e, walls, 300)) << closed_model::Describe({e});
+        EXPECT_EQ(section_model::Open(modelSpace()), "");
+    }
+}
 }  // namespace
 
 // Two storeys of a room closed by a curved wall under one hip roof and no

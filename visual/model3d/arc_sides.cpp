@@ -152,6 +152,41 @@ bool NearContour(const Point3& m, const SlabPlaneRec* planes) {
     return false;
 }
 
+// The plane over the middle of the plan piece p-q, as a strip's top finds
+// it (the contours flat at the wall's foot, p's z).
+const SlabPlaneRec* PlaneOverPiece(const Point3& p, const Point3& q, const SlabPlaneRec* covering) {
+    const Point3 mid{(p.x + q.x) / 2.0, (p.y + q.y) / 2.0, p.z};
+    return FindFaceAtPoint(mid, mid, covering, p.z);
+}
+
+// Whether the top runs on one plane across the strip line p and the
+// crossing x beside it: the piece from p to x takes the plane of the piece
+// past x (to `past`, the next crossing or the chord's end) and of the piece
+// on the line's other side (from p to the first crossing toward o), and
+// every contour within reach of the piece is that plane's own. Nothing
+// steps at x then, and joining the strips round p changes no plane. A
+// plane passing over the top there (a roof over the storey above) is
+// another matter: the storey over raised under it may step at its
+// contour, and this side must then take the same strip lines.
+bool OnePlaneAcross(const Point3& p, const Point3& x, const Point3& past, const Point3& o,
+                    const SlabPlaneRec* covering) {
+    const SlabPlaneRec* piece = PlaneOverPiece(p, x, covering);
+    const Point3 mid{(p.x + x.x) / 2.0, (p.y + x.y) / 2.0, p.z};
+    for (const SlabPlaneRec* r = covering; r; r = r->next)
+        if (r->contour && PointAgainstRing(mid, r->contour, SlabContourReach()) == kOnPolygonEdge &&
+            !OnOnePlane(r, piece))
+            return false;
+    VertexNode* cuts = SplitSegmentAtSlabs(p, o, covering);
+    // The cuts run from o to p: the one before p is the nearest to it.
+    const VertexNode* w = cuts;
+    while (w->next && w->next->next) w = w->next;
+    const Point3 beyond = w->pt();
+    FreeList(cuts);
+    if (Distance2d(beyond, p) <= SharedTolerance) return false;
+    return OnOnePlane(piece, PlaneOverPiece(x, past, covering)) &&
+           OnOnePlane(piece, PlaneOverPiece(p, beyond, covering));
+}
+
 // So too a strip line beside a covering plane's contour where it crosses
 // the side (not on it: a crossing within the tolerance is taken at the
 // line), nearer it than the strip's other line, when the middle of the
@@ -160,13 +195,18 @@ bool NearContour(const Point3& m, const SlabPlaneRec* planes) {
 // there rather than the one past the contour, and its edge, left open
 // with the tops, runs along the riser at the crossing, the longer the
 // piece the narrower the angle the contour crosses at. The two strips
-// round it become one, crossed by that contour well inside. Only there:
-// the sides of the storeys over and under share their strip lines with
-// this one, and a line dropped beneath planes they are not raised under
-// would part this top from their foot. Not where a jamb falls in either
-// strip: the reveals are zipped on the strip lines as they stand, found
-// without the planes, along the opening and on the chords round its
-// jambs. `covering` is null for a side not made under the planes.
+// round it become one, crossed by that contour well inside. Not where the
+// top runs on one plane across the line and the crossing, under contours
+// of that plane alone (the storey above's walls meeting over the slab,
+// their flats all at the storey's level), unless the piece is too short
+// to tell from a point: nothing steps there and no piece takes a wrong
+// plane. Only there: the sides of the storeys over and under share their
+// strip lines with this one, and a line dropped beneath planes they are
+// not raised under would part this top from their foot. Not where a jamb
+// falls in either strip: the reveals are zipped on the strip lines as
+// they stand, found without the planes, along the opening and on the
+// chords round its jambs. `covering` is null for a side not made under
+// the planes.
 bool BesideContour(const WallFace& face, double station, double start, double end, double t,
                    const SlabPlaneRec* covering) {
     if (!covering) return false;
@@ -194,15 +234,20 @@ bool BesideContour(const WallFace& face, double station, double start, double en
     // The chords on either side of it, as the strips there find their
     // crossings: none past the side's ends, where a contour crossing the
     // chord's run on is no contour of the side's.
-    for (const double other : {std::max(station - t, start), std::min(station + t, end)}) {
-        const Point3 q = at(other);
+    const std::array<Point3, 2> others{at(std::max(station - t, start)), at(std::min(station + t, end))};
+    for (std::size_t side = 0; side < 2; ++side) {
+        const Point3& q = others[side];
         VertexNode* cuts = SplitSegmentAtSlabs(p, q, covering);
         bool within = false;
-        for (const VertexNode* v = cuts; v && !within; v = v->next) {
+        // `past`: the cut before v, the next one from it toward q.
+        const VertexNode* past = nullptr;
+        for (const VertexNode* v = cuts; v && !within; past = v, v = v->next) {
             const double apart = Distance2d(v->pt(), p);
             if (v == cuts || !v->next || apart <= SharedTolerance || apart >= Distance2d(p, q) / 2.0)
                 continue;
-            within = NearContour({(p.x + v->x) / 2.0, (p.y + v->y) / 2.0, p.z}, covering);
+            within = NearContour({(p.x + v->x) / 2.0, (p.y + v->y) / 2.0, p.z}, covering) &&
+                     (apart <= 10.0 * SharedTolerance ||
+                      !OnePlaneAcross(p, v->pt(), past->pt(), others[1 - side], covering));
         }
         FreeList(cuts);
         if (within) return true;

@@ -73,12 +73,6 @@ double LiftedZ(const SlabPlaneRec* plane, const Point3& p) {
     return z;
 }
 
-// Whether two pieces stand on one plane, or both at the default height.
-bool OnOnePlane(const SlabPlaneRec* p, const SlabPlaneRec* q) {
-    if (!p || !q) return p == q;
-    return p == q || (p->a == q->a && p->b == q->b && p->c == q->c && p->d == q->d);
-}
-
 // A profile from S to E over a list of cut points running from E to S:
 // every piece gets the z of the plane `pick` finds for it, else defaultZ.
 // A crossing the same plane runs on over is no corner of the profile: a
