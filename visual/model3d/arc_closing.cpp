@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr double kFloatMax = 3.4028234663852886e38;
-
 // One side's corners in the band's frame: angles rising, and the side's
 // arc to place them.
 struct Side {
