@@ -288,6 +288,74 @@ bool RingsCapVoid(const CSezione& section, const VertexNode* ring) {
     return false;
 }
 
+namespace {
+
+// Adds the parameters along a-b where it crosses a ring's edges, and those
+// of the ring's corners within t of it: each piece between lies beside
+// one stretch of the ring's border.
+void AddRingCrossings(const Point3& a, const Point3& b, const VertexNode* ring, double t,
+                      std::vector<double>& at) {
+    const double rx = b.x - a.x, ry = b.y - a.y, length2 = rx * rx + ry * ry;
+    for (const VertexNode* v = ring; v; v = v->next) {
+        const VertexNode* w = NextInRing(ring, v);
+        const double qx = v->x - a.x, qy = v->y - a.y;
+        const double along = (qx * rx + qy * ry) / length2;
+        if (along > 0.0 && along < 1.0 && std::fabs(qx * ry - qy * rx) <= t * std::sqrt(length2))
+            at.push_back(along);
+        const double sx = w->x - v->x, sy = w->y - v->y;
+        const double den = rx * sy - ry * sx;
+        if (!(std::fabs(den) > 1e-12 * (std::fabs(rx) + std::fabs(ry)) * (std::fabs(sx) + std::fabs(sy))))
+            continue;
+        const double u = (qx * sy - qy * sx) / den, k = (qx * ry - qy * rx) / den;
+        if (u > 0.0 && u < 1.0 && k >= 0.0 && k <= 1.0) at.push_back(u);
+    }
+}
+
+}  // namespace
+
+std::vector<std::pair<Point3, Point3>> CapBorderParts(const CSezione& section, const Point3& a,
+                                                      const Point3& b) {
+    std::vector<std::pair<Point3, Point3>> out;
+    const double t = section.minLength;
+    const double length = Distance2d(a, b);
+    if (!section.capsSearched || !(length > t)) return out;
+    double box[4];
+    PlanBox(a, b, box);
+    std::vector<const VertexNode*> near;
+    for (const OutlinePolygon* cap = section.capOutlines; cap; cap = cap->next) {
+        double capBox[4];
+        RingPlanBox(cap->ring, capBox);
+        if (CountNodes(cap->ring) >= 3 && capBox[0] <= box[2] + 2.0 * t && capBox[2] >= box[0] - 2.0 * t &&
+            capBox[1] <= box[3] + 2.0 * t && capBox[3] >= box[1] - 2.0 * t)
+            near.push_back(cap->ring);
+    }
+    if (near.empty()) return out;
+    std::vector<double> at{0.0, 1.0};
+    for (const VertexNode* ring : near) AddRingCrossings(a, b, ring, 2.0 * t, at);
+    std::sort(at.begin(), at.end());
+    const double rx = b.x - a.x, ry = b.y - a.y, nx = -ry / length * t, ny = rx / length * t;
+    const auto inCap = [&near](double x, double y) {
+        const Point3 p{x, y, 0.0};
+        return std::any_of(near.begin(), near.end(), [&p](const VertexNode* ring) {
+            return PointInPolygon(p, ring, kEdgesUntested) == kInsidePolygon;
+        });
+    };
+    const auto capped = [&](double x, double y, double sign) {
+        return inCap(x + sign * nx, y + sign * ny) || inCap(x + 2.0 * sign * nx, y + 2.0 * sign * ny);
+    };
+    const auto point = [&](double u) { return Point3{a.x + u * rx, a.y + u * ry, a.z + u * (b.z - a.z)}; };
+    for (std::size_t i = 0; i + 1 < at.size(); ++i) {
+        if (!((at[i + 1] - at[i]) * length > 0.0)) continue;
+        const Point3 mid = point((at[i] + at[i + 1]) / 2.0);
+        if (capped(mid.x, mid.y, 1.0) == capped(mid.x, mid.y, -1.0)) continue;
+        if (!out.empty() && PointsEqual(out.back().second, point(at[i]), true))
+            out.back().second = point(at[i + 1]);
+        else
+            out.push_back({point(at[i]), point(at[i + 1])});
+    }
+    return out;
+}
+
 void AddCapOutlines(CSezione& section) {
     const double t = section.minLength;
     std::vector<std::pair<double, const OutlinePolygon*>> caps;

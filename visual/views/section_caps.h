@@ -17,6 +17,11 @@
 // leaves that piece of the cut bare.
 #pragma once
 
+#include <utility>
+#include <vector>
+
+#include "core/geometry/geom_basic.h"
+
 class CSezione;
 struct OutlinePolygon;
 struct VertexNode;
@@ -41,6 +46,13 @@ bool HoldsItsCap(const CSezione& section, const VertexNode* ring);
 // Whether the ring holds a void of the cuts' graph (a window's opening the
 // cap of its wall leaves out).
 bool RingsCapVoid(const CSezione& section, const VertexNode* ring);
+
+// The parts of a segment on the plane that bound the caps: a cap on one
+// side of it and none on the other, a step of the tolerance or two off it
+// (two caps meeting may leave a hair between them). Empty before the caps
+// are searched.
+std::vector<std::pair<Point3, Point3>> CapBorderParts(const CSezione& section, const Point3& a,
+                                                      const Point3& b);
 
 // Appends to the wall outline list a copy of each cap that no ring already
 // there holds.

@@ -198,6 +198,17 @@ public:
         std::string layer;
     };
     std::vector<SlenderCut> slenderCutEdges;
+    // The edges lying on the plane of faces cut away in front of it, as a
+    // wall's side reaching forward from a corner the plane passes through.
+    // The cut there is drawn off the face reaching back from that edge;
+    // where the drawing has none (a step of the walls' open tops), the
+    // cap the section's model closes still ends at the edge, and the edge
+    // is its outline (see CapBorderParts).
+    struct PlaneEdge {
+        Point3 a, b;
+        std::string layer;
+    };
+    std::vector<PlaneEdge> planeEdges;
     // The cut edges of the tops and feet of the module's own walls, which
     // the drawing leaves open unless asked to close them: the section's
     // model closes them without drawing them (what the drawing's faces

@@ -3,7 +3,9 @@
 // selection), the contents of block references down to any depth, and the
 // level marks of the views made from selected objects. Faces are cut at the
 // section plane on the way in and, once every object is in, projected into
-// the face records and segments the visibility pass works on.
+// the face records and segments the visibility pass works on. A face cut
+// away whole keeps the edges it has on the plane aside: once the caps are
+// known, they are drawn as cuts where they bound one.
 //
 // An INSERT with a view record is a view of the whole model: drawing it
 // into a new view would show the model twice, so it is passed over whole,
@@ -298,7 +300,55 @@ void CollectViewObjects(CSezione& section, std::uint8_t selectMode) {
         section.AddSegment(s.a, s.b, -256, -1, RegionOfPoints(ends, 2, section.boxMin, section.boxMax),
                            GetNameValue(layer, section.layerNames));
     }
+    // An edge a face cut away leaves on the plane is drawn as a cut where
+    // it bounds a cap: the face reaching back from it, which would draw
+    // it, may be one the drawing leaves open.
+    for (const CSezione::PlaneEdge& e : section.planeEdges) {
+        std::string layer = e.layer;
+        section.ParseLevel3DLayer(layer);
+        for (const auto& [a, b] : CapBorderParts(section, e.a, e.b)) {
+            const Point3 ends[2] = {a, b};
+            section.AddSegment(a, b, -256, -1, RegionOfPoints(ends, 2, section.boxMin, section.boxMax),
+                               GetNameValue(layer, section.layerNames));
+        }
+    }
 }
+
+namespace {
+
+// A view point on the section plane, within the hair the cut allows.
+bool OnPlane(const CSezione& section, const Point3& p) {
+    return std::fabs(p.z) <= section.CutTolerance();
+}
+
+// Whether a face has an edge on the plane and does not lie in it.
+bool EdgeOnPlane(const CSezione& section, const Point3 view[4]) {
+    int on = 0, edges = 0;
+    for (int k = 0; k < 4; ++k) {
+        const Point3 &a = view[k], &b = view[(k + 1) % 4];
+        on += OnPlane(section, a);
+        edges += OnPlane(section, a) && OnPlane(section, b) && !PointsEqual(a, b, true);
+    }
+    return on < 4 && edges > 0;
+}
+
+// The edges on the plane of a face cut away, set aside until the caps are
+// known (CSezione::planeEdges), in the frame the faces are in.
+void KeepEdgesOnPlane(CSezione& section, const Point3 view[4], const std::string& layer) {
+    for (int k = 0; k < 4; ++k) {
+        Point3 a = view[k], b = view[(k + 1) % 4];
+        if (!OnPlane(section, a) || !OnPlane(section, b) || PointsEqual(a, b, true)) continue;
+        if (section.axonometric)
+            for (Point3* p : {&a, &b}) {
+                Point3 back;
+                TransformPoint(section.inverseViewFrame, *p, back);
+                TransformPoint(section.displayFrame, back, *p);
+            }
+        section.planeEdges.push_back({a, b, layer});
+    }
+}
+
+}  // namespace
 
 void CollectViewFace(CSezione& section, const ZcDbFace* face, const Matrix4& placement) {
     if (section.depthFlag) {
@@ -321,8 +371,9 @@ void CollectViewFace(CSezione& section, const ZcDbFace* face, const Matrix4& pla
         inFront += !section.BehindCut(view[k].z, 0.0);
     }
     // Wholly on the viewer's side of the section plane, or lying in it: cut
-    // away.
-    if (inFront == 4) return;
+    // away, but for the edges it has on the plane.
+    const bool cutAway = inFront == 4;
+    if (cutAway && !EdgeOnPlane(section, view)) return;
 
     const std::string layer = face->layer();
     int colour = 256;
@@ -330,6 +381,10 @@ void CollectViewFace(CSezione& section, const ZcDbFace* face, const Matrix4& pla
         ZcDbObjectPointer<ZcDbLayerTableRecord> record(face->layerId(), ZcDb::kForRead);
         if (!record || record->isOff() || record->isFrozen()) return;
         if (section.useEntityColour) colour = record->colorIndex();
+    }
+    if (cutAway) {
+        KeepEdgesOnPlane(section, view, layer);
+        return;
     }
     std::string filed = layer;
     const int level = section.ParseLevel3DLayer(filed);

@@ -653,6 +653,33 @@ TEST_F(WallCutCaps, the_section_model_closes_walls_raised_round_girders_with_the
     ExpectCappedAround({0.0, 0.0, 0.0}, {887.0, 0.0, 0.0}, 10.0, 887, 2);
 }
 
+// The same room with its tops open: at the outer corners by the south
+// girder the south wall's top stops at the girder's foot while the west
+// wall's side rises to the eave, a step the drawing leaves open. A plane
+// through the corner into the walls, passing a hair in front of it (well
+// within the cut's tolerance), has the south side behind it and the west
+// side in front: the cap's end above the girder's foot lies along the west
+// side's edge alone, and is outline all the same.
+TEST_F(WallCutCaps, a_plane_a_hair_off_a_corner_outlines_the_open_step_over_a_girder_beside_it) {
+    Setup(false);
+    Walls(20.0, {"0,0", "887,0", "887,590", "0,590"}, true);
+    ASSERT_TRUE(
+        Run({"VELMWALL3D", "",
+             "!dialog 109 edit 104 \"26.000\" edit 105 \"23.000\" edit 106 \"300.000\" radio 1027 click 4",
+             "VELMHIPROOF", "-10,-10", "897,-10", "897,600", "-10,600", "", "VELMGIRDER", "!pick 443.5,-33",
+             "", "VELMVARW3D", ""}))
+        << transcript();
+    takenIn = true;
+    outlineDrawn = true;
+    for (const double angle : {240.0, 265.0}) {
+        // The corner 2e-7 behind the plane, on the side left of its
+        // direction.
+        const double a = angle * kDeg, hair = 2e-7;
+        ExpectCapped(-10.0 + hair * std::sin(a), -10.0 - hair * std::cos(a), a,
+                     "a hair off the south-west corner at " + Num(angle) + " deg");
+    }
+}
+
 TEST_F(WallCutCaps, the_sections_steps_stop_at_the_head_where_the_drawn_risers_rise_from_it) {
     // Girders come down below the head of a door or a window in the south
     // wall: the drawn risers there rise from the head, the section's steps
