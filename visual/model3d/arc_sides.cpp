@@ -171,7 +171,8 @@ bool LevelFlat(const SlabPlaneRec& r) {
 // crossing x beside it: the piece from p to x takes the plane of the piece
 // past x (to `past`, the next crossing or the chord's end) and of the piece
 // on the line's other side (from p to the first crossing toward o), and
-// every contour within reach of the piece is that plane's own. Nothing
+// every contour within reach of the piece is that plane's own or a level
+// flat's. Nothing
 // steps at x then, and joining the strips round p changes no plane. A
 // plane passing over the top there (a roof over the storey above) is
 // another matter: the storey over raised under it may step at its
