@@ -160,12 +160,12 @@ TEST_F(ArcSidesTest, a_level_flat_beside_a_strip_line_takes_no_line_out_of_the_s
                 PolarPoint({0, 0, 0}, edge, 550), PolarPoint({0, 0, 0}, back, 550)});
     hole->next = flat;
     const std::vector<double> with = ArcStations(*a, step, hole);
-    ASSERT_NE(std::find_if(without.begin(), without.end(), [s](double v) { return std::fabs(v - s) < 1e-9; }),
-              without.end());
-    EXPECT_EQ(with, without) << "the station beside the flat's end is kept";
     FreeList(hole);
     FreeFaceList(a);
     SetSharedTolerance(tolerance);
+    ASSERT_NE(std::find_if(without.begin(), without.end(), [s](double v) { return std::fabs(v - s) < 1e-9; }),
+              without.end());
+    EXPECT_EQ(with, without) << "the station beside the flat's end is kept";
 }
 
 TEST_F(ArcSidesTest, ADoorAtTheFloorLeavesNoFaceBelowIt) {
