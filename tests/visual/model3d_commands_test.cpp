@@ -1,17 +1,21 @@
 // Curved sides in strips, wall tops, and the 3D wall commands and drivers
 // run as the user and the other subsystems run them.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/base/module_state.h"
 #include "core/entity_data.h"
+#include "core/geometry/geom_basic.h"
 #include "core/geometry/polygon.h"
 #include "host/ads/adsent.h"
 #include "host/ads/rbutil.h"
 #include "host/ads/ssget.h"
 #include "roofs/slab_block.h"
+#include "roofs/slab_queries.h"
 #include "roofs/slab_record.h"
 #include "store/settings_store.h"
 #include "store/setup_slots.h"
@@ -122,6 +126,46 @@ TEST_F(ArcSidesTest, UnderACoveringPlaneTheStripsFollowIt) {
     EXPECT_NEAR(zmax, 300.0, 1e-9);
     FreeList(plane);
     FreeFaceList(a);
+}
+
+// The ground floor's curved top runs on one plane (under the stair's hole)
+// past where a straight wall of the storey above, a flat at that storey's
+// level, ends over it a hair beside a strip line. The storey above stands
+// on that flat and keeps the line; the top under it must keep it too, or
+// the chords of the two part by a sliver at the storey's level.
+TEST_F(ArcSidesTest, a_level_flat_beside_a_strip_line_takes_no_line_out_of_the_side_under_it) {
+    const double tolerance = SharedTolerance;
+    SetSharedTolerance(0.01);
+    const double r = 500.0, step = 50.0, t = 2 * std::asin(step / (2 * r));
+    WallFace* a = CurvedFace(0.05, 1.0, r);
+    const auto ring = [](SlabPlaneRec* rec, const std::vector<Point3>& pts) {
+        for (auto it = pts.rbegin(); it != pts.rend(); ++it) {
+            VertexNode* v = NewVertex(it->x, it->y, 0.0, 1, 0, 0, 0);
+            v->next = rec->contour;
+            rec->contour = v;
+        }
+    };
+    auto* hole = new SlabPlaneRec;
+    hole->c = 1.0;
+    hole->d = -275.0;
+    ring(hole, {{-1000, -1000, 0}, {1000, -1000, 0}, {1000, 1000, 0}, {-1000, 1000, 0}});
+    const std::vector<double> without = ArcStations(*a, step, hole);
+    // The wall above runs across the side, its end 0.6 past the station at
+    // 3 t, its body back over the station and the chord before it.
+    const double s = 3 * t, edge = s + 0.6 / r, back = s - 2 * t;
+    auto* flat = new SlabPlaneRec;
+    flat->c = 1.0;
+    flat->d = -300.0;
+    ring(flat, {PolarPoint({0, 0, 0}, back, 450), PolarPoint({0, 0, 0}, edge, 450),
+                PolarPoint({0, 0, 0}, edge, 550), PolarPoint({0, 0, 0}, back, 550)});
+    hole->next = flat;
+    const std::vector<double> with = ArcStations(*a, step, hole);
+    FreeList(hole);
+    FreeFaceList(a);
+    SetSharedTolerance(tolerance);
+    ASSERT_NE(std::find_if(without.begin(), without.end(), [s](double v) { return std::fabs(v - s) < 1e-9; }),
+              without.end());
+    EXPECT_EQ(with, without) << "the station beside the flat's end is kept";
 }
 
 TEST_F(ArcSidesTest, ADoorAtTheFloorLeavesNoFaceBelowIt) {

@@ -159,11 +159,20 @@ const SlabPlaneRec* PlaneOverPiece(const Point3& p, const Point3& q, const SlabP
     return FindFaceAtPoint(mid, mid, covering, p.z);
 }
 
+// Whether a plane lies level: a flat a storey above stands on (its walls'
+// footprints over the slab), not a roof it could be raised under. The
+// storey above's foot never steps at such a flat's contour, so neither
+// need this top.
+bool LevelFlat(const SlabPlaneRec& r) {
+    return r.a == 0.0 && r.b == 0.0 && r.c != 0.0;
+}
+
 // Whether the top runs on one plane across the strip line p and the
 // crossing x beside it: the piece from p to x takes the plane of the piece
 // past x (to `past`, the next crossing or the chord's end) and of the piece
 // on the line's other side (from p to the first crossing toward o), and
-// every contour within reach of the piece is that plane's own. Nothing
+// every contour within reach of the piece is that plane's own or a level
+// flat's. Nothing
 // steps at x then, and joining the strips round p changes no plane. A
 // plane passing over the top there (a roof over the storey above) is
 // another matter: the storey over raised under it may step at its
@@ -174,7 +183,7 @@ bool OnePlaneAcross(const Point3& p, const Point3& x, const Point3& past, const 
     const Point3 mid{(p.x + x.x) / 2.0, (p.y + x.y) / 2.0, p.z};
     for (const SlabPlaneRec* r = covering; r; r = r->next)
         if (r->contour && PointAgainstRing(mid, r->contour, SlabContourReach()) == kOnPolygonEdge &&
-            !OnOnePlane(r, piece))
+            !OnOnePlane(r, piece) && !LevelFlat(*r))
             return false;
     VertexNode* cuts = SplitSegmentAtSlabs(p, o, covering);
     // The cuts run from o to p: the one before p is the nearest to it.
