@@ -252,6 +252,26 @@ void RingPlanBox(const VertexNode* ring, double box[4]) {
     }
 }
 
+void AddSegmentCrossings(const Point3& a, const Point3& b, const VertexNode* ring, double t, bool corners,
+                         std::vector<double>& at) {
+    const double rx = b.x - a.x, ry = b.y - a.y, length2 = rx * rx + ry * ry;
+    for (const VertexNode* v = ring; v; v = v->next) {
+        const VertexNode* w = NextInRing(ring, v);
+        const double qx = v->x - a.x, qy = v->y - a.y;
+        if (corners && length2 > 0.0) {
+            const double along = (qx * rx + qy * ry) / length2;
+            if (along > 0.0 && along < 1.0 && std::fabs(qx * ry - qy * rx) <= t * std::sqrt(length2))
+                at.push_back(along);
+        }
+        const double sx = w->x - v->x, sy = w->y - v->y;
+        const double den = rx * sy - ry * sx;
+        if (!(std::fabs(den) > 1e-12 * (std::fabs(rx) + std::fabs(ry)) * (std::fabs(sx) + std::fabs(sy))))
+            continue;
+        const double u = (qx * sy - qy * sx) / den, k = (qx * ry - qy * rx) / den;
+        if (u > 0.0 && u < 1.0 && k >= 0.0 && k <= 1.0) at.push_back(u);
+    }
+}
+
 bool RingReachBox(const VertexNode* ring, double box[4]) {
     if (!ring) return false;
     box[0] = box[2] = ring->x, box[1] = box[3] = ring->y;

@@ -50,6 +50,14 @@ int PointAgainstRing(const Point3& p, const VertexNode* ring, double t);
 // for no ring).
 void RingPlanBox(const VertexNode* ring, double box[4]);
 
+// Adds to `at` the plan parameters along a-b where it crosses the ring's
+// edges, strictly between its ends; with `corners` also those of the
+// ring's corners within t of it, where the ring may turn off the segment's
+// line (a nosing off a riser) without crossing it. Each piece between two
+// parameters then lies beside one stretch of the ring's border.
+void AddSegmentCrossings(const Point3& a, const Point3& b, const VertexNode* ring, double t, bool corners,
+                         std::vector<double>& at);
+
 // The ring's plan box widened so far that PointInPolygon answers
 // kOutsidePolygon, in every mode, for a point beyond it: a long ring is
 // then not walked for points plainly away from it. False (and no box) when

@@ -330,7 +330,10 @@ const PlaneTops::Void* PlaneTops::VoidUnder(const Piece& piece) const {
     for (bool higher = under != nullptr; higher;) {
         higher = false;
         for (const Void& v : m_voids)
-            if (holds(v) && within(v, under->head)) under = &v, higher = true;
+            if (holds(v) && within(v, under->head)) {
+                under = &v;
+                higher = true;
+            }
     }
     return under;
 }
@@ -610,7 +613,10 @@ const PlaneTops::Void* PlaneTops::UpToJambHeads(Piece& piece) const {
                 const Point3& o = piece[(i + n - 1) % n];
                 // A corner of an edge lying along the jamb.
                 if (!onJamb(p) || !(onJamb(q) || onJamb(o))) continue;
-                if (p.z > v.sill + tol && p.z < v.head - tol) p.z = v.head, lifted = &v;
+                if (p.z > v.sill + tol && p.z < v.head - tol) {
+                    p.z = v.head;
+                    lifted = &v;
+                }
             }
         }
     }

@@ -288,31 +288,6 @@ bool RingsCapVoid(const CSezione& section, const VertexNode* ring) {
     return false;
 }
 
-namespace {
-
-// Adds the parameters along a-b where it crosses a ring's edges, and those
-// of the ring's corners within t of it: each piece between lies beside
-// one stretch of the ring's border.
-void AddRingCrossings(const Point3& a, const Point3& b, const VertexNode* ring, double t,
-                      std::vector<double>& at) {
-    const double rx = b.x - a.x, ry = b.y - a.y, length2 = rx * rx + ry * ry;
-    for (const VertexNode* v = ring; v; v = v->next) {
-        const VertexNode* w = NextInRing(ring, v);
-        const double qx = v->x - a.x, qy = v->y - a.y;
-        const double along = (qx * rx + qy * ry) / length2;
-        if (along > 0.0 && along < 1.0 && std::fabs(qx * ry - qy * rx) <= t * std::sqrt(length2))
-            at.push_back(along);
-        const double sx = w->x - v->x, sy = w->y - v->y;
-        const double den = rx * sy - ry * sx;
-        if (!(std::fabs(den) > 1e-12 * (std::fabs(rx) + std::fabs(ry)) * (std::fabs(sx) + std::fabs(sy))))
-            continue;
-        const double u = (qx * sy - qy * sx) / den, k = (qx * ry - qy * rx) / den;
-        if (u > 0.0 && u < 1.0 && k >= 0.0 && k <= 1.0) at.push_back(u);
-    }
-}
-
-}  // namespace
-
 std::vector<std::pair<Point3, Point3>> CapBorderParts(const CSezione& section, const Point3& a,
                                                       const Point3& b) {
     std::vector<std::pair<Point3, Point3>> out;
@@ -331,7 +306,7 @@ std::vector<std::pair<Point3, Point3>> CapBorderParts(const CSezione& section, c
     }
     if (near.empty()) return out;
     std::vector<double> at{0.0, 1.0};
-    for (const VertexNode* ring : near) AddRingCrossings(a, b, ring, 2.0 * t, at);
+    for (const VertexNode* ring : near) AddSegmentCrossings(a, b, ring, 2.0 * t, true, at);
     std::sort(at.begin(), at.end());
     const double rx = b.x - a.x, ry = b.y - a.y, nx = -ry / length * t, ny = rx / length * t;
     const auto inCap = [&near](double x, double y) {

@@ -286,36 +286,12 @@ SheetMap MakeSheetMap(const CSezione& section, const std::vector<ViewSegment*>& 
     return map;
 }
 
-// Adds to `at` the plan parameters along the segment where it crosses the
-// ring's edges, strictly between its ends; with `corners` also those of the
-// ring's corners lying on it within t (where the ring may turn off the
-// segment's line, a nosing off a riser, without crossing it).
-void AddCrossings(const ViewSegment& s, const VertexNode* ring, double t, bool corners,
-                  std::vector<double>& at) {
-    const double rx = s.end.x - s.start.x, ry = s.end.y - s.start.y, length2 = rx * rx + ry * ry;
-    for (const VertexNode* v = ring; v; v = v->next) {
-        const VertexNode* w = NextInRing(ring, v);
-        const double qx = v->x - s.start.x, qy = v->y - s.start.y;
-        if (corners && length2 > 0.0) {
-            const double along = (qx * rx + qy * ry) / length2;
-            if (along > 0.0 && along < 1.0 && std::fabs(qx * ry - qy * rx) <= t * std::sqrt(length2))
-                at.push_back(along);
-        }
-        const double sx = w->x - v->x, sy = w->y - v->y;
-        const double den = rx * sy - ry * sx;
-        if (!(std::fabs(den) > 1e-12 * (std::fabs(rx) + std::fabs(ry)) * (std::fabs(sx) + std::fabs(sy))))
-            continue;
-        const double u = (qx * sy - qy * sx) / den, k = (qx * ry - qy * rx) / den;
-        if (u > 0.0 && u < 1.0 && k >= 0.0 && k <= 1.0) at.push_back(u);
-    }
-}
-
 // The parts of a segment outside a ring: the pieces between its crossings
 // with the ring's edges whose middles do not lie inside it, as plan
 // parameters along the segment.
 std::vector<std::pair<double, double>> PartsOutside(const ViewSegment& s, const VertexNode* ring, double t) {
     std::vector<double> at{0.0, 1.0};
-    AddCrossings(s, ring, t, false, at);
+    AddSegmentCrossings(s.start, s.end, ring, t, false, at);
     std::sort(at.begin(), at.end());
     const double rx = s.end.x - s.start.x, ry = s.end.y - s.start.y;
     std::vector<std::pair<double, double>> out;
@@ -380,7 +356,7 @@ std::vector<std::pair<double, double>> PartsBounding(const ViewSegment& s,
     const double rx = s.end.x - s.start.x, ry = s.end.y - s.start.y, length = std::hypot(rx, ry);
     // Split too where a corner lies within the reach of the probes below, so
     // each piece lies beside one stretch of a cut's border.
-    for (const VertexNode* ring : rings) AddCrossings(s, ring, 2.0 * t, true, at);
+    for (const VertexNode* ring : rings) AddSegmentCrossings(s.start, s.end, ring, 2.0 * t, true, at);
     std::sort(at.begin(), at.end());
     const auto covered = [&rings](const Point3& p) {
         for (const VertexNode* ring : rings)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -288,6 +289,32 @@ TEST(PointLocation, insertion_test_inside_outside_and_on_edge) {
     // The list is left as it was, marks cleared.
     EXPECT_EQ(CountNodes(l.get()), 6);
     for (VertexNode* v = l.get(); v; v = v->next) EXPECT_EQ(v->mark, 0);
+}
+
+// The pieces between the parameters each lie beside one stretch of the
+// ring: crossings strictly inside the segment, and a corner the segment
+// only grazes (a hair outside the L's outer corner) only when corners are
+// asked for.
+TEST(PointLocation, segment_crossings_part_a_segment_where_it_meets_the_rings_border) {
+    Owned l(Make(kL));
+    std::vector<double> at;
+    AddSegmentCrossings({-1, 0.5, 0}, {3, 0.5, 0}, l.get(), 1e-9, false, at);
+    std::sort(at.begin(), at.end());
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_NEAR(at[0], 0.25, 1e-12);
+    EXPECT_NEAR(at[1], 0.75, 1e-12);
+
+    at.clear();
+    AddSegmentCrossings({1.5001, -0.5, 0}, {2.5001, 0.5, 0}, l.get(), 1e-3, false, at);
+    EXPECT_TRUE(at.empty());
+    AddSegmentCrossings({1.5001, -0.5, 0}, {2.5001, 0.5, 0}, l.get(), 1e-3, true, at);
+    ASSERT_EQ(at.size(), 1u);
+    EXPECT_NEAR(at[0], 0.5, 1e-3);
+
+    // A segment ending on the border adds nothing for that end.
+    at.clear();
+    AddSegmentCrossings({0.5, 0.5, 0}, {2, 0.5, 0}, l.get(), 1e-9, true, at);
+    EXPECT_TRUE(at.empty());
 }
 
 TEST(PointLocation, simple_polygon_test_catches_a_bow_tie) {

@@ -101,6 +101,19 @@ protected:
         StackedPartitionsOnly();
     }
 
+    // A room under a hip roof alone, tops open, a girder coming down into
+    // the south wall, the walls raised under the pitches.
+    static void RoomRaisedRoundGirders() {
+        Setup(false);
+        Walls(20.0, {"0,0", "887,0", "887,590", "0,590"}, true);
+        ASSERT_TRUE(Run(
+            {"VELMWALL3D", "",
+             "!dialog 109 edit 104 \"26.000\" edit 105 \"23.000\" edit 106 \"300.000\" radio 1027 click 4",
+             "VELMHIPROOF", "-10,-10", "897,-10", "897,600", "-10,600", "", "VELMGIRDER", "!pick 443.5,-33",
+             "", "VELMVARW3D", ""}))
+            << transcript();
+    }
+
     // The room with its openings under its slab and a hip roof, its walls
     // raised to the roof.
     static void RoomRaisedToAHipRoof(bool closeTops) {
@@ -640,14 +653,7 @@ TEST_F(WallCutCaps, the_section_model_closes_walls_raised_round_girders_with_the
     // The room under a hip roof alone, its girders coming down into the
     // walls raised under the pitches: the drawing closes each step with a
     // riser, which the section's tops must meet rather than repeat.
-    Setup(false);
-    Walls(20.0, {"0,0", "887,0", "887,590", "0,590"}, true);
-    ASSERT_TRUE(
-        Run({"VELMWALL3D", "",
-             "!dialog 109 edit 104 \"26.000\" edit 105 \"23.000\" edit 106 \"300.000\" radio 1027 click 4",
-             "VELMHIPROOF", "-10,-10", "897,-10", "897,600", "-10,600", "", "VELMGIRDER", "!pick 443.5,-33",
-             "", "VELMVARW3D", ""}))
-        << transcript();
+    ASSERT_NO_FATAL_FAILURE(RoomRaisedRoundGirders());
     EXPECT_EQ(OpenSectionModel(), "");
     ExpectCapped(443.5, 300.0, 89.0 * kDeg, "across the girders");
     ExpectCappedAround({0.0, 0.0, 0.0}, {887.0, 0.0, 0.0}, 10.0, 887, 2);
@@ -661,14 +667,7 @@ TEST_F(WallCutCaps, the_section_model_closes_walls_raised_round_girders_with_the
 // side in front: the cap's end above the girder's foot lies along the west
 // side's edge alone, and is outline all the same.
 TEST_F(WallCutCaps, a_plane_a_hair_off_a_corner_outlines_the_open_step_over_a_girder_beside_it) {
-    Setup(false);
-    Walls(20.0, {"0,0", "887,0", "887,590", "0,590"}, true);
-    ASSERT_TRUE(
-        Run({"VELMWALL3D", "",
-             "!dialog 109 edit 104 \"26.000\" edit 105 \"23.000\" edit 106 \"300.000\" radio 1027 click 4",
-             "VELMHIPROOF", "-10,-10", "897,-10", "897,600", "-10,600", "", "VELMGIRDER", "!pick 443.5,-33",
-             "", "VELMVARW3D", ""}))
-        << transcript();
+    ASSERT_NO_FATAL_FAILURE(RoomRaisedRoundGirders());
     takenIn = true;
     outlineDrawn = true;
     for (const double angle : {240.0, 265.0}) {
