@@ -215,8 +215,15 @@ std::vector<VertexNode*> BoundedFaces(const std::vector<CapCut>& cuts, double t)
     // Each end's vertex: ends within t of each other are one, and so on
     // along a run of them (the cut across a fan of slivers is a run of
     // pieces shorter than t, whose ends only chained together meet the
-    // pieces on either side). The vertex stands at the run's first end.
-    std::vector<std::size_t> root(all.size());
+    // pieces on either side). The vertex stands at the end of the run most
+    // cuts share, the first of those: a run may reach 2t and more, and
+    // its first end may be a point along one solid's straight side (a
+    // slab's top cut across the fan of its top's triangles) while another
+    // solid's side meets the run at a real corner further along; a vertex
+    // put at the first end would tilt that side's edge by the run's reach,
+    // and a cut edge drawn along the side would seem to run inside the cap.
+    const double same = t * 1e-3;
+    std::vector<std::size_t> root(all.size()), shared(all.size(), 0);
     for (std::size_t i = 0; i < all.size(); ++i) root[i] = i;
     const auto find = [&root](std::size_t i) {
         while (root[i] != i) i = root[i] = root[root[i]];
@@ -225,17 +232,24 @@ std::vector<VertexNode*> BoundedFaces(const std::vector<CapCut>& cuts, double t)
     for (std::size_t i = 0; i < all.size(); ++i) {
         const double box[4] = {all[i].x, all[i].y, all[i].x, all[i].y};
         for (int j : near.Query(box)) {
+            const double d = Distance2d(all[i], all[static_cast<std::size_t>(j)]);
+            shared[i] += d <= same;
             const std::size_t a = find(i), b = find(static_cast<std::size_t>(j));
-            if (a != b && Distance2d(all[i], all[static_cast<std::size_t>(j)]) <= t)
-                root[std::max(a, b)] = std::min(a, b);
+            if (a != b && d <= t) root[std::max(a, b)] = std::min(a, b);
         }
+    }
+    std::vector<std::size_t> standsAt(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) standsAt[i] = i;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        std::size_t& at = standsAt[find(i)];
+        if (shared[i] > shared[at]) at = i;
     }
     std::vector<int> vertexOf(all.size(), -1);
     for (std::size_t i = 0; i < all.size(); ++i) {
         const std::size_t r = find(i);
         if (vertexOf[r] < 0) {
             vertexOf[r] = static_cast<int>(points.size());
-            points.push_back(all[r]);
+            points.push_back(all[standsAt[r]]);
         }
         vertexOf[i] = vertexOf[r];
     }

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/geometry/geom_basic.h"
 #include "core/geometry/ring_difference.h"
 #include "core/geometry/vertex_list.h"
 
@@ -66,6 +68,44 @@ TEST(CapGraph, a_void_inside_a_walls_cut_far_from_the_origin_is_a_face_of_its_ow
         EXPECT_EQ(FacesHolding(faces, {(x0 + vx) / 2.0, vy + vh * 0.4137, 0.0}), 1) << where << ", beside it";
         EXPECT_EQ(FacesHolding(faces, {vx + vw / 2.0, (vy + vh + y0 + 300.0) / 2.0, 0.0}), 1)
             << where << ", above it";
+    }
+}
+
+// A slab's cut ends at the wall beside it in a run of pieces each shorter
+// than t (its top cut across the fan of its top's triangles), the run's
+// first end 2t short of the corner where the slab's side meets the wall's
+// cut: the faces' corner there stands at that meeting, and every edge of
+// the faces keeps within t of the cuts it stands for.
+TEST(CapGraph, a_run_of_short_pieces_meeting_a_walls_cut_leaves_the_walls_edge_upright) {
+    const double t = 0.01, x = 4087.20984;
+    const std::vector<CapCut> drawn = {
+        {{x - 0.02081, 300, 0}, {4000, 300, 0}, 1},
+        {{x - 0.01228, 300, 0}, {x - 0.02081, 300, 0}, 1},
+        {{x - 0.00649, 300, 0}, {x - 0.01228, 300, 0}, 1},
+        {{x, 300, 0}, {x - 0.00649, 300, 0}, 1},
+        {{x, 300, 0}, {x, 275, 0}, 1},
+        {{x, 275, 0}, {4000, 275, 0}, 1},
+        {{4000, 275, 0}, {4000, 300, 0}, 1},
+        {{x, 318.81, 0}, {x, 275, 0}, 0},
+        {{x, 275, 0}, {4115.7, 275, 0}, 0},
+        {{4115.7, 275, 0}, {4115.7, 318.81, 0}, 0},
+        {{4115.7, 318.81, 0}, {x, 318.81, 0}, 0},
+    };
+    const std::vector<VertexNode*> rings = BoundedFaces(SplitCapCuts(drawn, t, true), t);
+    EXPECT_EQ(rings.size(), 2u);
+    for (VertexNode* ring : rings) {
+        for (const VertexNode* v = ring; v; v = v->next) {
+            const Point3 a{v->x, v->y, 0.0};
+            const Point3 b = v->next ? v->next->pt() : ring->pt();
+            for (int k = 1; k < 20; ++k) {
+                const Point3 p{a.x + k * (b.x - a.x) / 20.0, a.y + k * (b.y - a.y) / 20.0, 0.0};
+                double nearest = 1e300;
+                for (const CapCut& c : drawn) nearest = std::min(nearest, PlanDistanceToSegment(p, c.a, c.b));
+                EXPECT_LE(nearest, t)
+                    << "on the edge from " << a.x << "," << a.y << " to " << b.x << "," << b.y;
+            }
+        }
+        FreeList(ring);
     }
 }
 
