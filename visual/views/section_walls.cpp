@@ -413,9 +413,10 @@ std::vector<std::pair<double, double>> PartsBounding(const ViewSegment& s,
 }
 
 // Takes out what of the segments lies inside a cut's outline: a segment
-// with both ends inside or on it goes whole, one that runs into it keeps
-// its parts outside (nothing behind a cut shows through it). Then every
-// segment keeps only the parts that bound the cuts' union.
+// with both ends inside goes whole, as does one with an end on the border
+// whose middle lies inside; one that runs into it keeps its parts outside
+// (nothing behind a cut shows through it). Then every segment keeps only
+// the parts that bound the cuts' union.
 void ClearWallInsides(CSezione& section, std::vector<ViewSegment*>& segments) {
     std::vector<const OutlinePolygon*> rings;
     BoxIndex index;
@@ -452,8 +453,12 @@ void ClearWallInsides(CSezione& section, std::vector<ViewSegment*>& segments) {
             const int a = PointAgainstRing(s->start, ring, t);
             const int b = PointAgainstRing(s->end, ring, t);
             bool whole = a != kOutsidePolygon && b != kOutsidePolygon;
-            // Both ends on the border: only a line across the inside goes.
-            if (whole && a == kOnPolygonEdge && b == kOnPolygonEdge) {
+            // An end on the border: only a line across the inside goes. A
+            // cut's ring runs round its holes too (a window in a wall cut
+            // along its length), so a line seen through the hole may start
+            // a hair inside the cut, where the reveal behind recedes, and
+            // end on the hole's border with all between outside.
+            if (whole && (a == kOnPolygonEdge || b == kOnPolygonEdge)) {
                 Point3 mid;
                 MidPoint(s->start, s->end, mid);
                 whole = PointAgainstRing(mid, ring, t) == kInsidePolygon;

@@ -471,6 +471,38 @@ TEST_F(SectionWallsTest, walls_meeting_in_a_t_are_outlined_each_and_their_inside
     EXPECT_NEAR(Total(Lines(kSectionCutLayer)), 1260.0, 1e-9);
 }
 
+// A wall cut along its length a hair off square to its window's reveals:
+// the cut's ring runs round the window, bridged in along its head, and the
+// reveal behind the plane recedes past the cut's border, so an edge seen
+// through the window starts a hair inside the cut and may end on the
+// window's border. What crosses the window is drawn; what lies beside it,
+// inside the cut, is not.
+TEST_F(SectionWallsTest, an_edge_seen_through_a_window_in_a_cut_wall_is_drawn_across_it) {
+    VertexNode* ring = nullptr;
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 0},
+                                                                     {400, 0},
+                                                                     {400, 235},
+                                                                     {190, 235},
+                                                                     {190, 85},
+                                                                     {100, 85},
+                                                                     {100, 235},
+                                                                     {190, 235},
+                                                                     {400, 235},
+                                                                     {400, 300},
+                                                                     {0, 300}})
+        AppendVertex(&ring, {x, y, 0}, 0, 0, 0);
+    section->wallOutlines = NewOutlinePolygon(ring);
+    // Into the window's head, and across to its far jamb.
+    Add({99.988, 228, 110}, {111, 235, 110}, 256);
+    Add({99.988, 120, 110}, {190, 130, 110}, 256);
+    Add({20, 120, 110}, {80, 130, 110}, 256);
+    SectionWalls(*section, false);
+
+    const std::vector<Line> plain = Lines(kSectionLayer);
+    ASSERT_EQ(plain.size(), 2u);
+    EXPECT_NEAR(Total(plain), std::hypot(11.0, 7.0) + std::hypot(90.0, 10.0), 0.05);
+}
+
 TEST_F(SectionWallsTest, a_dense_mesh_of_cut_segments_is_searched_in_bounded_time) {
     SetSettingInt(SetupVar::SETSEZRIPULSEZ, 1);
     Renew();
