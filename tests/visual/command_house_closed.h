@@ -162,6 +162,27 @@ inline bool TopAtJoint(const closed_model::OpenEdge& e, const std::vector<closed
     return firstOver >= storey * std::ceil(m.z / storey - 1e-9) - 1e-3;
 }
 
+// A flat open edge a hair long in plan with the top stepping up at both
+// its ends: the floor of a notch narrower than the tests above can read (a
+// girder's side crossing a side a hair before its end). Their plan
+// tolerance takes it for upright and the risers at its ends for faces
+// standing right over it; it belongs to the top, open where the wall gets
+// none, as the steps rising from it do.
+inline bool FloorOfHairNotch(const closed_model::OpenEdge& e, const std::vector<closed_model::OpenEdge>& open,
+                             const std::vector<closed_model::Quad>& walls) {
+    const double plan = std::hypot(e.b.x - e.a.x, e.b.y - e.a.y);
+    if (plan < 1e-6 || plan >= 0.01 || std::fabs(e.a.z - e.b.z) >= 1e-6) return false;
+    const auto stepRises = [&](const Point3& p) {
+        return std::any_of(open.begin(), open.end(), [&](const closed_model::OpenEdge& o) {
+            if (std::hypot(o.b.x - o.a.x, o.b.y - o.a.y) >= 1e-6) return false;
+            const Point3& low = o.a.z < o.b.z ? o.a : o.b;
+            return std::hypot(low.x - p.x, low.y - p.y) < 1e-3 && std::fabs(low.z - p.z) < 1e-3 &&
+                   std::fabs(o.a.z - o.b.z) > 1e-3 && StepOfTop(o, walls);
+        });
+    };
+    return stepRises(e.a) && stepRises(e.b);
+}
+
 // In the band between a ring's outer and inner faces, a unit either way.
 inline bool InWalls(const std::pair<std::vector<P>, std::vector<P>>& ring, const Point3& p) {
     const P at{p.x, p.y};
@@ -219,6 +240,7 @@ inline std::string OpenSolids(const Script& s, const std::vector<ZcDbObjectId>& 
         // Door leaves and panes are sheets, not solids.
         if (name.find("OPENINGS_") != std::string::npos || name.find("2DOBJ") != std::string::npos) continue;
         std::vector<closed_model::OpenEdge> open = closed_model::OpenEdges(faces);
+        const std::vector<closed_model::OpenEdge> found = open;
         if (name == "walls")
             std::erase_if(open, [&](const closed_model::OpenEdge& e) {
                 const Point3 m{(e.a.x + e.b.x) / 2.0, (e.a.y + e.b.y) / 2.0, 0.0};
@@ -231,7 +253,8 @@ inline std::string OpenSolids(const Script& s, const std::vector<ZcDbObjectId>& 
                         return InWalls(ring, m) || InWalls(ring, e.a) || InWalls(ring, e.b);
                     });
                 if (!TopOrFoot(e, faces, s.storey) && !TopOverHead(e, faces))
-                    return (thick && (StepOfTop(e, faces) || TopAtJoint(e, faces, s.storey))) ||
+                    return (thick && (StepOfTop(e, faces) || TopAtJoint(e, faces, s.storey) ||
+                                      FloorOfHairNotch(e, found, faces))) ||
                            (!s.wallsClosed && AtNamedStep(e, steps));
                 return !s.wallsClosed || thick;
             });

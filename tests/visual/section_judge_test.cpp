@@ -1260,6 +1260,15 @@ TEST_F(CommandHouses, a_girder_s_notch_a_hair_beside_a_door_s_jamb_leaves_the_wa
     Clear();
 }
 
+// A girder's side crossing a wall too thick for a top a hair (0.004)
+// before the side's end, where a crossing wall's side rises on: the notch's
+// floor between the two steps is the top's, left open like the steps.
+TEST_F(CommandHouses, a_girder_s_notch_a_hair_wide_at_a_thick_wall_s_end_leaves_only_its_top_open) {
+    const Sweep s = House(18707, 1, 1, "none", true);
+    EXPECT_EQ(s.open, "") << s.report;
+    Clear();
+}
+
 TEST_F(CommandHouses, more_houses_drawn_with_the_commands_when_asked) {
     const char* asked = std::getenv("VELM_JUDGE_CMD_HOUSES");
     const int more = asked ? std::atoi(asked) : 0;
