@@ -1156,7 +1156,10 @@ TEST_F(CommandHouses, views_that_once_broke_the_limits_hold_them) {
 // under a hip roof: a girder's cut, a hair from its end, has a corner
 // step shorter than the section's tolerance, which the view's ring cuts
 // off; a row of the judge's through that sliver counted its whole width
-// bare.
+// bare. A partition's square end at a door straddling a too thick wall's
+// face, its drawn top poking into the wall: the judge took the wall's top
+// there, under the partition's, for the drawn one and judged the house
+// without any of the section's tops and feet.
 TEST_F(CommandHouses, views_of_the_architects_houses_that_once_broke_the_limits_hold_them) {
     const std::pair<std::uint64_t, const char*> views[] = {{2815, "off a face (VELM2DOPENINGS_W$0 9) 1"},
                                                            {2847, "through a corner 0"},
@@ -1168,7 +1171,8 @@ TEST_F(CommandHouses, views_of_the_architects_houses_that_once_broke_the_limits_
                                                            {3998, "through a stair's flight at random"},
                                                            {4855, "off a face (VELM2DOPENINGS_W$0 3) 0"},
                                                            {5227, "through a corner 0"},
-                                                           {7396, "off a face (GIRDER 23) 0"}};
+                                                           {7396, "off a face (GIRDER 23) 0"},
+                                                           {18259, "random 0"}};
     for (const auto& [seed, plane] : views) {
         SCOPED_TRACE("house " + std::to_string(seed) + ", " + plane);
         const Sweep s = House(seed, 2, 10, plane, true);

@@ -51,9 +51,26 @@ inline bool OnFace(const closed_model::Quad& q, const Point3& p, double tol = 1e
     return false;
 }
 
+// Whether p lies within `tol` of the face's plane (of whichever of its two
+// triangles is not degenerate).
+inline bool InPlaneOf(const closed_model::Quad& q, const Point3& p, double tol = 1e-4) {
+    for (const auto& [a, b, c] : {std::array{q[0], q[1], q[2]}, std::array{q[0], q[2], q[3]}}) {
+        const Point3 u{b.x - a.x, b.y - a.y, b.z - a.z}, v{c.x - a.x, c.y - a.y, c.z - a.z};
+        const Point3 n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+        const double len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        if (len > 1e-12)
+            return std::fabs(n.x * (p.x - a.x) + n.y * (p.y - a.y) + n.z * (p.z - a.z)) / len <= tol;
+    }
+    return false;
+}
+
 // The tops and feet taken in that the drawing does not hold already: with
 // the switch that closes the walls on, the drawn tops and feet stand where
 // the section's do, but for the walls too thick for the 3D command's.
+// A drawn one holds its middle and each of its corners on faces of its
+// plane: a thick wall's top whose middle falls on a partition's drawn top
+// poking into the wall (its square end at a door across the wall's face)
+// still closes the thick wall, which the partition's top does not.
 // `drawn` are the walls' own faces: an opening's head is no top, though a
 // top held at the head over a girder lies on it.
 inline std::vector<closed_model::Quad> Undrawn(const std::vector<closed_model::Quad>& drawn,
@@ -67,9 +84,15 @@ inline std::vector<closed_model::Quad> Undrawn(const std::vector<closed_model::Q
         const Point3 middle{(c[0].x + c[1].x + c[2].x + (triangle ? 0.0 : c[3].x)) / n,
                             (c[0].y + c[1].y + c[2].y + (triangle ? 0.0 : c[3].y)) / n,
                             (c[0].z + c[1].z + c[2].z + (triangle ? 0.0 : c[3].z)) / n};
-        if (std::none_of(drawn.begin(), drawn.end(),
-                         [&](const closed_model::Quad& d) { return OnFace(d, middle); }))
-            out.push_back(c);
+        const bool held =
+            std::any_of(drawn.begin(), drawn.end(),
+                        [&](const closed_model::Quad& d) { return OnFace(d, middle); }) &&
+            std::all_of(c.begin(), c.end(), [&](const Point3& corner) {
+                return std::any_of(drawn.begin(), drawn.end(), [&](const closed_model::Quad& d) {
+                    return OnFace(d, corner) && InPlaneOf(d, middle);
+                });
+            });
+        if (!held) out.push_back(c);
     }
     return out;
 }
