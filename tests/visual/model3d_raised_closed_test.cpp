@@ -1362,4 +1362,54 @@ TEST_F(RaisedClosedTest, a_door_by_an_acute_corner_under_a_girder_closes_the_cro
     }
 }
 
+// A window 45.3 from a room's outer corner and a door 4.6 from it on the
+// crossing wall, under a hip roof whose girder there comes lower than both
+// heads (as a judged house had it): the door's jamb runs across the
+// window's wall, and the stretch beside the window's jamb held at its
+// head lies beside the door's too. The window's wall's outer side stands
+// there at the higher head, and so must the top over the stretch.
+TEST_F(RaisedClosedTest, a_stretch_held_beside_a_window_and_a_door_by_a_corner_keeps_the_higher_head) {
+    ASSERT_EQ(run({"VELMSETVAR", "DISCMURO", "72"}), RTNORM) << transcript();
+    for (const bool tops : {true, false}) {
+        run({"_ERASE", "_ALL", ""});
+        ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", tops ? "1" : "0"}), RTNORM) << transcript();
+        SCOPED_TRACE(tops ? "closed" : "open");
+        RunRoofedAndJudge(
+            {Thick(51),
+             "VELMWALL",
+             "0.000000,106.739715",
+             "445.454406,502.702304",
+             "270.725949,699.270272",
+             "39.029865,493.316576",
+             "-118.425057,670.451969",
+             "-332.183380,480.443076",
+             "Zamknij",
+             "VELMOBJECT",
+             "F1",
+             "!pick 413.963803,440.592467",
+             "45.300",
+             "VELMOBJECT",
+             "P1",
+             "!pick 437.606424,549.913629",
+             "4.600",
+             "VELMWALL3D",
+             "",
+             "!dialog 109 edit 104 \"30.000\" edit 105 \"53.000\" edit 106 \"300.000\" radio 1027 click 4",
+             "VELMHIPROOF",
+             "-2.117519,70.739491",
+             "481.454630,500.584785",
+             "272.843468,735.270496",
+             "41.147384,529.316800",
+             "-116.307538,706.452193",
+             "-368.183604,482.560595",
+             "",
+             "VELMGIRDER",
+             "!pick 274.879994,246.049582",
+             "",
+             "VELMVARW3D",
+             ""},
+            tops);
+    }
+}
+
 }  // namespace

@@ -469,7 +469,12 @@ double PlaneTops::HeldAcross(const Void& v, std::size_t i, std::size_t j) const 
     return over ? v.held[j] : 0.0;
 }
 
+// Two openings by a corner (a door through the crossing wall, its jamb
+// running across the wall beside a window's) may both hold the stretch
+// beside a jamb: the sides there are lifted to each head in turn
+// (BesideJambs) and keep the higher, and so does the top between them.
 const PlaneTops::Void* PlaneTops::HeldAt(const Point3& p) const {
+    const Void* held = nullptr;
     for (const Void& v : m_voids)
         // The jambs: corners 1-2 and 3-0, each corner held along its side.
         for (const auto& [i, j] : {std::pair<std::size_t, std::size_t>{1, 2}, {0, 3}}) {
@@ -482,9 +487,9 @@ const PlaneTops::Void* PlaneTops::HeldAt(const Point3& p) const {
                               0.0};
             };
             const std::vector<Point3> stretch{v.plan[i], beyond(i), beyond(j), v.plan[j]};
-            if (InConvex(stretch, p) && !InConvex(v.plan, p)) return &v;
+            if (InConvex(stretch, p) && !InConvex(v.plan, p) && (!held || v.head > held->head)) held = &v;
         }
-    return nullptr;
+    return held;
 }
 
 std::optional<PlaneTops::Void> OpeningVoid(const OutlineNode& o) {

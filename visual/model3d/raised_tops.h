@@ -150,7 +150,8 @@ private:
     };
     Jamb BesideJamb(const Void& v, std::size_t i) const;
     // The opening whose stretch held beside a jamb holds the plan point
-    // (across the wall); null when there is none.
+    // (across the wall), the one with the higher head where two do; null
+    // when there is none.
     const Void* HeldAt(const Point3& p) const;
     // How far from the void's corner `i` the caps are held at the head when
     // its jamb's other corner `j` is held there: that corner's stretch,
