@@ -21,9 +21,10 @@
 
 namespace cmdhouse {
 
-// The z range an upright face spans over the plan point p (within 0.01 of
+// The z range an upright face spans over the plan point p (within `reach` of
 // its run); false when it does not stand there or is not upright.
-inline bool SpanAt(const closed_model::Quad& f, const Point3& p, double& lo, double& hi) {
+inline bool SpanAt(const closed_model::Quad& f, const Point3& p, double& lo, double& hi,
+                   double reach = 0.01) {
     double ax = 0.0, ay = 0.0, len = 0.0;
     for (const Point3& c : f) {
         const double d = std::hypot(c.x - f[0].x, c.y - f[0].y);
@@ -32,14 +33,14 @@ inline bool SpanAt(const closed_model::Quad& f, const Point3& p, double& lo, dou
     if (len < 1e-6) return false;
     for (const Point3& c : f)
         if (std::fabs(-ay * (c.x - f[0].x) + ax * (c.y - f[0].y)) > 1e-6) return false;
-    if (std::fabs(-ay * (p.x - f[0].x) + ax * (p.y - f[0].y)) > 0.01) return false;
+    if (std::fabs(-ay * (p.x - f[0].x) + ax * (p.y - f[0].y)) > reach) return false;
     const double t = ax * (p.x - f[0].x) + ay * (p.y - f[0].y);
     lo = 1e300, hi = -1e300;
     for (std::size_t k = 0; k < 4; ++k) {
         const Point3 &a = f[k], &b = f[(k + 1) % 4];
         const double ta = ax * (a.x - f[0].x) + ay * (a.y - f[0].y),
                      tb = ax * (b.x - f[0].x) + ay * (b.y - f[0].y);
-        if (t < std::min(ta, tb) - 0.01 || t > std::max(ta, tb) + 0.01) continue;
+        if (t < std::min(ta, tb) - reach || t > std::max(ta, tb) + reach) continue;
         if (std::fabs(tb - ta) < 1e-9) {
             lo = std::min({lo, a.z, b.z}), hi = std::max({hi, a.z, b.z});
             continue;
@@ -60,13 +61,18 @@ inline bool SpanAt(const closed_model::Quad& f, const Point3& p, double& lo, dou
 // open under a window's void is neither: the lintel stands over it.
 inline bool TopOrFoot(const closed_model::OpenEdge& e, const std::vector<closed_model::Quad>& walls,
                       double storey) {
-    if (std::hypot(e.b.x - e.a.x, e.b.y - e.a.y) < 0.01) return false;
+    const double plan = std::hypot(e.b.x - e.a.x, e.b.y - e.a.y);
+    if (plan < 0.01) return false;
     const Point3 m{(e.a.x + e.b.x) / 2.0, (e.a.y + e.b.y) / 2.0, (e.a.z + e.b.z) / 2.0};
+    // Within half the edge's length of its middle: a face standing at
+    // one of its ends (a riser where the top steps, the next piece of a
+    // sloped top) is not over or under it, however short the edge.
+    const double reach = std::min(0.01, plan / 4.0);
     bool over = false, under = false, rightOver = false, rightUnder = false;
     double firstOver = 1e300;
     for (const closed_model::Quad& f : walls) {
         double lo, hi;
-        if (!SpanAt(f, m, lo, hi)) continue;
+        if (!SpanAt(f, m, lo, hi, reach)) continue;
         over = over || hi > m.z + 1e-3;
         under = under || lo < m.z - 1e-3;
         rightOver = rightOver || (hi > m.z + 1e-3 && lo < m.z + 1e-3);

@@ -181,4 +181,26 @@ TEST_F(RaisedSidesTest, a_curved_wall_stepping_out_from_under_the_eaves_closes_a
     EXPECT_EQ(OpenBelowTheTops(), "");
 }
 
+// The faces round a riser of a curved wall raised under a hip roof, its
+// top open: a hip crosses the side a fiftieth of a unit past the strip
+// line where the top steps, from a flat below it or to one above it. The
+// piece of top between them, barely longer than the reach a face's span
+// is taken with, is still a top: the faces at its ends stand beside it.
+TEST(RaisedSideTops, a_piece_of_sloped_top_a_fiftieth_long_is_still_a_top) {
+    const Point3 inner{-482.855, 696.508, 0}, p{-493.1, 685.552, 580.615}, q{-493.088, 685.565, 580.62},
+        west{-503.019, 674.3, 0}, outer{-492.709, 694.756, 0};
+    const auto at = [](Point3 c, double z) { return Point3{c.x, c.y, z}; };
+    for (const double flat : {575.0, 600.0}) {
+        const double low = std::min(flat, p.z), high = std::max(flat, p.z);
+        const std::vector<closed_model::Quad> walls{
+            {at(inner, 535), at(p, 535), p, at(inner, 535)},
+            {at(inner, 535), p, q, at(inner, 535)},
+            {at(inner, 535), q, at(inner, 584.334), at(inner, 535)},
+            {at(p, 535), at(west, 535), at(west, flat), at(p, 535)},
+            {at(p, 535), at(west, flat), at(p, flat), at(p, 535)},
+            {at(p, low), at(outer, low), at(outer, high), at(p, high)}};
+        EXPECT_TRUE(cmdhouse::TopOrFoot({p, q, 1}, walls, 300)) << flat;
+    }
+}
+
 }  // namespace
