@@ -128,6 +128,33 @@ TEST_F(ArcSidesTest, UnderACoveringPlaneTheStripsFollowIt) {
     FreeFaceList(a);
 }
 
+// A girder's contour crossing a strip a hair inside its station, where a
+// jamb in the strip keeps the line: the hair of top by the station takes
+// the girder's plane as the rest does, so it is no piece of its own. With
+// the tops open its edge would be a top too short to tell from a point.
+TEST_F(ArcSidesTest, a_contour_a_hair_inside_a_strips_end_leaves_no_hair_of_top) {
+    auto* girder = new SlabPlaneRec;
+    girder->a = -0.08;
+    girder->c = 1.0;
+    girder->d = -280.0;
+    for (const Point3& p :
+         std::vector<Point3>{{0.005, 200, 0}, {0.005, -50, 0}, {50, -50, 0}, {50, 200, 0}}) {
+        VertexNode* v = NewVertex(p.x, p.y, 0.0, 1, 0, 0, 0);
+        v->next = girder->contour;
+        girder->contour = v;
+    }
+    BuildStripUnderFaces({0, 0, 235}, {20, 1, 235}, 1, 1, 1, "S", 0.0, 300.0, girder);
+    FreeList(girder);
+    const std::vector<Face3D> faces = Faces("S");
+    ASSERT_FALSE(faces.empty());
+    for (const Face3D& f : faces)
+        for (int k = 0; k < 4; ++k) {
+            const Point3 &p = f.c[k], &q = f.c[(k + 1) % 4];
+            const double plan = Distance2d(p, q);
+            EXPECT_TRUE(plan < 1e-9 || plan >= 0.01) << "a top edge " << plan << " long at " << p.x;
+        }
+}
+
 // The ground floor's curved top runs on one plane (under the stair's hole)
 // past where a straight wall of the storey above, a flat at that storey's
 // level, ends over it a hair beside a strip line. The storey above stands

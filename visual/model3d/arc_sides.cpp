@@ -461,18 +461,34 @@ void BuildStripUnderFaces(const Point3& s, const Point3& e, int bottomFlag, int 
         *tail = NewVertex(p.x, p.y, p.z, flag, 0, 0, 0);
         tail = &(*tail)->next;
     };
+    std::vector<const SlabPlaneRec*> planes;
     for (std::size_t i = pts.size(); i-- > 1;) {
         const Point3& p = pts[i];
         const Point3& q = pts[i - 1];
         const Point3 mid = chord ? StretchMiddle(*chord, p, q, elevation, covering)
                                  : Point3{(p.x + q.x) / 2.0, (p.y + q.y) / 2.0, 0.0};
-        const SlabPlaneRec* plane = FindFaceAtPoint(mid, mid, covering, elevation);
+        planes.push_back(FindFaceAtPoint(mid, mid, covering, elevation));
+    }
+    // A piece a hair long beside a contour takes the plane past it (a plane
+    // holds a point that near): where its neighbour lies on that plane too,
+    // the crossing between them is no corner of the top, and kept it would
+    // leave an edge of top too short to tell from a point.
+    const double hair = 10.0 * SharedTolerance;
+    const auto joined = [&](std::size_t k) {
+        const std::size_t i = pts.size() - 1 - k;
+        return OnOnePlane(planes[k], planes[k + 1]) &&
+               std::min(Distance2d(pts[i], pts[i - 1]), Distance2d(pts[i - 1], pts[i - 2])) <= hair;
+    };
+    for (std::size_t k = 0; k < planes.size(); ++k) {
+        const std::size_t i = pts.size() - 1 - k;
+        const Point3 &p = pts[i], &q = pts[i - 1];
+        const SlabPlaneRec* plane = planes[k];
         const double zp =
             plane ? -(plane->a * p.x + plane->b * p.y + plane->d) / plane->c : elevation + height;
         const double zq =
             plane ? -(plane->a * q.x + plane->b * q.y + plane->d) / plane->c : elevation + height;
-        add({p.x, p.y, zp}, 1);
-        add({q.x, q.y, zq}, i == 1 ? endFlag : 1);
+        if (k == 0 || !joined(k - 1)) add({p.x, p.y, zp}, 1);
+        if (k + 1 == planes.size() || !joined(k)) add({q.x, q.y, zq}, i == 1 ? endFlag : 1);
     }
     add(e, bottomFlag);
     add(s, startFlag);
