@@ -1043,6 +1043,18 @@ std::vector<OwnedList<VertexNode>> SubtractRing(const VertexNode* subject, const
     return result;
 }
 
+namespace {
+
+// Whether a corner of what a subtraction left of the ring lies inside it,
+// farther than the tolerance from its outline.
+bool NotchedInside(const VertexNode* ring, const VertexNode* left) {
+    for (const VertexNode* v = left; v; v = v->next)
+        if (PointAgainstRing(v->pt(), ring, SharedTolerance) == kInsidePolygon) return true;
+    return false;
+}
+
+}  // namespace
+
 std::vector<OwnedList<VertexNode>> QuadLessQuads(const std::array<Point3, 4>& quad, double z,
                                                  const std::vector<std::array<Point3, 4>>& holes) {
     std::vector<OwnedList<VertexNode>> pieces;
@@ -1059,10 +1071,15 @@ std::vector<OwnedList<VertexNode>> QuadLessQuads(const std::array<Point3, 4>& qu
             std::vector<OwnedList<VertexNode>> left =
                 SubtractRing(piece.get(), cutter.get(), SharedTolerance);
             // By area, not by corners: a hole over one end of the quad
-            // leaves it four corners still.
+            // leaves it four corners still. Yet a notch of next to no area
+            // is taken all the same when it reaches inside farther than the
+            // tolerance (a door's jamb ending a hair past a wall's corner
+            // takes a tiny triangle of the crossing wall, and the other
+            // wall's piece, cut exactly, leaves it to this one).
             cut = cut || left.size() != 1 ||
                   std::fabs(RingSignedArea2(left.front().get()) - RingSignedArea2(piece.get())) >
-                      SharedTolerance;
+                      SharedTolerance ||
+                  NotchedInside(piece.get(), left.front().get());
             for (OwnedList<VertexNode>& l : left) next.push_back(std::move(l));
         }
         pieces.swap(next);

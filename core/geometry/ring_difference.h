@@ -203,6 +203,7 @@ std::vector<OwnedList<VertexNode>> SubtractRing(const VertexNode* subject, const
 
 // The flat plan quad at z less each of the holes (plan quads, corners in
 // ring order), as SubtractRing leaves it with SharedTolerance; empty when
-// no hole takes anything of the quad.
+// no hole takes anything of the quad: neither more area than the
+// tolerance nor a notch reaching inside farther than it.
 std::vector<OwnedList<VertexNode>> QuadLessQuads(const std::array<Point3, 4>& quad, double z,
                                                  const std::vector<std::array<Point3, 4>>& holes);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -135,6 +136,24 @@ TEST(RingDifference, edges_keep_their_flags_and_the_switch_points_are_marked) {
     }
     EXPECT_EQ(fromCutter, 3);  // the jambs and the head
     EXPECT_EQ(marked, 2);
+}
+
+TEST(RingDifference, a_quad_loses_a_notch_of_next_to_no_area_but_not_a_hair_along_its_edge) {
+    // A door's jamb ending a hair past a wall's corner pokes a tip 0.01
+    // into the crossing wall's foot: too little area to count by itself,
+    // yet the neighbouring foot, cut exactly, leaves that tip to this one.
+    const std::array<Point3, 4> foot{{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}};
+    const std::array<Point3, 4> tip{{{5, 0.01, 0}, {4.98, -0.01, 0}, {5, -0.03, 0}, {5.02, -0.01, 0}}};
+    const std::vector<OwnedList<VertexNode>> notched = QuadLessQuads(foot, 0.0, {tip});
+    ASSERT_EQ(notched.size(), 1u);
+    EXPECT_NEAR(Signed(notched[0].get()), 100.0 - 0.01 * 0.01, 1e-9);
+    bool tipKept = false;
+    for (const VertexNode* v = notched[0].get(); v; v = v->next)
+        tipKept = tipKept || (std::fabs(v->x - 5) < 1e-9 && std::fabs(v->y - 0.01) < 1e-9);
+    EXPECT_TRUE(tipKept);
+    // A gap lying a hair over the edge, within the tolerance, takes nothing.
+    const std::array<Point3, 4> hair{{{2, -1, 0}, {2.5, -1, 0}, {2.5, 0.0005, 0}, {2, 0.0005, 0}}};
+    EXPECT_TRUE(QuadLessQuads(foot, 0.0, {hair}).empty());
 }
 
 TEST(RingDifference, random_convex_cutters_on_a_grid_take_exactly_their_overlap) {
