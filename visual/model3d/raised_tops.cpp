@@ -799,6 +799,9 @@ void PlaneTops::Steps(const FaceMaker& make, const std::vector<Piece>& lifted) c
                     const double vs = BorderHeight(c, d, s), ve = BorderHeight(c, d, e);
                     const double ds = vs - us, de = ve - ue;
                     if (std::fabs(ds) <= tol && std::fabs(de) <= tol) continue;
+                    if (InVoidMouth(s, e, std::min(us, vs), std::min(ue, ve), std::max(us, vs),
+                                    std::max(ue, ve)))
+                        continue;
                     if (std::any_of(near.begin(), near.end(), [&](int w) {
                             const std::size_t at = static_cast<std::size_t>(w);
                             return at != i && at != j && LiesBetween(lifted[at], u, a, b, v, c, d, s, e);
@@ -820,6 +823,30 @@ void PlaneTops::Steps(const FaceMaker& make, const std::vector<Piece>& lifted) c
             }
         }
     }
+}
+
+// A step standing in an opening's void where the wall's side would be,
+// between the jambs, from a top coming lower than the head (another wall
+// ending there, a girder's foot over it) up to the top kept at the head:
+// void on both sides of it. The other wall's end closes up to its own top.
+bool PlaneTops::InVoidMouth(const Point3& s, const Point3& e, double lowS, double lowE, double highS,
+                            double highE) const {
+    const double tol = SharedTolerance;
+    for (const Void& v : m_voids) {
+        if (v.plan.size() != 4) continue;
+        const bool atHead = std::fabs(highS - v.head) <= tol && std::fabs(highE - v.head) <= tol;
+        const bool inVoid =
+            lowS > v.sill + tol && lowE > v.sill + tol && lowS < v.head - tol && lowE < v.head - tol;
+        if (!atHead || !inVoid) continue;
+        for (const auto& [a, b] : {std::pair{v.plan[0], v.plan[1]}, std::pair{v.plan[3], v.plan[2]}}) {
+            const double len = Distance2d(a, b);
+            if (len <= tol || std::fabs(LeftOf(s, a, b)) > tol || std::fabs(LeftOf(e, a, b)) > tol) continue;
+            const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
+            const double ts = (s.x - a.x) * ux + (s.y - a.y) * uy, te = (e.x - a.x) * ux + (e.y - a.y) * uy;
+            if (std::min(ts, te) >= -tol && std::max(ts, te) <= len + tol) return true;
+        }
+    }
+    return false;
 }
 
 std::vector<Point3> PlaneTops::Along(const Point3& p, const Point3& q) const {

@@ -184,6 +184,8 @@ private:
     void HeadOverSides(const Void& v, const Piece& plain, const Piece& lifted,
                        const std::vector<bool>& onSide, const FaceMaker& make) const;
     void Steps(const FaceMaker& make, const std::vector<Piece>& lifted) const;
+    bool InVoidMouth(const Point3& s, const Point3& e, double lowS, double lowE, double highS,
+                     double highE) const;
     std::vector<Piece> m_lifted;
 
     const SlabPlaneRec* m_planes;

@@ -916,7 +916,8 @@ std::optional<double> SideTopAt(const WallFace* f, const Point3& at, const Plane
 // from sill to head over the stretch the opening spans. Under planes the
 // side's top over the junction bounds it, not the top at the side's start;
 // where that top comes down into the void (a girder's foot over it) and
-// the raised tops keep the head, the end stands up to the head.
+// the raised tops keep the head, the end stands up to the head, but no
+// higher than the ending wall's own top where that comes lower.
 void WallClosing::closeJunctions(const WallFace& face, const std::string& layer,
                                  const std::vector<Point3>& side, const PlaneTops* raised) const {
     auto junctions = m_junctions.find(&face);
@@ -951,12 +952,12 @@ void WallClosing::closeJunctions(const WallFace& face, const std::string& layer,
             if (z1 - z0 <= SharedTolerance) continue;
             // Its foot between the ends of the wall ending here, which are
             // that wall's sides' too.
-            MakeClosingFace(layer, {at(from, z0), at(to, z0), at(to, z1), at(from, z1)},
-                            at((from + to) / 2.0, z0));
+            if (!raised || !closeEndUnder(layer, *raised, at(from, z0), at(to, z0), z0, z1))
+                MakeClosingFace(layer, {at(from, z0), at(to, z0), at(to, z1), at(from, z1)},
+                                at((from + to) / 2.0, z0));
             // Up to the head the end stands out past a side of that wall
-            // whose top comes lower (a girder's foot over it): with the tops
-            // closed the caps' step there takes that off; with them open
-            // the step is left open.
+            // whose top comes lower than the top over the junction: with
+            // the tops open the step is left open.
             if (raised && SettingInt(SetupVar::CHIUSURA_SUP) == 0)
                 for (const Point3& end : {p, q}) {
                     const double t = Distance2d(face.start, end);
@@ -966,6 +967,38 @@ void WallClosing::closeJunctions(const WallFace& face, const std::string& layer,
                         noteOpenStep(end, *side, z1);
                 }
         }
+}
+
+// The end of a wall standing in an opening's void, from z0 up to that
+// wall's own top along a-b (its caps' edge there, stepping where a contour
+// crosses it) where that comes lower than z1. Above that top the void runs
+// on up to the head with air on both sides, so no face stands there: a
+// band of the end up to the head would need a step of the caps lying on
+// it to cancel it, and a wall too thick for a drawn top has none. False,
+// and nothing made, where the top stands at z1 at least all along.
+bool WallClosing::closeEndUnder(const std::string& layer, const PlaneTops& raised, const Point3& a,
+                                const Point3& b, double z0, double z1) const {
+    const std::vector<Point3> top = raised.Along(a, b);
+    if (top.size() < 2 ||
+        std::all_of(top.begin(), top.end(), [z1](const Point3& p) { return p.z >= z1 - SharedTolerance; }))
+        return false;
+    const Point3 foot{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0, z0};
+    const bool topsOpen = SettingInt(SetupVar::CHIUSURA_SUP) == 0;
+    for (std::size_t i = 0; i + 1 < top.size(); ++i) {
+        const Point3& p = top[i];
+        const Point3& q = top[i + 1];
+        const double zp = std::min(z1, p.z), zq = std::min(z1, q.z);
+        if (Distance2d(p, q) <= SharedTolerance) {
+            // Where the top steps over a contour the end steps with it; with
+            // the tops open no cap's step stands there.
+            if (topsOpen && std::fabs(zp - zq) > SharedTolerance && std::max(zp, zq) > z0 + SharedTolerance)
+                noteOpenStep(p, std::max(z0, std::min(zp, zq)), std::max(zp, zq));
+            continue;
+        }
+        if (zp - z0 <= SharedTolerance && zq - z0 <= SharedTolerance) continue;
+        MakeClosingFace(layer, {{p.x, p.y, z0}, {q.x, q.y, z0}, {q.x, q.y, zq}, {p.x, p.y, zp}}, foot);
+    }
+    return true;
 }
 
 const WallFace* WallClosing::faceEndingAt(const Point3& p, const WallFace* self) const {

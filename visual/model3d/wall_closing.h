@@ -150,6 +150,8 @@ private:
                         const PlaneTops* raised) const;
     void closeEnds(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
                    const PlaneTops* raised) const;
+    bool closeEndUnder(const std::string& layer, const PlaneTops& raised, const Point3& a, const Point3& b,
+                       double z0, double z1) const;
     // The face other than `self` one of whose ends lies at p (the other
     // side's, at a free end); null when there is none.
     const WallFace* faceEndingAt(const Point3& p, const WallFace* self) const;
