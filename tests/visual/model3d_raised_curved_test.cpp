@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -657,6 +658,99 @@ TEST_F(RaisedSlabEdgeTest, a_slabs_edge_just_beside_a_curved_sides_strip_line_le
 // run along the riser at the crossing.
 TEST_F(RaisedSlabEdgeTest, a_slabs_edge_hundredths_beside_a_curved_sides_strip_line_leaves_no_short_top) {
     JudgeTurnedBesideAStripLine(0.011, 0.024);
+}
+
+// A room closed by a curved wall with a window in it, under a hip roof
+// whose eaves cross the wall's inner side at a narrow angle by its crown, a
+// few hundredths beside a strip line, the window's jamb within a strip of
+// that line, past the eaves. The strips round the line become one the jamb
+// and the eaves cross, its reveals zipped on the joined chord, so no piece
+// of top a few hundredths long is left there, whose edge would run along
+// the riser at the crossing, as near it as the angle is narrow. With the
+// tops open the walls stand open only along their tops and feet, with them
+// on they close, and the section's tops and feet close them either way.
+TEST_F(RaisedClosedTest, eaves_by_a_curved_sides_strip_line_next_to_a_jamb_leave_no_short_top) {
+    const Point3 centre{1200, 150, 0};
+    const double pi = std::numbers::pi;
+    for (int house = 0; house < 6; ++house) {
+        const double t = Pick({8.0, 12.0, 17.0});
+        const int tops = Pick({0, 1});
+        const double inner = 250 - t / 2;
+        const double strip = 2 * std::asin(ModelArcStep() / (2 * inner));
+        // The room turned by `turn` (radians), its window centred `window`
+        // degrees round the arc before the turn, under the roof when its
+        // eaves are given.
+        const auto room = [&](double turn, double window, const std::optional<double>& eaves) {
+            const auto text = [](double v) {
+                char out[32];
+                std::snprintf(out, sizeof out, "%.9f", v);
+                return std::string(out);
+            };
+            const auto at = [&](double x, double y) {
+                return text(centre.x + (x - centre.x) * std::cos(turn) - (y - centre.y) * std::sin(turn)) +
+                       "," +
+                       text(centre.y + (x - centre.x) * std::sin(turn) + (y - centre.y) * std::cos(turn));
+            };
+            const double pick = 60 * pi / 180;
+            std::vector<std::string> lines{
+                "VELMSETVAR",
+                "CHIUSURA_SUP",
+                Num(tops),
+                Thick(t),
+                "VELMWALL",
+                at(1000, 0),
+                at(1400, 0),
+                at(1400, 300),
+                "Łuk",
+                "400",
+                "100",
+                text(180.0 + turn * 180.0 / pi),
+                "Zamknij",
+                "VELMOBJECT",
+                "F1C",
+                "!pick " + at(centre.x + inner * std::cos(pick), centre.y + inner * std::sin(pick)),
+                text(window + turn * 180.0 / pi),
+                "",
+                "VELMWALL3D",
+                ""};
+            if (eaves) {
+                // The roof's outline lies its overhang inside the eaves.
+                lines.insert(
+                    lines.end(),
+                    {"!dialog 109 edit 104 \"63\" edit 105 \"37\" edit 106 \"300\" radio 1027 click 4",
+                     "VELMHIPROOF", at(900, -100), at(1500, -100), at(1500, *eaves - 37),
+                     at(900, *eaves - 37), "", "VELMVARW3D", ""});
+            }
+            run({"_ERASE", "_ALL", ""});
+            for (const std::string& line : lines) push(line);
+            return run({});
+        };
+        // The window's width round the inner side, from its jambs there.
+        ASSERT_EQ(room(0.0, 90.0, std::nullopt), RTNORM) << transcript();
+        std::vector<double> jambs;
+        for (const auto& [radius, angle] : WallArcEnds(modelSpace(), centre))
+            if (std::fabs(radius - inner) < 1e-6 && std::fabs(angle - pi / 2) < pi / 4)
+                jambs.push_back(angle);
+        ASSERT_EQ(jambs.size(), 2u) << transcript();
+        const double width = std::fabs(jambs[1] - jambs[0]);
+        // The eaves cross the inner side right of the crown, `narrow` off
+        // its tangent, and the window stands past them, its jamb four
+        // tenths of a strip from the crossing; the turn brings the crossing
+        // a few hundredths beside a strip line.
+        const double narrow = width / 2 + strip + Uniform(2, 6) * pi / 180;
+        const double crossing = pi / 2 - narrow;
+        const double window = (crossing + 0.4 * strip + width / 2) * 180 / pi;
+        const double beside = Pick({-1.0, 1.0}) * Uniform(0.011, 0.024) / inner;
+        const double turn = std::round(crossing / strip) * strip + beside - crossing;
+        SCOPED_TRACE(Num(t) + " tops " + Num(tops) + " narrow " + std::to_string(narrow * 180 / pi) +
+                     " turned " + std::to_string(turn * 180 / pi));
+        ASSERT_EQ(room(turn, window, centre.y + inner * std::sin(crossing)), RTNORM) << transcript();
+        ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), 4) << transcript();
+        const auto walls = Walls();
+        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(walls))
+            EXPECT_TRUE(!tops && cmdhouse::TopOrFoot(e, walls, 300)) << closed_model::Describe({e});
+        EXPECT_EQ(section_model::Open(modelSpace(), tops != 0), "");
+    }
 }
 
 // A room closed by a curved wall on two storeys, a slab on the ground

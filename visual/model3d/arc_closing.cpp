@@ -254,11 +254,13 @@ const WallFace* ArcWallPartner(const CFACCIATE& graph, const WallFace& face) {
 }
 
 void CloseArcOpenings(const WallFace& face, const WallFace& partner, const std::string& layer, double step,
-                      double bottom, double top, bool raised) {
+                      double bottom, double top, const SlabPlaneRec* raised) {
     if (face.arc.radius >= partner.arc.radius) return;
-    const Side in = SideOf(face, step, 0.0);
+    // A jamb's corner lies on the chord the side's strip lines make, which
+    // a contour crossing beside a line may have joined.
+    const Side in = SideOf(face, step, 0.0, raised);
     if (in.angles.empty()) return;
-    const Side out = SideOf(partner, step, in.angles.front());
+    const Side out = SideOf(partner, step, in.angles.front(), raised);
     if (out.angles.empty()) return;
     std::vector<const OutlineNode*> done;
     for (const OutlineLink* l = face.outlineLinks; l; l = l->next) {
@@ -293,7 +295,7 @@ void CloseArcSide(const WallClosing& ends, const CFACCIATE& graph, const WallFac
                   const std::string& layer, double step, double bottom, double top, const PlaneTops* raised) {
     if (top - bottom <= SharedTolerance) return;
     if (const WallFace* partner = ArcWallPartner(graph, face)) {
-        CloseArcOpenings(face, *partner, layer, step, bottom, top, raised != nullptr);
+        CloseArcOpenings(face, *partner, layer, step, bottom, top, raised ? raised->Planes() : nullptr);
         if (raised && SettingInt(SetupVar::CHIUSURA_SUP) == 0 && face.arc.radius < partner->arc.radius)
             CloseArcRisers(face, *partner, Drawn(layer), step, *raised);
     }

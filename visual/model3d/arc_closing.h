@@ -24,11 +24,12 @@ const WallFace* ArcWallPartner(const CFACCIATE& graph, const WallFace& face);
 // The reveals of the openings set into the curved wall whose inner side is
 // `face` (nothing for the outer side): a jamb inside the face's span, a
 // sill above `bottom`, a head below `top` (any head, when the side was
-// raised over `top`). Each carries its foot on the face, so it goes with
-// the side when the side is made again. An opening wholly over `top` is
-// the storey above's.
+// raised over `top`, under `raised`, whose contours part the sides'
+// strips as the sides took them). Each carries its foot on the face, so it
+// goes with the side when the side is made again. An opening wholly over
+// `top` is the storey above's.
 void CloseArcOpenings(const WallFace& face, const WallFace& partner, const std::string& layer, double step,
-                      double bottom, double top, bool raised = false);
+                      double bottom, double top, const SlabPlaneRec* raised = nullptr);
 
 // What closes a curved side made at the heights bottom to top in strips of
 // `step`: its free ends (as `ends` pairs them) and, from its inner side,

@@ -211,24 +211,28 @@ bool OnePlaneAcross(const Point3& p, const Point3& x, const Point3& past, const 
 // to tell from a point: nothing steps there and no piece takes a wrong
 // plane. Only there: the sides of the storeys over and under share their
 // strip lines with this one, and a line dropped beneath planes they are
-// not raised under would part this top from their foot. Not where a jamb
-// falls in either strip: the reveals are zipped on the strip lines as
-// they stand, found without the planes, along the opening and on the
-// chords round its jambs. `covering` is null for a side not made under
-// the planes.
+// not raised under would part this top from their foot. Not inside an
+// opening's span, nor where jambs fall in both strips, which one strip
+// cannot take; a jamb in one of them lies on the joined chord, where the
+// reveals, zipped on the strip lines the planes leave, find it too.
+// `covering` is null for a side not made under the planes.
 bool BesideContour(const WallFace& face, double station, double start, double end, double t,
                    const SlabPlaneRec* covering) {
     if (!covering) return false;
+    int jambs = 0;
     for (const OutlineLink* l = face.outlineLinks; l; l = l->next) {
         if (!l->outline || l->outline->kind != OutlineKind::ArcWallOpening) continue;
         double a = l->outline->gapAngle[0], b = l->outline->gapAngle[1];
         if (AngleDiffCcw(a, b) > std::numbers::pi) std::swap(a, b);
         const double from = start + AngleDiffCcw(start, a), to = from + AngleDiffCcw(a, b);
         // Either way round: an opening's span may wrap past the side's start.
-        for (const double turn : {-TwoPi(), 0.0})
-            if (station > from + turn - t - GeomEpsilon && station < to + turn + t + GeomEpsilon)
-                return false;
+        for (const double turn : {-TwoPi(), 0.0}) {
+            if (station > from + turn - GeomEpsilon && station < to + turn + GeomEpsilon) return false;
+            for (const double jamb : {from + turn, to + turn})
+                if (std::fabs(station - jamb) < t + GeomEpsilon) ++jambs;
+        }
     }
+    if (jambs > 1) return false;
     // The contours lie flat at the floor's elevation, where the strips
     // cross them.
     const SlabPlaneRec* flat = covering;
