@@ -65,4 +65,49 @@ TEST(RaisedTops, a_slabs_corner_a_hair_off_a_caps_end_under_a_hip_leaves_the_cap
     EXPECT_EQ(nearCorner, 0) << closed_model::Describe(closed_model::OpenEdges(faces));
 }
 
+// The same corner slid along the hip by up to two thousandths either way:
+// the slab's edge crosses the cap's end now within the tolerance of the
+// corner, now of the hip's crossing, so the end is parted at the one or
+// the other, while the other cap's piece on the slab, parted along the hip
+// at the corner, meets the hip's piece off the slab along a stretch about
+// as long as the tolerance. The caps close whichever way the end is parted.
+TEST(RaisedTops, a_slabs_corner_slid_along_a_hip_by_a_caps_end_leaves_the_caps_closed) {
+    SetSharedTolerance(0.001);
+    const Point3 hipLow{496.690755, 195.969628, 0}, hipHigh{931.452037, 205.722953, 0};
+    const double hl = Distance2d(hipLow, hipHigh);
+    const Point3 inner{581.341138, 199.429387, 0}, outer{574.634878, 196.156635, 0};
+    const Point3 farInner{939.270557, -142.793002, 0}, farOuter{939.492583, -152.690006, 0};
+    const Point3 turn{573.591959, 207.510426, 0};
+    for (int k = -20; k <= 20; ++k) {
+        const double by = k * 0.0001;
+        const Point3 corner{577.987580 + by * (hipHigh.x - hipLow.x) / hl,
+                            197.793421 + by * (hipHigh.y - hipLow.y) / hl, 0.0};
+        SCOPED_TRACE("slid " + std::to_string(by));
+        SlabPlaneRec* planes = Plane(0, 0, 1, -275,
+                                     {{939.381570, -147.741504, 0},
+                                      {1473.578564, 410.973603, 0},
+                                      {1112.184574, 756.508528, 0},
+                                      corner},
+                                     nullptr);
+        planes = Plane(-0.26216, -0.274192, 0.925252, -73.1449,
+                       {hipHigh, hipLow, {941.205362, -229.038330, 0}}, planes);
+        planes = Plane(-0.274192, 0.26216, 0.925252, -172.277,
+                       {hipHigh, {1120.114107, 403.044071, 0}, {1110.360782, 837.805354, 0}, hipLow}, planes);
+        PlaneTops tops(planes, 0.0, 300.0);
+        std::vector<closed_model::Quad> faces;
+        const auto collect = [&faces](const std::vector<Point3>& c) {
+            faces.push_back({c[0], c[1], c[2], c[3]});
+        };
+        tops.CapUnder({inner, farInner, farOuter, outer}, {{{inner, farInner}}, {{outer, farOuter}}},
+                      collect);
+        tops.CapUnder({inner, outer, turn}, {{{outer, turn}}}, collect);
+        tops.CloseSteps(collect);
+        FreeList(planes);
+        int nearCorner = 0;
+        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(faces))
+            nearCorner += Distance2d(e.a, corner) < 1.0 || Distance2d(e.b, corner) < 1.0;
+        EXPECT_EQ(nearCorner, 0) << closed_model::Describe(closed_model::OpenEdges(faces));
+    }
+}
+
 }  // namespace

@@ -734,6 +734,36 @@ bool LiesBetween(const std::vector<Point3>& w, const std::vector<Point3>& u, con
     return false;
 }
 
+// Whether p lies on the line a-b within a hair: closer than the rounding
+// of two pieces that only touch end to end (HairStretch).
+bool OnLineWithinHair(const Point3& p, const Point3& a, const Point3& b) {
+    return std::fabs(LeftOf(p, a, b)) <= SharedTolerance / 100.0;
+}
+
+// Whether the piece w meets u flat along the stretch s-e of u's edge a-b,
+// from across it: an edge of w runs from one end of the stretch to the
+// other at u's heights there (zs, ze), and w stands on the other side of
+// a-b. The edge is closed then, and a step to a third piece along it would
+// be a third face on it. By a corner where a slab's corner lies a hair off
+// the caps' shared end and the hip crosses that end a little more than the
+// tolerance beside it, the cap parted at the slab's corner meets the other
+// cap's piece on the slab along a stretch of the hip that the hip's piece
+// off the slab also lies along.
+bool MeetsFlatAcross(const std::vector<Point3>& w, const std::vector<Point3>& u, const Point3& a,
+                     const Point3& b, const Point3& s, const Point3& e, double zs, double ze) {
+    const double tol = SharedTolerance;
+    if (LeftOf(Centre(w), a, b) * LeftOf(Centre(u), a, b) >= 0.0) return false;
+    for (std::size_t k = 0; k < w.size(); ++k) {
+        const Point3& g = w[k];
+        const Point3& h = w[(k + 1) % w.size()];
+        for (const auto& [p, q] : {std::pair{g, h}, std::pair{h, g}})
+            if (Distance2d(p, s) <= tol && Distance2d(q, e) <= tol && std::fabs(p.z - zs) <= tol &&
+                std::fabs(q.z - ze) <= tol)
+                return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // Where two pieces share a stretch of edge and stand there at different
@@ -770,14 +800,25 @@ void PlaneTops::Steps(const FaceMaker& make, const std::vector<Piece>& lifted) c
                 for (std::size_t m = 0; m < v.size(); ++m) {
                     const Point3& c = v[m];
                     const Point3& d = v[(m + 1) % v.size()];
-                    if (std::fabs(LeftOf(c, a, b)) > tol || std::fabs(LeftOf(d, a, b)) > tol) continue;
                     // Each on the other's line, whichever piece came first:
                     // a short edge within the tolerance of a long one's line
                     // may still run off across it (a sliver by a corner,
                     // where a slab's edge and a hip part the tops a hair
                     // apart). It shares no stretch with it, and a step there
                     // would stand beside the one its own neighbour makes.
-                    if (std::fabs(LeftOf(a, c, d)) > tol || std::fabs(LeftOf(b, c, d)) > tol) continue;
+                    // Not a short edge whose ends lie on the long one's line
+                    // within a hair: it runs along it (a piece on the slab
+                    // parted along the hip at the slab's corner, the hip's
+                    // piece off the slab beside it), and the long edge's far
+                    // end misses the short one's line only as that line,
+                    // carried a thousand times its length, turns with the
+                    // rounding of its ends.
+                    const bool eachOnOther =
+                        std::fabs(LeftOf(c, a, b)) <= tol && std::fabs(LeftOf(d, a, b)) <= tol &&
+                        std::fabs(LeftOf(a, c, d)) <= tol && std::fabs(LeftOf(b, c, d)) <= tol;
+                    if (!eachOnOther && !(OnLineWithinHair(c, a, b) && OnLineWithinHair(d, a, b)) &&
+                        !(OnLineWithinHair(a, c, d) && OnLineWithinHair(b, c, d)))
+                        continue;
                     const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
                     const double tc = (c.x - a.x) * ux + (c.y - a.y) * uy,
                                  td = (d.x - a.x) * ux + (d.y - a.y) * uy;
@@ -804,7 +845,10 @@ void PlaneTops::Steps(const FaceMaker& make, const std::vector<Piece>& lifted) c
                         continue;
                     if (std::any_of(near.begin(), near.end(), [&](int w) {
                             const std::size_t at = static_cast<std::size_t>(w);
-                            return at != i && at != j && LiesBetween(lifted[at], u, a, b, v, c, d, s, e);
+                            return at != i && at != j &&
+                                   (LiesBetween(lifted[at], u, a, b, v, c, d, s, e) ||
+                                    MeetsFlatAcross(lifted[at], u, a, b, s, e, us, ue) ||
+                                    MeetsFlatAcross(lifted[at], v, c, d, s, e, vs, ve));
                         }))
                         continue;
                     if (ds * de < 0.0 && std::fabs(ds) > tol && std::fabs(de) > tol) {
