@@ -215,13 +215,17 @@ std::vector<VertexNode*> BoundedFaces(const std::vector<CapCut>& cuts, double t)
     // Each end's vertex: ends within t of each other are one, and so on
     // along a run of them (the cut across a fan of slivers is a run of
     // pieces shorter than t, whose ends only chained together meet the
-    // pieces on either side). The vertex stands at the end of the run most
-    // cuts share, the first of those: a run may reach 2t and more, and
-    // its first end may be a point along one solid's straight side (a
-    // slab's top cut across the fan of its top's triangles) while another
-    // solid's side meets the run at a real corner further along; a vertex
-    // put at the first end would tilt that side's edge by the run's reach,
-    // and a cut edge drawn along the side would seem to run inside the cap.
+    // pieces on either side). A run may reach 2t and more, and its first
+    // end may be a point along one solid's straight side (a slab's top cut
+    // across the fan of its top's triangles) while another solid's side
+    // meets the run at a real corner further along; a vertex put at the
+    // first end would tilt that side's edge by the run's reach, and a cut
+    // edge drawn along the side would seem to run inside the cap. So the
+    // vertex stands at the end of the run that lies nearest the lines of
+    // the cuts leaving it, where they meet; of those, at the end most cuts
+    // share, the first of those. Counting shared ends alone misses a
+    // corner no cut ends at twice (a side stopping a hair short of it),
+    // where every joint along the fan has as many.
     const double same = t * 1e-3;
     std::vector<std::size_t> root(all.size()), shared(all.size(), 0);
     for (std::size_t i = 0; i < all.size(); ++i) root[i] = i;
@@ -238,11 +242,24 @@ std::vector<VertexNode*> BoundedFaces(const std::vector<CapCut>& cuts, double t)
             if (a != b && d <= t) root[std::max(a, b)] = std::min(a, b);
         }
     }
+    std::vector<std::vector<std::size_t>> leaving(all.size());
+    for (std::size_t k = 0; k < cuts.size(); ++k) {
+        const std::size_t u = find(2 * k), v = find(2 * k + 1);
+        if (u == v) continue;
+        leaving[u].push_back(k);
+        leaving[v].push_back(k);
+    }
+    const auto tilt = [&](std::size_t i) {
+        double sum = 0.0;
+        for (const std::size_t k : leaving[find(i)]) sum += PlanDistanceToLine(all[i], cuts[k].a, cuts[k].b);
+        return sum;
+    };
     std::vector<std::size_t> standsAt(all.size());
-    for (std::size_t i = 0; i < all.size(); ++i) standsAt[i] = i;
+    std::vector<double> tilts(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) standsAt[i] = i, tilts[i] = tilt(i);
     for (std::size_t i = 0; i < all.size(); ++i) {
         std::size_t& at = standsAt[find(i)];
-        if (shared[i] > shared[at]) at = i;
+        if (tilts[i] < tilts[at] - same || (tilts[i] <= tilts[at] + same && shared[i] > shared[at])) at = i;
     }
     std::vector<int> vertexOf(all.size(), -1);
     for (std::size_t i = 0; i < all.size(); ++i) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -39,6 +40,28 @@ int FacesHolding(const std::vector<std::vector<Point3>>& faces, const Point3& p)
     int count = 0;
     for (const std::vector<Point3>& face : faces) count += PointInPointsEvenOdd(face, p) ? 1 : 0;
     return count;
+}
+
+// Every edge of the bounded faces keeps within t of the cuts it stands
+// for: a corner moved along a run of short pieces tilts the edges that
+// leave it.
+void ExpectFacesAlongTheirCuts(const std::vector<CapCut>& drawn, double t, std::size_t faces) {
+    const std::vector<VertexNode*> rings = BoundedFaces(SplitCapCuts(drawn, t, true), t);
+    EXPECT_EQ(rings.size(), faces);
+    for (VertexNode* ring : rings) {
+        for (const VertexNode* v = ring; v; v = v->next) {
+            const Point3 a{v->x, v->y, 0.0};
+            const Point3 b = v->next ? v->next->pt() : ring->pt();
+            for (int k = 1; k < 20; ++k) {
+                const Point3 p{a.x + k * (b.x - a.x) / 20.0, a.y + k * (b.y - a.y) / 20.0, 0.0};
+                double nearest = 1e300;
+                for (const CapCut& c : drawn) nearest = std::min(nearest, PlanDistanceToSegment(p, c.a, c.b));
+                EXPECT_LE(nearest, t)
+                    << "on the edge from " << a.x << "," << a.y << " to " << b.x << "," << b.y;
+            }
+        }
+        FreeList(ring);
+    }
 }
 
 TEST(CapGraph, a_void_inside_a_walls_cut_far_from_the_origin_is_a_face_of_its_own_and_a_hole_of_the_walls) {
@@ -91,22 +114,37 @@ TEST(CapGraph, a_run_of_short_pieces_meeting_a_walls_cut_leaves_the_walls_edge_u
         {{4115.7, 275, 0}, {4115.7, 318.81, 0}, 0},
         {{4115.7, 318.81, 0}, {x, 318.81, 0}, 0},
     };
-    const std::vector<VertexNode*> rings = BoundedFaces(SplitCapCuts(drawn, t, true), t);
-    EXPECT_EQ(rings.size(), 2u);
-    for (VertexNode* ring : rings) {
-        for (const VertexNode* v = ring; v; v = v->next) {
-            const Point3 a{v->x, v->y, 0.0};
-            const Point3 b = v->next ? v->next->pt() : ring->pt();
-            for (int k = 1; k < 20; ++k) {
-                const Point3 p{a.x + k * (b.x - a.x) / 20.0, a.y + k * (b.y - a.y) / 20.0, 0.0};
-                double nearest = 1e300;
-                for (const CapCut& c : drawn) nearest = std::min(nearest, PlanDistanceToSegment(p, c.a, c.b));
-                EXPECT_LE(nearest, t)
-                    << "on the edge from " << a.x << "," << a.y << " to " << b.x << "," << b.y;
-            }
-        }
-        FreeList(ring);
+    ExpectFacesAlongTheirCuts(drawn, t, 2u);
+}
+
+// As above, but no cut has more ends at the corner than the run's own
+// joints: the slab's side stops a hair below its top (the plane crosses
+// the diagonal of the side's quad there) and the wall's cut, split at the
+// corner, keeps once the piece it shares with the side. The corner still
+// stands where the edges leaving the run meet, not at the run's far end.
+TEST(CapGraph, a_run_of_short_pieces_whose_corner_no_cut_shares_more_still_ends_at_the_corner) {
+    const double t = 0.01, x = 4169.46194;
+    std::vector<CapCut> drawn = {
+        {{4000, 300, 0}, {x - 0.03116, 300, 0}, 3},
+        {{4000, 275, 0}, {x - 0.03116, 275, 0}, 3},
+        {{x, 275, 0}, {x, 299.99977, 0}, 3},
+        {{4000, 275, 0}, {4000, 300, 0}, 3},
+        {{x, 303.65973, 0}, {x, 275, 0}, 4},
+        {{x, 275, 0}, {4000, 275, 0}, 4},
+        {{4000, 275, 0}, {4000, 0, 0}, 4},
+        {{4000, 0, 0}, {4175.46194, 0, 0}, 4},
+        {{4175.46194, 0, 0}, {4175.46194, 300, 0}, 4},
+        {{4175.46194, 300, 0}, {x, 303.65973, 0}, 4},
+    };
+    // The fan's joints along the slab's top and foot, a gap of a hair
+    // before the last piece.
+    const double joints[] = {-0.03116, -0.02247, -0.02063, -0.01879, -0.01696, -0.01512, -0.01328, -0.00673};
+    for (const double level : {300.0, 275.0}) {
+        for (std::size_t k = 0; k + 1 < std::size(joints); ++k)
+            drawn.push_back({{x + joints[k], level, 0}, {x + joints[k + 1], level, 0}, 3});
+        drawn.push_back({{x - 0.00632, level, 0}, {x, level, 0}, 3});
     }
+    ExpectFacesAlongTheirCuts(drawn, t, 2u);
 }
 
 }  // namespace
