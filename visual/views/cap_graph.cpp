@@ -256,7 +256,10 @@ std::vector<VertexNode*> BoundedFaces(const std::vector<CapCut>& cuts, double t)
     };
     std::vector<std::size_t> standsAt(all.size());
     std::vector<double> tilts(all.size());
-    for (std::size_t i = 0; i < all.size(); ++i) standsAt[i] = i, tilts[i] = tilt(i);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        standsAt[i] = i;
+        tilts[i] = tilt(i);
+    }
     for (std::size_t i = 0; i < all.size(); ++i) {
         std::size_t& at = standsAt[find(i)];
         if (tilts[i] < tilts[at] - same || (tilts[i] <= tilts[at] + same && shared[i] > shared[at])) at = i;
