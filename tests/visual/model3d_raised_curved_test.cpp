@@ -412,6 +412,20 @@ std::string Typed6(const Point3& p) {
     return text;
 }
 
+// A number typed to nine decimals: a turn bringing a crossing hundredths
+// beside a strip line must survive the command line.
+std::string Typed9(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9f", v);
+    return text;
+}
+
+// The plan point (x, y) turned by `turn` (radians) about `centre`, typed.
+std::string TypedTurned(const Point3& centre, double turn, double x, double y) {
+    return Typed9(centre.x + (x - centre.x) * std::cos(turn) - (y - centre.y) * std::sin(turn)) + "," +
+           Typed9(centre.y + (x - centre.x) * std::sin(turn) + (y - centre.y) * std::cos(turn));
+}
+
 // The rows a unit apart that cross the walls' cut by the upright plane
 // through `at` at `angle` (radians) an odd number of times, the plane
 // taken a hair to either side: none where the walls close, however
@@ -614,22 +628,13 @@ protected:
             const double turn = std::round(crossing / strip) * strip + beside - crossing;
             SCOPED_TRACE(Num(t) + " turned " + std::to_string(turn * 180 / std::numbers::pi) + " tops " +
                          Num(tops));
-            const auto text = [](double v) {
-                char out[32];
-                std::snprintf(out, sizeof out, "%.9f", v);
-                return std::string(out);
-            };
-            const auto at = [&](double x, double y) {
-                return text(centre.x + (x - centre.x) * std::cos(turn) - (y - centre.y) * std::sin(turn)) +
-                       "," +
-                       text(centre.y + (x - centre.x) * std::sin(turn) + (y - centre.y) * std::cos(turn));
-            };
+            const auto at = [&](double x, double y) { return TypedTurned(centre, turn, x, y); };
             std::vector<std::string> lines{"VELMSETVAR", "CHIUSURA_SUP",
                                            Num(tops),    Thick(t),
                                            "VELMWALL",   at(1000, 0),
                                            at(1400, 0),  at(1400, 300),
                                            "Łuk",        "400",
-                                           "100",        text(180.0 + turn * 180.0 / std::numbers::pi),
+                                           "100",        Typed9(180.0 + turn * 180.0 / std::numbers::pi),
                                            "Zamknij",    "!dialog 152 click 4",
                                            "VELMFSLAB"};
             for (const auto& [x, y] :
@@ -681,16 +686,7 @@ TEST_F(RaisedClosedTest, eaves_by_a_curved_sides_strip_line_next_to_a_jamb_leave
         // degrees round the arc before the turn, under the roof when its
         // eaves are given.
         const auto room = [&](double turn, double window, const std::optional<double>& eaves) {
-            const auto text = [](double v) {
-                char out[32];
-                std::snprintf(out, sizeof out, "%.9f", v);
-                return std::string(out);
-            };
-            const auto at = [&](double x, double y) {
-                return text(centre.x + (x - centre.x) * std::cos(turn) - (y - centre.y) * std::sin(turn)) +
-                       "," +
-                       text(centre.y + (x - centre.x) * std::sin(turn) + (y - centre.y) * std::cos(turn));
-            };
+            const auto at = [&](double x, double y) { return TypedTurned(centre, turn, x, y); };
             const double pick = 60 * pi / 180;
             std::vector<std::string> lines{
                 "VELMSETVAR",
@@ -704,12 +700,12 @@ TEST_F(RaisedClosedTest, eaves_by_a_curved_sides_strip_line_next_to_a_jamb_leave
                 "Łuk",
                 "400",
                 "100",
-                text(180.0 + turn * 180.0 / pi),
+                Typed9(180.0 + turn * 180.0 / pi),
                 "Zamknij",
                 "VELMOBJECT",
                 "F1C",
                 "!pick " + at(centre.x + inner * std::cos(pick), centre.y + inner * std::sin(pick)),
-                text(window + turn * 180.0 / pi),
+                Typed9(window + turn * 180.0 / pi),
                 "",
                 "VELMWALL3D",
                 ""};

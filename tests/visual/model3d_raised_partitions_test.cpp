@@ -418,19 +418,11 @@ TEST_F(RaisedClosedTest,
         GirderRoomForADoor(w, d, slope, overhang, t, g);
         if (HasFatalFailure()) return;
         // The girder's west or east side between the partition's faces.
-        const double inside = std::round(Uniform(1, 9) * 100) / 100;
-        const double x =
-            std::round((house % 2 ? g + inside - partition / 2 : g + 10 - inside + partition / 2) * 100) /
-            100;
+        const double x = PartitionAlongAGirdersSide(g, partition, house);
         SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t) + " " +
                      Num(partition) + " " + Num(g) + " " + Num(x));
         const std::size_t from = transcript().size();
-        const double window = g - 40;
-        const bool left = window + 45 < w / 2;
-        ASSERT_EQ(run({"VELMOBJECT", "F1", "!pick " + At(window + 45, t / 2),
-                       Num(left ? window - t / 2 : w - t / 2 - window - 90), Thick(partition), "VELMWALL",
-                       At(x, house < 3 ? 250 : d - t / 2), At(x, t / 2), "", "VELMVARW3D", ""}),
-                  RTNORM)
+        ASSERT_EQ(WindowAndAPartitionInItsGap(w, t, g, partition, x, house < 3 ? 250 : d - t / 2), RTNORM)
             << transcript();
         ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
         ExpectOpenOnlyAtTopsAndNamedSteps(from);
@@ -487,28 +479,16 @@ TEST_F(RaisedClosedTest, with_the_tops_open_a_slabs_edge_across_a_free_walls_cor
 TEST_F(RaisedClosedTest, a_partition_ending_in_a_thick_walls_window_gap_along_a_girders_side_is_closed) {
     ASSERT_EQ(run({"VELMSETVAR", "DISCMURO", "40"}), RTNORM) << transcript();
     for (int house = 0; house < 4; ++house) {
-        run({"_ERASE", "_ALL", ""});
         const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
         const double slope = std::round(Uniform(25, 40)), overhang = std::round(Uniform(20, 45));
         const double t = Pick({50.0, 69.0}), partition = Pick({10.0, 15.0});
-        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
-        if (HasFatalFailure()) return;
         double g = 0.0;
-        GirderForADoor(w, t, g);
+        GirderRoomForADoor(w, d, slope, overhang, t, g);
         if (HasFatalFailure()) return;
-        const double inside = std::round(Uniform(1, 9) * 100) / 100;
-        const double x =
-            std::round((house % 2 ? g + inside - partition / 2 : g + 10 - inside + partition / 2) * 100) /
-            100;
+        const double x = PartitionAlongAGirdersSide(g, partition, house);
         SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t) + " " +
                      Num(partition) + " " + Num(g) + " " + Num(x));
-        const double window = g - 40;
-        const bool left = window + 45 < w / 2;
-        ASSERT_EQ(run({"VELMOBJECT", "F1", "!pick " + At(window + 45, t / 2),
-                       Num(left ? window - t / 2 : w - t / 2 - window - 90), Thick(partition), "VELMWALL",
-                       At(x, d - t / 2), At(x, t / 2), "", "VELMVARW3D", ""}),
-                  RTNORM)
-            << transcript();
+        ASSERT_EQ(WindowAndAPartitionInItsGap(w, t, g, partition, x, d - t / 2), RTNORM) << transcript();
         ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
         EXPECT_EQ(section_model::Open(modelSpace(), true), "");
     }

@@ -26,15 +26,11 @@ SlabPlaneRec* Plane(double a, double b, double c, double d, const std::vector<Po
     return r;
 }
 
-// A storey's floor slab typed on the walls' axes, its corner where the
-// axes meet at a corner under a hip roof, so that the roof's hip runs over
-// that corner too. The corner lies a few ten-thousandths off the end of
-// the one wall's cap (the line its corner piece is parted at), and the hip
-// crosses that end a thousandth from it: three partings a hair apart.
-TEST(RaisedTops, a_slabs_corner_a_hair_off_a_caps_end_under_a_hip_leaves_the_caps_closed) {
-    SetSharedTolerance(0.001);
-    const Point3 corner{577.987580, 197.793421, 0.0};
-    // The slab at 275 and the roof's two pitches meeting at the hip.
+// The two walls' caps meeting at a corner under a hip roof, the slab at
+// 275 reaching to `corner` on the walls' axes, with the steps between
+// them: the faces they make.
+std::vector<closed_model::Quad> CapsByAHip(const Point3& corner) {
+    // The slab and the roof's two pitches meeting at the hip.
     SlabPlaneRec* planes = Plane(
         0, 0, 1, -275,
         {{939.381570, -147.741504, 0}, {1473.578564, 410.973603, 0}, {1112.184574, 756.508528, 0}, corner},
@@ -56,6 +52,18 @@ TEST(RaisedTops, a_slabs_corner_a_hair_off_a_caps_end_under_a_hip_leaves_the_cap
     tops.CapUnder({inner, outer, turn}, {{{outer, turn}}}, collect);
     tops.CloseSteps(collect);
     FreeList(planes);
+    return faces;
+}
+
+// A storey's floor slab typed on the walls' axes, its corner where the
+// axes meet at a corner under a hip roof, so that the roof's hip runs over
+// that corner too. The corner lies a few ten-thousandths off the end of
+// the one wall's cap (the line its corner piece is parted at), and the hip
+// crosses that end a thousandth from it: three partings a hair apart.
+TEST(RaisedTops, a_slabs_corner_a_hair_off_a_caps_end_under_a_hip_leaves_the_caps_closed) {
+    SetSharedTolerance(0.001);
+    const Point3 corner{577.987580, 197.793421, 0.0};
+    const std::vector<closed_model::Quad> faces = CapsByAHip(corner);
 
     // The caps' own border (the walls' sides and far ends) stays open; by
     // the corner, inside the two caps, every edge is shared.
@@ -75,34 +83,12 @@ TEST(RaisedTops, a_slabs_corner_slid_along_a_hip_by_a_caps_end_leaves_the_caps_c
     SetSharedTolerance(0.001);
     const Point3 hipLow{496.690755, 195.969628, 0}, hipHigh{931.452037, 205.722953, 0};
     const double hl = Distance2d(hipLow, hipHigh);
-    const Point3 inner{581.341138, 199.429387, 0}, outer{574.634878, 196.156635, 0};
-    const Point3 farInner{939.270557, -142.793002, 0}, farOuter{939.492583, -152.690006, 0};
-    const Point3 turn{573.591959, 207.510426, 0};
     for (int k = -20; k <= 20; ++k) {
         const double by = k * 0.0001;
         const Point3 corner{577.987580 + by * (hipHigh.x - hipLow.x) / hl,
                             197.793421 + by * (hipHigh.y - hipLow.y) / hl, 0.0};
         SCOPED_TRACE("slid " + std::to_string(by));
-        SlabPlaneRec* planes = Plane(0, 0, 1, -275,
-                                     {{939.381570, -147.741504, 0},
-                                      {1473.578564, 410.973603, 0},
-                                      {1112.184574, 756.508528, 0},
-                                      corner},
-                                     nullptr);
-        planes = Plane(-0.26216, -0.274192, 0.925252, -73.1449,
-                       {hipHigh, hipLow, {941.205362, -229.038330, 0}}, planes);
-        planes = Plane(-0.274192, 0.26216, 0.925252, -172.277,
-                       {hipHigh, {1120.114107, 403.044071, 0}, {1110.360782, 837.805354, 0}, hipLow}, planes);
-        PlaneTops tops(planes, 0.0, 300.0);
-        std::vector<closed_model::Quad> faces;
-        const auto collect = [&faces](const std::vector<Point3>& c) {
-            faces.push_back({c[0], c[1], c[2], c[3]});
-        };
-        tops.CapUnder({inner, farInner, farOuter, outer}, {{{inner, farInner}}, {{outer, farOuter}}},
-                      collect);
-        tops.CapUnder({inner, outer, turn}, {{{outer, turn}}}, collect);
-        tops.CloseSteps(collect);
-        FreeList(planes);
+        const std::vector<closed_model::Quad> faces = CapsByAHip(corner);
         int nearCorner = 0;
         for (const closed_model::OpenEdge& e : closed_model::OpenEdges(faces))
             nearCorner += Distance2d(e.a, corner) < 1.0 || Distance2d(e.b, corner) < 1.0;

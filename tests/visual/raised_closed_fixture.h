@@ -117,6 +117,26 @@ protected:
         if (HasFatalFailure()) return;
         GirderForADoor(w, t, g);
     }
+    // The axis x of a partition `partition` thick whose face lies a few
+    // units inside girder g's west side (odd `house`) or east side.
+    double PartitionAlongAGirdersSide(double g, double partition, int house) {
+        const double inside = std::round(Uniform(1, 9) * 100) / 100;
+        return std::round((house % 2 ? g + inside - partition / 2 : g + 10 - inside + partition / 2) * 100) /
+               100;
+    }
+    // Sets a 90-wide window from 40 before girder g into the south wall of
+    // the room w wide, walls t thick, draws a partition at x from `from`
+    // north to end in the window's gap, and raises the walls to the roofs:
+    // the commands' status.
+    static int WindowAndAPartitionInItsGap(double w, double t, double g, double partition, double x,
+                                           double from) {
+        const double window = g - 40;
+        const bool left = window + 45 < w / 2;
+        push({"VELMOBJECT", "F1", "!pick " + At(window + 45, t / 2),
+              Num(left ? window - t / 2 : w - t / 2 - window - 90), Thick(partition), "VELMWALL", At(x, from),
+              At(x, t / 2), "", "VELMVARW3D", ""});
+        return run({});
+    }
     // The command lines drawing the room w x d of walls t thick on their
     // axes, `then` after them.
     static std::vector<std::string> RoomLines(double w, double d, double t,
