@@ -160,13 +160,9 @@ Point3 WithZ(Point3 p, double z) {
     return p;
 }
 
-// The top (its points in order along `along`, upright steps as two points)
-// with the stretch lo..hi lifted to z at least: a point put in where an
-// end falls inside an edge, and at the jamb's end (lo going forward, hi
-// else) an upright step from the top as it was.
+// The top with a point put in where lo or hi falls inside an edge.
 template <class Along>
-std::vector<Point3> Held(const std::vector<Point3>& top, const Along& along, double lo, double hi,
-                         bool forward, double z) {
+std::vector<Point3> SplitAt(const std::vector<Point3>& top, const Along& along, double lo, double hi) {
     const double tol = SharedTolerance;
     std::vector<Point3> split;
     for (std::size_t i = 0; i < top.size(); ++i) {
@@ -181,6 +177,18 @@ std::vector<Point3> Held(const std::vector<Point3>& top, const Along& along, dou
                                  top[i].z + f * (top[i + 1].z - top[i].z)});
             }
     }
+    return split;
+}
+
+// The top (its points in order along `along`, upright steps as two points)
+// with the stretch lo..hi lifted to z at least: a point put in where an
+// end falls inside an edge, and at the jamb's end (lo going forward, hi
+// else) an upright step from the top as it was.
+template <class Along>
+std::vector<Point3> Held(const std::vector<Point3>& top, const Along& along, double lo, double hi,
+                         bool forward, double z) {
+    const double tol = SharedTolerance;
+    const std::vector<Point3> split = SplitAt(top, along, lo, hi);
     const double jamb = forward ? lo : hi;
     std::vector<Point3> out;
     const auto put = [&out](const Point3& c) {
@@ -202,6 +210,35 @@ std::vector<Point3> Held(const std::vector<Point3>& top, const Along& along, dou
         } else {
             put(x > lo - tol && x < hi + tol ? lifted : c);
         }
+    }
+    return out;
+}
+
+// The top (as for Held) with the stretch lo..hi lifted to z at least, an
+// upright step at both its ends from the top as it was: nothing beside the
+// stretch stands at z.
+template <class Along>
+std::vector<Point3> HeldBetween(const std::vector<Point3>& top, const Along& along, double lo, double hi,
+                                double z) {
+    const double tol = SharedTolerance;
+    const std::vector<Point3> split = SplitAt(top, along, lo, hi);
+    std::vector<Point3> out;
+    const auto put = [&out](const Point3& c) {
+        if (out.empty() || !PointsEqual(out.back(), c, true)) out.push_back(c);
+    };
+    for (std::size_t i = 0; i < split.size(); ++i) {
+        const Point3& c = split[i];
+        const double x = along(c);
+        if (x < lo - tol || x > hi + tol) {
+            put(c);
+            continue;
+        }
+        const Point3 lifted = WithZ(c, std::max(c.z, z));
+        const bool first = i == 0 || along(split[i - 1]) < lo - tol;
+        const bool last = i + 1 == split.size() || along(split[i + 1]) > hi + tol;
+        if (first && std::fabs(x - lo) <= tol) put(c);
+        put(lifted);
+        if (last && std::fabs(x - hi) <= tol) put(c);
     }
     return out;
 }
@@ -908,7 +945,7 @@ std::vector<Point3> PlaneTops::Along(const Point3& p, const Point3& q) const {
         for (const Point3& c : {WithZ(s, HeightAt(s, mid)), WithZ(e, HeightAt(e, mid))})
             if (out.empty() || !PointsEqual(out.back(), c, true)) out.push_back(c);
     }
-    return BesideJambs(std::move(out), p, q);
+    return BehindReveals(BesideJambs(std::move(out), p, q), p, q, m_behind);
 }
 
 bool PlaneTops::AlongContour(const Point3& p, const Point3& q) const {
@@ -940,5 +977,25 @@ std::vector<Point3> PlaneTops::BesideJambs(std::vector<Point3> top, const Point3
             const double lo = forward ? t : t - v.held[i], hi = forward ? t + v.held[i] : t;
             top = Held(top, along, lo, hi, forward, v.head);
         }
+    return top;
+}
+
+std::vector<Point3> PlaneTops::BehindReveals(std::vector<Point3> top, const Point3& p, const Point3& q,
+                                             const std::vector<Void>& behind) const {
+    const double tol = SharedTolerance;
+    const double len = Distance2d(p, q);
+    if (len <= tol || top.size() < 2) return top;
+    const double ux = (q.x - p.x) / len, uy = (q.y - p.y) / len;
+    const auto along = [&](const Point3& c) { return (c.x - p.x) * ux + (c.y - p.y) * uy; };
+    for (const Void& v : behind) {
+        if (v.plan.size() != 4 || !KeepsHead(v)) continue;
+        // The jambs: corners 1-2 and 3-0.
+        for (const auto& [a, b] : {std::pair{v.plan[1], v.plan[2]}, std::pair{v.plan[3], v.plan[0]}}) {
+            if (std::fabs(LeftOf(a, p, q)) > tol || std::fabs(LeftOf(b, p, q)) > tol) continue;
+            const double lo = std::max(0.0, std::min(along(a), along(b))),
+                         hi = std::min(len, std::max(along(a), along(b)));
+            if (hi - lo > tol) top = HeldBetween(top, along, lo, hi, v.head);
+        }
+    }
     return top;
 }

@@ -92,6 +92,9 @@ public:
         std::array<double, 4> across{};
     };
     void Voids(std::vector<Void> voids);
+    // The openings drawing their own reveal along a side (BehindReveals),
+    // for Along to find the sides' tops as they stand behind them.
+    void Behind(std::vector<Void> behind) { m_behind = std::move(behind); }
     // Whether the top keeps the opening's head over its void: it has a
     // lintel under the wall's own top, and wherever a plane comes lower
     // than its head over a jamb the top beside that jamb is held at the
@@ -105,7 +108,8 @@ public:
 
     // The top along p-q as a side along it makes it: p, every crossing with
     // a contour (twice where the top steps there) and q, each at its height;
-    // beside a jamb standing in a notch, at the head (BesideJambs).
+    // beside a jamb standing in a notch, at the head (BesideJambs), and so
+    // behind the reveals given by Behind (BehindReveals).
     std::vector<Point3> Along(const Point3& p, const Point3& q) const;
     // Whether the plan line p-q runs along a contour's edge, within the
     // reach a contour takes in: the planes part along it.
@@ -114,6 +118,14 @@ public:
     // head of each kept opening over the stretches held beside its jambs
     // standing on p-q.
     std::vector<Point3> BesideJambs(std::vector<Point3> top, const Point3& p, const Point3& q) const;
+    // A top along p-q (as above) lifted to the head of each opening of
+    // `behind` whose head the top keeps, over the stretch where a jamb of
+    // it lies on p-q: the opening draws its own reveal there, and the side
+    // kept whole behind that reveal stands as high as it does, also where
+    // a plane comes down into the void (a girder over a window right at
+    // an outer corner, its jamb in the crossing wall's outer face).
+    std::vector<Point3> BehindReveals(std::vector<Point3> top, const Point3& p, const Point3& q,
+                                      const std::vector<Void>& behind) const;
 
 private:
     using Piece = std::vector<Point3>;
@@ -192,6 +204,7 @@ private:
     double m_elevation, m_height;
     std::vector<std::array<Point3, 2>> m_edges;  // every contour edge
     std::vector<Void> m_voids;
+    std::vector<Void> m_behind;
 };
 
 struct OutlineNode;

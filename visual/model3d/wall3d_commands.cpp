@@ -108,7 +108,8 @@ void GenerateSide(const WallFace& face, const CFACCIATE& g, const WallClosing& e
     } else {
         const PlaneTops raised(planes, g.level, g.floorHeight);
         ends.Close(face, layer,
-                   GenWallSideUnderSlabs(face, layer, g.level, g.floorHeight, planes, ends.JunctionsOn(face)),
+                   GenWallSideUnderSlabs(face, layer, g.level, g.floorHeight, planes, ends.JunctionsOn(face),
+                                         ends.RevealsBehind(face)),
                    &raised);
     }
 }
@@ -285,7 +286,7 @@ void GenerateInMode(const WallFace& face, const CFACCIATE& graph, const WallClos
         const PlaneTops raised(covering, elevation, graph.floorHeight);
         ends.Close(face, layer,
                    GenWallSideUnderSlabs(face, layer, elevation, graph.floorHeight, covering,
-                                         ends.JunctionsOn(face)),
+                                         ends.JunctionsOn(face), ends.RevealsBehind(face)),
                    &raised);
     }
     FreeList(covering);

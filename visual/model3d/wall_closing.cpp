@@ -808,18 +808,24 @@ void WallClosing::findRevealRules(const CFACCIATE& graph, FacesNear& near) {
             sill = std::min(sill, v->z), head = std::max(head, v->z);
         if (head - sill <= SharedTolerance) continue;
         // A window drawing its own reveal there keeps the face whole
-        // behind it, as the two sheets close each other.
+        // behind it, as the two sheets close each other: up to the head
+        // where the raised top keeps it over the void.
         const std::vector<Triangle> drawn = ObjectTriangles(o->entity);
+        const std::optional<PlaneTops::Void> v = OpeningVoid(*o);
         for (const VertexNode* jamb : {o->jamb1, o->jamb2}) {
             const Point3 p = jamb->pt(), q = LastOf(jamb);
-            if (DrawnByObject(drawn,
-                              {{p.x, p.y, sill}, {q.x, q.y, sill}, {q.x, q.y, head}, {p.x, p.y, head}}))
-                continue;
-            for (const WallFace* f : near.Near(p, q))
-                if (!IsOutlineLinked(*f, o) && Overlap(*f, p, q) > SharedTolerance) {
+            const bool behind = DrawnByObject(
+                drawn, {{p.x, p.y, sill}, {q.x, q.y, sill}, {q.x, q.y, head}, {p.x, p.y, head}});
+            for (const WallFace* f : near.Near(p, q)) {
+                if (IsOutlineLinked(*f, o) || Overlap(*f, p, q) <= SharedTolerance) continue;
+                if (!behind) {
                     m_jambsAlong[f].push_back({Point3{p.x, p.y, sill}, Point3{q.x, q.y, head}});
                     m_reveals.alongFaces.push_back(jamb);
+                } else if (v) {
+                    m_revealsBehind[f].push_back(*v);
+                    m_behind.push_back(*v);
                 }
+            }
         }
     }
 }
@@ -830,6 +836,11 @@ std::vector<std::array<Point3, 2>> WallClosing::JunctionsOn(const WallFace& face
         if (auto it = map->find(&face); it != map->end())
             out.insert(out.end(), it->second.begin(), it->second.end());
     return out;
+}
+
+std::vector<PlaneTops::Void> WallClosing::RevealsBehind(const WallFace& face) const {
+    const auto it = m_revealsBehind.find(&face);
+    return it == m_revealsBehind.end() ? std::vector<PlaneTops::Void>{} : it->second;
 }
 
 bool WallClosing::joined(const WallFace* self, const Point3& p) const {
@@ -860,6 +871,7 @@ void WallClosing::Close(const WallFace& face, const std::string& layer, const st
     if (raised) {
         tops.emplace(*raised);
         tops->Voids(m_voids);
+        tops->Behind(m_behind);
     }
     closeStubs(face, layer, side, tops ? &*tops : nullptr);
     closeJunctions(face, layer, side, tops ? &*tops : nullptr);

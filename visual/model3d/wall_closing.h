@@ -108,6 +108,9 @@ public:
     // in the crossing wall's outer face), their two points at the
     // opening's sill and head: the side leaves those out between them.
     std::vector<std::array<Point3, 2>> JunctionsOn(const WallFace& face) const;
+    // The openings of other walls whose jamb lies along `face` and which
+    // draw their reveal there themselves: the side stays whole behind it.
+    std::vector<PlaneTops::Void> RevealsBehind(const WallFace& face) const;
     // Free-standing pieces whose two ends both belong to one face: the
     // plan quad of the piece (that face's start and end, then the other
     // side's ends facing them), for the caps of pieces no wall pair holds.
@@ -172,6 +175,8 @@ private:
     std::unordered_map<const WallFace*, std::vector<Stub>> m_stubs;
     std::unordered_map<const WallFace*, std::vector<std::array<Point3, 2>>> m_junctions;
     std::unordered_map<const WallFace*, std::vector<std::array<Point3, 2>>> m_jambsAlong;
+    std::unordered_map<const WallFace*, std::vector<PlaneTops::Void>> m_revealsBehind;
+    std::vector<PlaneTops::Void> m_behind;  // all of them
     RevealRules m_reveals;
     // What a message names, a place to a line (the command line cuts long
     // lines); a floor of thousands of walls names a few and counts the rest.

@@ -491,7 +491,8 @@ std::vector<Point3> GenWallSide(const WallFace& face, const std::string& layer, 
 
 std::vector<Point3> GenWallSideUnderSlabs(const WallFace& face, const std::string& layer, double elevation,
                                           double height, const SlabPlaneRec* planes,
-                                          const FaceStretches& junctions) {
+                                          const FaceStretches& junctions,
+                                          const std::vector<PlaneTops::Void>& behind) {
     // The face's openings as the raised tops keep them (beside a jamb
     // standing in a notch the top stays at the head), read before the side
     // turns their rings into its plane.
@@ -514,7 +515,8 @@ std::vector<Point3> GenWallSideUnderSlabs(const WallFace& face, const std::strin
             FreeList(cuts);
             std::vector<Point3> points;
             for (const VertexNode* v = top; v; v = v->next) points.push_back(v->pt());
-            const std::vector<Point3> held = raised.BesideJambs(points, s, e);
+            const std::vector<Point3> held =
+                raised.BehindReveals(raised.BesideJambs(points, s, e), s, e, behind);
             if (std::equal(held.begin(), held.end(), points.begin(), points.end(),
                            [](const Point3& a, const Point3& b) { return PointsEqual(a, b, true); }))
                 return top;

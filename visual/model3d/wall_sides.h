@@ -11,6 +11,7 @@
 
 #include "core/geometry/vertex_list.h"
 #include "roofs/slab_queries.h"
+#include "visual/model3d/raised_tops.h"
 
 struct WallFace;
 
@@ -27,9 +28,12 @@ std::vector<Point3> GenWallSide(const WallFace& face, const std::string& layer, 
                                 double height, const FaceStretches& junctions = {});
 // The same with the top under `planes` where the lines have no slab
 // associated above (elevation + height where no plane applies); mode 2.
+// `behind` are the openings of other walls drawing their own reveal along
+// the face: the side stands up to their heads there (BehindReveals).
 std::vector<Point3> GenWallSideUnderSlabs(const WallFace& face, const std::string& layer, double elevation,
                                           double height, const SlabPlaneRec* planes,
-                                          const FaceStretches& junctions = {});
+                                          const FaceStretches& junctions = {},
+                                          const std::vector<PlaneTops::Void>& behind = {});
 
 // Whether a line of the face keeps its own height under slabs (a non-zero
 // third real in its 3D record): such a side is made at its own heights
