@@ -744,6 +744,43 @@ TEST_F(RaisedClosedTest, with_the_tops_open_a_thick_wall_beside_a_window_by_a_co
     }
 }
 
+// A window right at the outer corner of a turned L in walls thin enough
+// for their tops: its jamb lies in the crossing wall's outer face, where
+// the window draws its own reveal and the face stays whole behind it. A
+// girder crosses that face inside the void, its foot lower than the head.
+// Raised, the face stands up to the head there, as the reveal and the top
+// kept over the void do: the walls close with the tops on, and the
+// section's model with the tops on and off.
+TEST_F(RaisedClosedTest,
+       a_girder_over_a_window_right_at_an_outer_corner_keeps_the_face_behind_its_reveal_closed) {
+    for (const bool closeTops : {true, false}) {
+        run({"_ERASE", "_ALL", ""});
+        SCOPED_TRACE(closeTops ? "closed" : "open");
+        std::vector<std::string> lines{"VELMSETVAR", "SQPAV",        "0",
+                                       "VELMSETVAR", "DISCMURO",     "72",
+                                       "VELMSETVAR", "CHIUSURA_SUP", closeTops ? "1" : "0",
+                                       Thick(70),    "VELMWALL"};
+        for (const char* at : {"0,-139.761036", "382.944103,229.532633", "218.427939,400.129912",
+                               "20.477509,209.235628", "-132.932079,368.315791", "-317.925752,189.916406"})
+            lines.push_back(at);
+        lines.insert(lines.end(),
+                     {"Zamknij", "VELMOBJECT", "F1", "!pick 373.429743,289.819256", "0",
+                      "!dialog 109 edit 104 \"55\" edit 105 \"41\" edit 106 \"300\" radio 1027 click 4",
+                      "VELMHIPROOF"});
+        for (const char* at : {"-0.898055,-189.250363", "432.433430,228.634578", "219.325994,449.619239",
+                               "21.375564,258.724955", "-132.034024,417.805118", "-367.415080,190.814461"})
+            lines.push_back(at);
+        lines.insert(lines.end(), {"", "VELMGIRDER", "!pick 244.228290,-9.820502", "", "VELMVARW3D", ""});
+        for (const std::string& line : lines) push(line);
+        ASSERT_EQ(run({}), RTNORM) << transcript();
+        ASSERT_GE(count("0=INSERT 8=GIRDER"), 1) << transcript();
+        if (closeTops) {
+            EXPECT_EQ(OpenWalls(), "");
+        }
+        EXPECT_EQ(section_model::Open(modelSpace(), closeTops), "");
+    }
+}
+
 // A door or window 1 to 10 from the outer corner of a turned room's wall
 // thicker than the largest wall thickness, its near jamb inside the
 // crossing wall, under a hip roof whose last girder lies along the
