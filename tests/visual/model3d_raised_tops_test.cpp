@@ -96,4 +96,42 @@ TEST(RaisedTops, a_slabs_corner_slid_along_a_hip_by_a_caps_end_leaves_the_caps_c
     }
 }
 
+// A slab typed on a curved wall's computed end, a few thousandths off it
+// along a roof's hip, so that the hip, the slab's two edges and the caps'
+// shared end part the straight wall's cap into a sliver whose three edges
+// are each only a few tolerances long. The sliver stands on the slab
+// beside a piece under the roof: one step between them, none standing
+// again along the sliver's other edges.
+TEST(RaisedTops, a_sliver_by_a_slabs_corner_on_a_hip_makes_one_step_along_its_shared_edge) {
+    SetSharedTolerance(0.001);
+    const Point3 corner{795.347900, 320.896019, 0};
+    SlabPlaneRec* planes = Plane(
+        0, 0, 1, -275,
+        {{1310.373632, 106.157815, 0}, {1617.472353, 842.699990, 0}, {1102.446622, 1057.438194, 0}, corner},
+        nullptr);
+    const Point3 hipLow{740.419432, 298.293731, 0}, hipHigh{1160.229868, 471.039782, 0};
+    planes = Plane(-0.425822, 0.177545, 0.887217, -252.934,
+                   {hipHigh, {1252.590386, 692.556226, 0}, {1079.844335, 1112.366662, 0}, hipLow}, planes);
+    planes = Plane(-0.177545, -0.425822, 0.887217, -256.782, {hipHigh, hipLow, {1332.975919, 51.229347, 0}},
+                   planes);
+    PlaneTops tops(planes, 0.0, 300.0);
+    std::vector<closed_model::Quad> faces;
+    const auto collect = [&faces](const std::vector<Point3>& c) {
+        faces.push_back({c[0], c[1], c[2], c[3]});
+    };
+    // The caps' shared end runs from the straight wall's one side to its
+    // other; the curved wall's last cap lies beyond it.
+    const Point3 endA{800.312881, 324.243093, 0}, endB{790.381558, 317.549514, 0};
+    const Point3 curved{790.288046, 330.512237, 0};
+    const Point3 farA{1307.682884, 112.696918, 0}, farB{1313.064380, 99.618712, 0};
+    tops.CapUnder({endA, endB, curved}, {{{endB, curved}}}, collect);
+    tops.CapUnder({endA, farA, farB, endB}, {{{endA, farA}}, {{endB, farB}}}, collect);
+    tops.CloseSteps(collect);
+    FreeList(planes);
+    int nearCorner = 0;
+    for (const closed_model::OpenEdge& e : closed_model::OpenEdges(faces))
+        nearCorner += Distance2d(e.a, corner) < 1.0 || Distance2d(e.b, corner) < 1.0;
+    EXPECT_EQ(nearCorner, 0) << closed_model::Describe(closed_model::OpenEdges(faces));
+}
+
 }  // namespace

@@ -777,6 +777,21 @@ bool OnLineWithinHair(const Point3& p, const Point3& a, const Point3& b) {
     return std::fabs(LeftOf(p, a, b)) <= SharedTolerance / 100.0;
 }
 
+// Whether the edges g-h and p-q have the same ends (either way), within
+// the tolerance.
+bool SameEnds(const Point3& g, const Point3& h, const Point3& p, const Point3& q) {
+    const double tol = SharedTolerance;
+    return (Distance2d(g, p) <= tol && Distance2d(h, q) <= tol) ||
+           (Distance2d(g, q) <= tol && Distance2d(h, p) <= tol);
+}
+
+// Whether the piece w has an edge with the ends of p-q.
+bool HasEdge(const std::vector<Point3>& w, const Point3& p, const Point3& q) {
+    for (std::size_t k = 0; k < w.size(); ++k)
+        if (SameEnds(w[k], w[(k + 1) % w.size()], p, q)) return true;
+    return false;
+}
+
 // Whether the piece w meets u flat along the stretch s-e of u's edge a-b,
 // from across it: an edge of w runs from one end of the stretch to the
 // other at u's heights there (zs, ze), and w stands on the other side of
@@ -856,6 +871,14 @@ void PlaneTops::Steps(const FaceMaker& make, const std::vector<Piece>& lifted) c
                     if (!eachOnOther && !(OnLineWithinHair(c, a, b) && OnLineWithinHair(d, a, b)) &&
                         !(OnLineWithinHair(a, c, d) && OnLineWithinHair(b, c, d)))
                         continue;
+                    // Where the two share an edge end to end, that edge is
+                    // their stretch: another edge of either only a few
+                    // tolerances long lies within the tolerance of its line
+                    // however it turns off it (a sliver parted at a slab's
+                    // corner a hair off a hip, its three edges each that
+                    // short), and a step along it would stand beside the
+                    // one on the shared edge.
+                    if (!SameEnds(a, b, c, d) && (HasEdge(u, c, d) || HasEdge(v, a, b))) continue;
                     const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
                     const double tc = (c.x - a.x) * ux + (c.y - a.y) * uy,
                                  td = (d.x - a.x) * ux + (d.y - a.y) * uy;
