@@ -1,8 +1,9 @@
 // Walls raised to their roofs while their tops and feet stay open (the
 // switch that closes them off): the sides still close across the wall
 // wherever the raised top steps (round the girders a hip roof rests on,
-// where a wall stands out from under the roof), and an opening whose head
-// rises into such a step is still cut out of its side.
+// where a wall stands out from under the roof), an opening whose head
+// rises into such a step is still cut out of its side, and a step left
+// open by a door from an inner corner is named whole.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -149,6 +150,54 @@ TEST_F(RaisedSidesTest, a_window_standing_out_of_a_notch_of_the_raised_top_is_na
         EXPECT_NE(at, std::string::npos) << said;
         EXPECT_EQ(said.find("Otwory wyższe", at + 1), std::string::npos) << said;
     }
+}
+
+// A room of thin walls meeting a little off square, a door from the inner
+// corner of one wall, the foot of a girder lying over the corner a few
+// units under the door's head: the crossing wall's inner side starts at
+// the corner under the girder, below the head its jamb rises to. The
+// stretch held at the head beside that jamb lies wholly past the
+// crossing side's start, so that side keeps its own top there, and the
+// step left open at the corner is named from that top: the walls stand
+// open only at their tops, feet and named steps.
+TEST_F(RaisedSidesTest, a_door_from_an_inner_corner_under_a_girders_foot_names_the_corners_step_whole) {
+    for (const char* line :
+         {"VELMSETVAR",
+          "SQPAV",
+          "0",
+          "!dialog 145 edit 1066 \"5\" edit 1067 \"5\" click 1073",
+          "VELMWALL",
+          "0,147.861064",
+          "571.638371,614.630356",
+          "207.897323,1088.023903",
+          "-363.741048,621.254610",
+          "Zamknij",
+          "VELMOBJECT",
+          "P1",
+          "!pick -27.004245,187.109137",
+          "0",
+          "VELMWALL3D",
+          "",
+          "!dialog 109 edit 104 \"38\" edit 105 \"23\" edit 106 \"300\" radio 1027 click 4",
+          "VELMHIPROOF",
+          "-0.413422,144.295921",
+          "575.099535,614.228992",
+          "208.310745,1091.589046",
+          "-367.202212,621.655974",
+          "",
+          "VELMGIRDER",
+          "!pick 301.890067,361.447169",
+          "",
+          "VELMVARW3D",
+          ""})
+        push(line);
+    ASSERT_EQ(run({}), RTNORM) << transcript();
+    ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+    const std::vector<cmdhouse::NamedStep> steps = cmdhouse::NamedSteps(transcript());
+    const auto walls = Walls();
+    for (const closed_model::OpenEdge& e : closed_model::OpenEdges(walls))
+        EXPECT_TRUE(cmdhouse::TopOrFoot(e, walls, 300) || cmdhouse::AtNamedStep(e, steps))
+            << closed_model::Describe({e});
 }
 
 // A room closed by a curved wall under a hip roof that covers only part of

@@ -998,6 +998,12 @@ std::vector<Point3> PlaneTops::BesideJambs(std::vector<Point3> top, const Point3
             // Away from the opening: towards q when the opening lies before.
             const bool forward = along(v.plan[i ^ 1]) < t;
             const double lo = forward ? t : t - v.held[i], hi = forward ? t + v.held[i] : t;
+            // A crossing wall's side through the jamb's corner (a door
+            // from an inner corner) whose stretch lies wholly past its end
+            // borders it at that end alone: the side keeps its own top
+            // there, as the side drawn with its own openings does, and the
+            // corner's step is named from that top, not from the head.
+            if (std::fabs(LeftOf(v.plan[i ^ 1], p, q)) > tol && (hi <= tol || lo >= len - tol)) continue;
             top = Held(top, along, lo, hi, forward, v.head);
         }
     return top;
