@@ -96,4 +96,41 @@ TEST(RaisedTops, a_slabs_corner_slid_along_a_hip_by_a_caps_end_leaves_the_caps_c
     }
 }
 
+// Two walls' caps meeting at a mitre, under a slab whose corner lies four
+// ten-thousandths off the mitre's line and a hip running through that
+// corner: the slab's two edges and the hip cross the mitre at points more
+// than the tolerance apart, the flatter ones a thousandth and more from
+// the corner. The caps on the two sides of the mitre meet edge to edge.
+TEST(RaisedTops, a_contours_corner_a_hair_off_a_mitre_leaves_the_caps_on_both_sides_closed) {
+    SetSharedTolerance(0.001);
+    const Point3 corner{-116.138147, 365.616463, 0};
+    // The upper floor's slab, its corner there, and the roof's two pitches
+    // over the walls, their hip running through that corner too.
+    SlabPlaneRec* planes = Plane(
+        0, 0, 1, -275, {{0, -30.717905, 0}, {682.309286, 169.219680, 0}, {566.171140, 565.554047, 0}, corner},
+        nullptr);
+    const Point3 hipLow{-133.510096, 375.114640, 0}, hipHigh{140.098110, 225.518353, 0};
+    planes = Plane(-0.119614, 0.408197, 0.905024, -435.918,
+                   {hipHigh, {426.073029, 309.317790, 0}, {575.669316, 582.925997, 0}, hipLow}, planes);
+    planes = Plane(-0.408197, -0.119614, 0.905024, -276.457, {hipHigh, hipLow, {-9.498177, -48.089854, 0}},
+                   planes);
+    PlaneTops tops(planes, 0.0, 300.0);
+    std::vector<closed_model::Quad> faces;
+    const auto collect = [&faces](const std::vector<Point3>& c) {
+        faces.push_back({c[0], c[1], c[2], c[3]});
+    };
+    const Point3 inner{-112.939404, 365.368725, 0}, outer{-119.337169, 365.865154, 0};
+    const Point3 farInner{2.035324, -26.995344, 0}, farOuter{-2.035324, -34.440466, 0};
+    const Point3 turn{-118.350330, 367.961524, 0};
+    tops.CapUnder({inner, farInner, farOuter, outer}, {{{inner, farInner}}, {{outer, farOuter}}}, collect);
+    tops.CapUnder({inner, outer, turn}, {{{outer, turn}}}, collect);
+    tops.CloseSteps(collect);
+    FreeList(planes);
+
+    int nearCorner = 0;
+    for (const closed_model::OpenEdge& e : closed_model::OpenEdges(faces))
+        nearCorner += Distance2d(e.a, corner) < 1.0 || Distance2d(e.b, corner) < 1.0;
+    EXPECT_EQ(nearCorner, 0) << closed_model::Describe(closed_model::OpenEdges(faces));
+}
+
 }  // namespace
