@@ -245,6 +245,47 @@ std::vector<Point3> HeldBetween(const std::vector<Point3>& top, const Along& alo
 
 }  // namespace
 
+// A contour's corner lying on an edge of the plan within the tolerance,
+// off its line by a hair, is made a corner of the plan there. Every
+// contour line through that corner then parts the edge at it; else each
+// crosses the edge at its own point, spread along it by how flat it
+// crosses, and the pieces on the two sides of a mitre (a wall's top
+// parted where it meets the next wall's) take different points of it,
+// leaving slivers between them. Only an edge lying on none of the walls'
+// sides: along a side the crossings stay as the side's own top finds them.
+std::vector<Point3> PlaneTops::WithContourCorners(const std::vector<Point3>& plan,
+                                                  const std::vector<std::array<Point3, 2>>& sides) const {
+    const double tol = SharedTolerance;
+    std::vector<Point3> out;
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        const Point3& p = plan[i];
+        const Point3& q = plan[(i + 1) % plan.size()];
+        out.push_back(p);
+        const double len = Distance2d(p, q);
+        const auto onSide = [&p, &q, tol](const std::array<Point3, 2>& s) {
+            return std::fabs(LeftOf(p, s[0], s[1])) <= tol && std::fabs(LeftOf(q, s[0], s[1])) <= tol;
+        };
+        if (len <= 2.0 * tol || std::any_of(sides.begin(), sides.end(), onSide)) continue;
+        const auto along = [&p, &q, len](const Point3& c) {
+            return ((c.x - p.x) * (q.x - p.x) + (c.y - p.y) * (q.y - p.y)) / len;
+        };
+        std::vector<Point3> on;
+        for (const auto& edge : m_edges)
+            for (const Point3& c : edge) {
+                const double t = along(c);
+                if (std::fabs(LeftOf(c, p, q)) > tol || t <= tol || t >= len - tol) continue;
+                const Point3 corner = WithZ(c, 0.0);
+                if (std::none_of(on.begin(), on.end(),
+                                 [&corner, tol](const Point3& o) { return Distance2d(o, corner) <= tol; }))
+                    on.push_back(corner);
+            }
+        std::sort(on.begin(), on.end(),
+                  [&along](const Point3& l, const Point3& r) { return along(l) < along(r); });
+        out.insert(out.end(), on.begin(), on.end());
+    }
+    return out;
+}
+
 PlaneTops::PlaneTops(const SlabPlaneRec* planes, double elevation, double height)
     : m_planes(planes), m_elevation(elevation), m_height(height) {
     for (const SlabPlaneRec* r = planes; r; r = r->next)
@@ -276,7 +317,7 @@ std::vector<PlaneTops::Piece> PlaneTops::Pieces(const std::vector<Point3>& plan,
     }
     while (first.size() > 1 && Distance2d(first.front(), first.back()) <= SharedTolerance) first.pop_back();
     if (first.size() < 3) return pieces;
-    pieces.push_back(first);
+    pieces.push_back(WithContourCorners(first, sides));
     for (const auto& [a, b] : m_edges) pieces = SplitAlong(pieces, a, b, &sides);
     return SplitAtVoids(std::move(pieces));
 }

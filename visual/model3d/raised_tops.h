@@ -135,6 +135,10 @@ private:
     // between (see CapUnder).
     std::vector<Piece> Pieces(const std::vector<Point3>& plan,
                               const std::vector<std::array<Point3, 2>>& sides) const;
+    // The plan with the contours' corners lying on its edges off the sides
+    // put in as corners of its own.
+    std::vector<Point3> WithContourCorners(const std::vector<Point3>& plan,
+                                           const std::vector<std::array<Point3, 2>>& sides) const;
     // The pieces split at the jambs of the openings a plane comes down into.
     std::vector<Piece> SplitAtVoids(std::vector<Piece> pieces) const;
     // The opening whose void holds the piece's plan centre (between its
