@@ -73,19 +73,28 @@ std::vector<Point3> InnerPoints(const VertexNode* ring, double t) {
     return out;
 }
 
+double RingPerimeter(const VertexNode* ring) {
+    double perimeter = 0.0;
+    for (const VertexNode* v = ring; v; v = v->next) {
+        const VertexNode* w = v->next ? v->next : ring;
+        perimeter += std::hypot(w->x - v->x, w->y - v->y);
+    }
+    return perimeter;
+}
+
+// A piece more than a hair wide: its area more than t times its
+// perimeter. A sliver where two rings wander apart by up to t is not.
+bool WidePiece(const VertexNode* ring, double t) {
+    return RingSignedArea2(ring) > 2.0 * t * RingPerimeter(ring);
+}
+
 // Whether a piece of ring a outside ring b more than a hair wide passes
-// the test: a piece whose area is more than t times its perimeter. A
-// sliver along b's edge, where the two wander apart by up to t, is not.
+// the test.
 template <class Test>
 bool AnyWidePiece(const VertexNode* a, const VertexNode* b, double t, const Test& test) {
     for (const RingLoop& loop : RingBoolean(a, b, t).Trace(RingOperation::kDifference)) {
         const VertexNode* ring = loop.ring.get();
-        double perimeter = 0.0;
-        for (const VertexNode* v = ring; v; v = v->next) {
-            const VertexNode* w = v->next ? v->next : ring;
-            perimeter += std::hypot(w->x - v->x, w->y - v->y);
-        }
-        if (RingSignedArea2(ring) > 2.0 * t * perimeter && test(ring, perimeter)) return true;
+        if (WidePiece(ring, t) && test(ring, RingPerimeter(ring))) return true;
     }
     return false;
 }
@@ -98,6 +107,15 @@ bool LeavesOut(const VertexNode* outline, const VertexNode* cap, double t) {
 }
 
 double CommonArea2(const VertexNode* a, const VertexNode* b, double t);
+bool WideAir(const CSezione& section, const VertexNode* ring, double t);
+
+// Whether a cap's plan box meets the box.
+bool Overlap(const double box[4], const VertexNode* cap) {
+    double capBox[4];
+    RingPlanBox(cap, capBox);
+    return CountNodes(cap) >= 3 && capBox[0] <= box[2] && capBox[2] >= box[0] && capBox[1] <= box[3] &&
+           capBox[3] >= box[1];
+}
 
 // Whether the outline reaches past the cap it holds where no cap lies,
 // more than a hair wide: the walls' cut closed straight across an open top
@@ -110,15 +128,43 @@ bool ReachesIntoAir(const CSezione& section, const VertexNode* outline, const Ve
         double box[4];
         RingPlanBox(piece, box);
         double air = RingSignedArea2(piece);
-        for (const OutlinePolygon* c = section.capOutlines; c; c = c->next) {
-            double capBox[4];
-            RingPlanBox(c->ring, capBox);
-            if (CountNodes(c->ring) >= 3 && capBox[0] <= box[2] && capBox[2] >= box[0] &&
-                capBox[1] <= box[3] && capBox[3] >= box[1])
-                air -= CommonArea2(piece, c->ring, t);
-        }
-        return air > 2.0 * t * perimeter;
+        for (const OutlinePolygon* c = section.capOutlines; c; c = c->next)
+            if (Overlap(box, c->ring)) air -= CommonArea2(piece, c->ring, t);
+        return air > 2.0 * t * perimeter || WideAir(section, piece, t);
     });
+}
+
+// Whether a piece of what no cap covers in the ring is more than a hair
+// wide by itself. The air left in a piece that another cap mostly fills
+// (a girder's cut running on over the wall's) may be a thin strip, yet
+// far wider than a hair: the girder's end standing a little inside the
+// wall's face, with the top the section takes in dropping to the girder's
+// foot between them. Measured against the whole piece's perimeter such a
+// strip passes for rounding, and the outline hides the girder's end.
+bool WideAir(const CSezione& section, const VertexNode* ring, double t) {
+    double ringBox[4];
+    RingPlanBox(ring, ringBox);
+    std::vector<RingLoop> air;
+    bool cut = false;
+    for (const OutlinePolygon* c = section.capOutlines; c; c = c->next) {
+        if (!Overlap(ringBox, c->ring)) continue;
+        std::vector<RingLoop> left;
+        if (!cut) left = RingBoolean(ring, c->ring, t).Trace(RingOperation::kDifference);
+        for (RingLoop& a : air) {
+            double box[4];
+            RingPlanBox(a.ring.get(), box);
+            if (!Overlap(box, c->ring)) {
+                left.push_back(std::move(a));
+                continue;
+            }
+            for (RingLoop& l : RingBoolean(a.ring.get(), c->ring, t).Trace(RingOperation::kDifference))
+                left.push_back(std::move(l));
+        }
+        air = std::move(left);
+        cut = true;
+    }
+    if (!cut) return WidePiece(ring, t);
+    return std::any_of(air.begin(), air.end(), [t](const RingLoop& a) { return WidePiece(a.ring.get(), t); });
 }
 
 // Whether an outline of the list holds the ring (a point well inside the

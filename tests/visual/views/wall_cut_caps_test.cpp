@@ -9,7 +9,8 @@
 // walls are raised to, cut along the hip; walls thicker than the largest
 // wall thickness raised under a slab laid on their axes, thinner ones
 // under such a slab cut through a corner under the hip, and round a
-// girder coming down over a door; walls raised to a hip over a slab on
+// girder coming down over a door, and along a girder ending just inside
+// a curved wall's face; walls raised to a hip over a slab on
 // their axes, cut a hair inside an axis by a corner nearly along the wall
 // (the crossing wall's step outlined); a curved wall raised beside a slab, cut
 // across the step of its top, and one bulging past a hip roof's eave, cut
@@ -677,6 +678,36 @@ TEST_F(WallCutCaps, a_plane_a_hair_off_a_corner_outlines_the_open_step_over_a_gi
         ExpectCapped(-10.0 + hair * std::sin(a), -10.0 - hair * std::cos(a), a,
                      "a hair off the south-west corner at " + Num(angle) + " deg");
     }
+}
+
+// A room closed by a curved wall 64 thick with a window in it, a short
+// partition inside, under a hip roof with girders, its walls raised to the
+// roof with their tops open. A girder's end stands a tenth inside the
+// curved wall's outer face over the window, and the section's top drops
+// from the face to the girder's foot within that tenth: a plane nearly
+// along the girder outlines the girder's end down to the wall's top, for
+// the strip of air between them is far wider than a hair, though the
+// girder's cap fills the rest of what the wall's straight outline would
+// take in.
+TEST_F(WallCutCaps, a_plane_along_a_girder_ending_just_inside_a_walls_face_outlines_the_girders_end) {
+    Setup(false);
+    ASSERT_TRUE(Run({"VELMSETVAR", "DISCMURO", "72"})) << transcript();
+    Walls(64.0,
+          {"0.000000,21.296448", "160.467808,620.170460", "-409.428430,772.873697", "Łuk", "620.000",
+           "60.000", "-105.000"},
+          true);
+    ASSERT_TRUE(Run({"VELMOBJECT", "F1C", "!pick -516.708257,480.683624", "156.245", ""})) << transcript();
+    Walls(22.0, {"236.195470,74.156274", "266.615257,101.645118"}, false);
+    ASSERT_TRUE(Run({"VELMWALL3D", "",
+                     "!dialog 109 edit 104 \"45.000\" edit 105 \"50.000\" edit 106 \"300.000\" radio 1027 "
+                     "click 4",
+                     "VELMHIPROOF", "22.627417,-17.895388", "199.659644,642.797877", "-432.055847,812.065533",
+                     "-609.088073,151.372267", "", "VELMGIRDER", "!pick 159.439822,299.510292", "",
+                     "VELMVARW3D", ""}))
+        << transcript();
+    takenIn = true;
+    outlineDrawn = true;
+    ExpectCapped(-489.541, 601.124, -22.9893 * kDeg, "along a girder by its end");
 }
 
 TEST_F(WallCutCaps, the_sections_steps_stop_at_the_head_where_the_drawn_risers_rise_from_it) {
