@@ -531,6 +531,45 @@ TEST_F(CornerClosedTest, a_door_by_an_acute_corner_running_into_an_annexs_wall_l
         }
 }
 
+// The same door by an acute outer corner in walls thicker than the largest
+// wall thickness, the tops off, with an annex whose wall ends on the
+// crossing wall's outer face wholly between the jamb and the far side:
+// where that wall's sides run on whole from the face, the jamb running on
+// through its tip, the section's feet take the tip in the gap, as the
+// drawn feet do beside a wall that holds a plan.
+TEST_F(CornerClosedTest, a_door_by_an_acute_corner_in_too_thick_walls_takes_the_annexs_tip_from_its_foot) {
+    SetSettingReal(SetupVar::DISCMURO, 60.0);
+    for (const Making& m : {Making{false, false}, Making{false, true}})
+        for (int k = 0; k < 6; ++k) {
+            run({"_ERASE", "_ALL", ""});
+            const double w = std::round(Uniform(500, 800)), d = std::round(Uniform(400, 600));
+            const double t = Pick({66.0, 71.0, 78.0}), annex = Pick({7.0, 8.0, 12.0});
+            const double skew = std::round(Uniform(100, 200)), vx = skew / std::hypot(skew, d),
+                         vy = d / std::hypot(skew, d);
+            const double s = std::round(Uniform(0, 5) * 10) / 10;
+            const double jamb = s / vx, far = t / vy, e = Uniform(jamb + 1, far - annex - 1) + annex / 2;
+            SCOPED_TRACE(Name(m) + ": " + Num(w) + " x " + Num(d) + ", " + Num(t) + " thick, west wall " +
+                         Num(skew) + " aslant, a door " + Num(s) + " from the corner, an annex " +
+                         Num(annex) + " thick " + Num(e) + " along the outer face");
+            ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w, d), At(skew, d), "Zamknij"}),
+                      RTNORM)
+                << transcript();
+            const double cx = -t / 2 * (1 + vx) / vy, pick = cx + t * (1 + vx) / vy + s + 45;
+            ASSERT_EQ(run({"VELMOBJECT", "P1", "!pick " + At(pick, -t / 2), Num(s)}), RTNORM) << transcript();
+            ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+            const double out = Uniform(150, 250), along = Uniform(150, 250);
+            const double x0 = cx + e * vx, y0 = -t / 2 + e * vy, nx = -vy * out, ny = vx * out;
+            ASSERT_EQ(run({Thick(annex), "VELMWALL", At(x0, y0), At(x0 + nx, y0 + ny),
+                           At(x0 + nx + vx * along, y0 + ny + vy * along),
+                           At(x0 + vx * along, y0 + vy * along), ""}),
+                      RTNORM)
+                << transcript();
+            Make(m, w, d, t);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(Open(m, t), "");
+        }
+}
+
 // The same door by an acute outer corner in walls 40 to 58 thick, with a
 // room of walls thicker than the largest wall thickness elsewhere on the
 // floor: that room alone is left to the section's tops and feet, and the

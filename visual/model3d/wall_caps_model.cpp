@@ -222,17 +222,20 @@ void PairTop(const Side& a, const Side& b, PlaneTops* raised, const CFACCIATE* s
     Strip(a, b, 0.0, 1.0, z, out);
 }
 
-// The top and the foot of one wall pair.
+// The top and the foot of one wall pair; `plans`: the floor's pairs'.
 void PairCaps(const WallPair& pair, double level, PlaneTops* raised, const CFACCIATE* sides,
-              const std::vector<std::array<Point3, 4>>& openings, std::vector<Face>& out) {
+              const std::vector<std::array<Point3, 4>>& openings, PairPlans& plans, std::vector<Face>& out) {
     const auto [a, b] = Sides(pair);
     PairTop(a, b, raised, sides, out);
     // The foot is the wall's outline less the openings reaching the floor
-    // over it, whichever way they cross it.
+    // over it, whichever way they cross it. An end abutting another wall's
+    // side has no end face: a door's jamb running on through the wall's tip
+    // takes the tip, as the drawn feet have it.
     const Face plan{a.s, a.e, b.e, b.s};
+    const std::array<bool, 2> free{!plans.EndAgainstWall(a.s, b.s), !plans.EndAgainstWall(a.e, b.e)};
     std::vector<std::array<Point3, 4>> near;
     for (const auto& ends : openings)
-        if (BoxesMeet(plan, ends) && OpeningTakesOfFoot(plan, ends)) near.push_back(ends);
+        if (BoxesMeet(plan, ends) && OpeningTakesOfFoot(plan, ends, free)) near.push_back(ends);
     if (!FootLessOpenings(plan, level, near, out)) {
         const double foot[4] = {level, level, level, level};
         Strip(a, b, 0.0, 1.0, foot, out);
@@ -630,8 +633,15 @@ bool FloorCaps(double level, std::vector<Face>& out) {
     if (raised) raised->Voids(OpeningVoids(sides));
     PlaneTops* onPlanes = raised ? &*raised : nullptr;
     const std::vector<std::array<Point3, 4>> openings = FloorOpenings(sides, level);
+    PairPlans plans;
     for (const WallPair* p = walls.pairs; p; p = p->next)
-        if (p->a && p->b) PairCaps(*p, level, onPlanes, &sides, openings, out);
+        if (p->a && p->b) {
+            const auto [a, b] = Sides(*p);
+            plans.Add({a.s, a.e, b.e, b.s});
+        }
+    plans.Build();
+    for (const WallPair* p = walls.pairs; p; p = p->next)
+        if (p->a && p->b) PairCaps(*p, level, onPlanes, &sides, openings, plans, out);
     FeetPastWalls(walls.pairs, pieces, sides, level, walls.wallDistance, openings, out);
     for (const Face& piece : pieces) {
         if (HeldByPair(walls.pairs, piece)) continue;

@@ -306,44 +306,6 @@ bool FootLessCrossingGaps(const std::string& layer, const std::array<Point3, 4>&
     return true;
 }
 
-// The floor's wall pairs' plans, indexed by their boxes: each foot asks
-// which its ends abut, and a floor holds thousands.
-class PairPlans {
-public:
-    void Add(const std::array<Point3, 4>& w) {
-        double box[4] = {1e300, 1e300, -1e300, -1e300};
-        for (const Point3& c : w) {
-            box[0] = std::min(box[0], c.x), box[1] = std::min(box[1], c.y);
-            box[2] = std::max(box[2], c.x), box[3] = std::max(box[3], c.y);
-        }
-        m_plans.push_back(w);
-        m_index.Add(box);
-    }
-    void Build() { m_index.Build(SharedTolerance); }
-
-    // Whether a foot's end p-q lies along a side of another wall's plan:
-    // the wall abuts that one there and has no end face of its own.
-    // Strictly on the side: a wall a hair into the crossing wall at one
-    // corner ends free.
-    bool EndAgainstWall(const Point3& p, const Point3& q) {
-        const auto on = [](const Point3& x, const Point3& s, const Point3& e) {
-            return PlanDistanceToLine(x, s, e) <= SharedTolerance && OnPlan(x, s, e);
-        };
-        const double box[4] = {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x),
-                               std::max(p.y, q.y)};
-        for (const int i : m_index.Query(box)) {
-            const std::array<Point3, 4>& w = m_plans[static_cast<std::size_t>(i)];
-            if ((on(p, w[0], w[1]) && on(q, w[0], w[1])) || (on(p, w[3], w[2]) && on(q, w[3], w[2])))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    std::vector<std::array<Point3, 4>> m_plans;
-    BoxIndex m_index;
-};
-
 // The foot of a wall pair at the floor's elevation: the cap's outline
 // less the gaps of the openings that reach the floor.
 void Foot(const std::string& layer, const WallSegment& a, const WallSegment& b, double z, GapGrid& grid,
@@ -679,6 +641,34 @@ WallSegment* FacingAlone(const std::vector<WallSegment*>& alone, const WallSegme
 }
 
 }  // namespace
+
+void PairPlans::Add(const std::array<Point3, 4>& w) {
+    double box[4] = {1e300, 1e300, -1e300, -1e300};
+    for (const Point3& c : w) {
+        box[0] = std::min(box[0], c.x), box[1] = std::min(box[1], c.y);
+        box[2] = std::max(box[2], c.x), box[3] = std::max(box[3], c.y);
+    }
+    m_plans.push_back(w);
+    m_index.Add(box);
+}
+
+void PairPlans::Build() {
+    m_index.Build(SharedTolerance);
+}
+
+// Strictly on the side: a wall a hair into the crossing wall at one corner
+// ends free.
+bool PairPlans::EndAgainstWall(const Point3& p, const Point3& q) {
+    const auto on = [](const Point3& x, const Point3& s, const Point3& e) {
+        return PlanDistanceToLine(x, s, e) <= SharedTolerance && OnPlan(x, s, e);
+    };
+    const double box[4] = {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+    for (const int i : m_index.Query(box)) {
+        const std::array<Point3, 4>& w = m_plans[static_cast<std::size_t>(i)];
+        if ((on(p, w[0], w[1]) && on(q, w[0], w[1])) || (on(p, w[3], w[2]) && on(q, w[3], w[2]))) return true;
+    }
+    return false;
+}
 
 bool SidesOfOneWall(const WallSegment& a, const WallSegment& b) {
     Point3 bs, be;

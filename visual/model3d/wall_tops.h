@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/geometry/box_index.h"
 #include "core/geometry/vertex_list.h"
 #include "roofs/slab_queries.h"
 #include "visual/model3d/raised_tops.h"
@@ -94,6 +95,24 @@ SlabPlaneRec* CoveringSlabsAndStoreyAbove(double elevation, double height);
 // gap then takes as it takes the crossing wall's.
 bool OpeningTakesOfFoot(const std::array<Point3, 4>& foot, const std::array<Point3, 4>& ends,
                         const std::array<bool, 2>& free = {true, true});
+
+// The plans of a floor's wall pairs (quads, sides 0-1 and 3-2), indexed
+// by their boxes: each foot asks which its ends abut, and a floor holds
+// thousands.
+class PairPlans {
+public:
+    void Add(const std::array<Point3, 4>& w);
+    // Call once, after the last Add, before the queries.
+    void Build();
+    // Whether a foot's end p-q lies along a side of another wall's plan:
+    // the wall abuts that one there and has no end face of its own (the
+    // `free` of OpeningTakesOfFoot).
+    bool EndAgainstWall(const Point3& p, const Point3& q);
+
+private:
+    std::vector<std::array<Point3, 4>> m_plans;
+    BoxIndex m_index;
+};
 
 // A wall pair's foot (its plan quad at z) less the gaps of the openings
 // reaching the floor (plan quads), as QuadLessQuads leaves it; empty when
