@@ -6,7 +6,8 @@
 // that overlaps a face on its far side clearly more (the two then face
 // each other across a room), nor, where both have a face behind them
 // overlapping them as much, with the one across a gap wider than the
-// nearer of those faces stands.
+// nearer of those faces stands, or across any gap when those faces have
+// no face beyond them to pair with.
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -134,6 +135,29 @@ std::optional<FaceBehind> Behind(const DEFMURI& set, WallSegment* s, WallSegment
     return nearest;
 }
 
+// Whether f has a face on its side away from g that overlaps it by more
+// than the wall distance: one f could pair with instead of g.
+bool PartnerBeyond(const DEFMURI& set, WallSegment* f, WallSegment* g) {
+    const double fLength = Length2d(*f);
+    const double fRect = SegmentRectangleId(*f);
+    double gOverlap = 0.0;
+    if (fLength < GeomEpsilon || !Overlap(set, *f, fLength, *g, fRect, gOverlap)) return false;
+    const double gAcross = Across(*f, fLength, g, gOverlap).across;
+    bool found = false;
+    auto consider = [&](WallSegment* o) {
+        double overlap = 0.0;
+        if (found || o == f || o == g || !Overlap(set, *f, fLength, *o, fRect, overlap)) return;
+        const double across = Across(*f, fLength, o, overlap).across;
+        found = across * gAcross < 0.0 && std::fabs(across) > SharedTolerance && overlap > set.wallDistance;
+    };
+    if (set.grid()) {
+        for (WallSegment* o : set.grid()->Near(*f, set.wallDistance + 1.0)) consider(o);
+    } else {
+        for (WallSegment* o = set.segments; o; o = o->next) consider(o);
+    }
+    return found;
+}
+
 // The pair to make for s and its partner p: when p overlaps a face on its
 // far side clearly more than s, s faces p across a room (a partition's face
 // beside a wall's inner face) and p's wall is p and that face, as had p
@@ -151,8 +175,14 @@ std::pair<WallSegment*, WallSegment*> PairFor(const DEFMURI& set, WallSegment* s
     // matter of rounding), one nearer than the two stand apart: s and p
     // face each other across a room, and the nearer face behind is a side
     // of the same wall.
+    // The same holds however narrow the gap between s and p when neither
+    // face behind has a face of its own beyond it: pairing s with p would
+    // leave both alone (an annex's two arms, the gap between them narrower
+    // than the arms, closed by the wall the arms end on).
     const std::optional<FaceBehind> bs = Behind(set, s, p), bp = Behind(set, p, s);
-    if (bs && bp && std::min(bs->across, bp->across) < bs->partnerAcross - SharedTolerance)
+    if (bs && bp &&
+        (std::min(bs->across, bp->across) < bs->partnerAcross - SharedTolerance ||
+         (!PartnerBeyond(set, bs->face, s) && !PartnerBeyond(set, bp->face, p))))
         return bs->across <= bp->across ? std::pair{s, bs->face} : std::pair{p, bp->face};
     if (back->segment == s) return {s, p};
     const double pLength = Length2d(*p);

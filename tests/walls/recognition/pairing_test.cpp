@@ -165,6 +165,28 @@ TEST_F(Pairing, a_partition_along_a_walls_whole_inner_face_pairs_its_own_faces_i
     }
 }
 
+// Two arms of an annex 70 thick, the gap between them narrower than the
+// arms: their inner faces overlap each other as much as their outer faces,
+// and in every chain order each arm pairs its own faces, never the gap.
+TEST_F(Pairing, two_arms_nearer_than_their_thickness_pair_their_own_faces_in_any_order) {
+    set->wallDistance = 72;
+    const double t = 70, gap = 66.94;
+    std::vector<std::array<Point3, 2>> lines{{Point3{0, 0, 0}, Point3{255, 0, 0}},
+                                             {Point3{185, t, 0}, Point3{0, t, 0}},
+                                             {Point3{0, t + gap, 0}, Point3{185, t + gap, 0}},
+                                             {Point3{255, 2 * t + gap, 0}, Point3{0, 2 * t + gap, 0}}};
+    std::array<int, 4> order{0, 1, 2, 3};
+    do {
+        set->FreeWallPairs();
+        for (const int i : order) segment(lines[i][0], lines[i][1]);
+        set->PairSegments(false);
+        ASSERT_EQ(pairCount(), 2);
+        for (const WallPair* p = set->pairs; p; p = p->next)
+            EXPECT_NEAR(std::fabs(p->a->start.y - p->b->start.y), t, 1e-9)
+                << Describe(p->a) << "|" << Describe(p->b);
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
 TEST_F(Pairing, higher_priority_pairs_first_and_never_across_types) {
     addType("Słaba", 1);
     addType("Mocna", 2);
