@@ -80,10 +80,6 @@ protected:
             ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), 1) << transcript();
         }
     }
-    // The open edges of the walls as the judge reads them: the drawn faces
-    // alone with the tops on, with the tops and feet the section takes in
-    // with them off or where the walls, `t` thick, are too thick for a
-    // drawn top; empty when they close.
     // The 600 x 400 room, its opening 250 from the south wall's inner
     // corner, a partition drawn from `from` to `to`, made and checked closed.
     void PartitionByOpening(const Making& m, double t, const std::string& object, double partition,
@@ -100,12 +96,40 @@ protected:
         EXPECT_EQ(Open(m, t), "");
     }
 
+    // The open edges of the walls as the judge reads them: the drawn faces
+    // alone with the tops on, with the tops and feet the section takes in
+    // with them off or where the walls, `t` thick, are too thick for a
+    // drawn top; empty when they close.
     static std::string Open(const Making& m, double t = 0.0) {
         if (!m.tops) return section_model::Open(modelSpace());
         if (t > SettingReal(SetupVar::DISCMURO)) return section_model::Open(modelSpace(), true);
         const auto open = closed_model::OpenEdges(section_model::detail::WallFaces(modelSpace()));
         return open.empty() ? "" : closed_model::Describe(open, 8);
     }
+    // A room w x d of walls t thick, its west wall `skew` aslant, a door s
+    // from the south wall's outer corner at the acute end, and an annex
+    // `annex` thick out of that wall's outer face, its wall ending on it e
+    // along the face from the corner: made and checked closed.
+    void DoorAndAnnexClosed(const Making& m, double w, double d, double t, double skew, double s, double e,
+                            double annex) {
+        const double vx = skew / std::hypot(skew, d), vy = d / std::hypot(skew, d);
+        ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w, d), At(skew, d), "Zamknij"}), RTNORM)
+            << transcript();
+        const double cx = -t / 2 * (1 + vx) / vy, pick = cx + t * (1 + vx) / vy + s + 45;
+        ASSERT_EQ(run({"VELMOBJECT", "P1", "!pick " + At(pick, -t / 2), Num(s)}), RTNORM) << transcript();
+        ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+        const double out = Uniform(150, 250), along = Uniform(150, 250);
+        const double x0 = cx + e * vx, y0 = -t / 2 + e * vy, nx = -vy * out, ny = vx * out;
+        ASSERT_EQ(
+            run({Thick(annex), "VELMWALL", At(x0, y0), At(x0 + nx, y0 + ny),
+                 At(x0 + nx + vx * along, y0 + ny + vy * along), At(x0 + vx * along, y0 + vy * along), ""}),
+            RTNORM)
+            << transcript();
+        Make(m, w, d, t);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(Open(m, t), "");
+    }
+
     static std::vector<Making> Makings() {
         return {{true, false}, {false, false}, {true, true}, {false, true}};
     }
@@ -512,22 +536,8 @@ TEST_F(CornerClosedTest, a_door_by_an_acute_corner_running_into_an_annexs_wall_l
             SCOPED_TRACE(Name(m) + ": " + Num(w) + " x " + Num(d) + ", " + Num(t) + " thick, west wall " +
                          Num(skew) + " aslant, a door " + Num(s) + " from the corner, an annex " +
                          Num(annex) + " thick " + Num(e) + " along the outer face");
-            ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w, d), At(skew, d), "Zamknij"}),
-                      RTNORM)
-                << transcript();
-            const double cx = -t / 2 * (1 + vx) / vy, pick = cx + t * (1 + vx) / vy + s + 45;
-            ASSERT_EQ(run({"VELMOBJECT", "P1", "!pick " + At(pick, -t / 2), Num(s)}), RTNORM) << transcript();
-            ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
-            const double out = Uniform(150, 250), along = Uniform(150, 250);
-            const double x0 = cx + e * vx, y0 = -t / 2 + e * vy, nx = -vy * out, ny = vx * out;
-            ASSERT_EQ(run({Thick(annex), "VELMWALL", At(x0, y0), At(x0 + nx, y0 + ny),
-                           At(x0 + nx + vx * along, y0 + ny + vy * along),
-                           At(x0 + vx * along, y0 + vy * along), ""}),
-                      RTNORM)
-                << transcript();
-            Make(m, w, d, t);
+            DoorAndAnnexClosed(m, w, d, t, skew, s, e, annex);
             if (HasFatalFailure()) return;
-            EXPECT_EQ(Open(m, t), "");
         }
 }
 
@@ -551,22 +561,8 @@ TEST_F(CornerClosedTest, a_door_by_an_acute_corner_in_too_thick_walls_takes_the_
             SCOPED_TRACE(Name(m) + ": " + Num(w) + " x " + Num(d) + ", " + Num(t) + " thick, west wall " +
                          Num(skew) + " aslant, a door " + Num(s) + " from the corner, an annex " +
                          Num(annex) + " thick " + Num(e) + " along the outer face");
-            ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w, d), At(skew, d), "Zamknij"}),
-                      RTNORM)
-                << transcript();
-            const double cx = -t / 2 * (1 + vx) / vy, pick = cx + t * (1 + vx) / vy + s + 45;
-            ASSERT_EQ(run({"VELMOBJECT", "P1", "!pick " + At(pick, -t / 2), Num(s)}), RTNORM) << transcript();
-            ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
-            const double out = Uniform(150, 250), along = Uniform(150, 250);
-            const double x0 = cx + e * vx, y0 = -t / 2 + e * vy, nx = -vy * out, ny = vx * out;
-            ASSERT_EQ(run({Thick(annex), "VELMWALL", At(x0, y0), At(x0 + nx, y0 + ny),
-                           At(x0 + nx + vx * along, y0 + ny + vy * along),
-                           At(x0 + vx * along, y0 + vy * along), ""}),
-                      RTNORM)
-                << transcript();
-            Make(m, w, d, t);
+            DoorAndAnnexClosed(m, w, d, t, skew, s, e, annex);
             if (HasFatalFailure()) return;
-            EXPECT_EQ(Open(m, t), "");
         }
 }
 
