@@ -232,6 +232,47 @@ int NearestAcross(double level, const ads_name skip, const Point3& a, const Poin
     return ads_name_nil(found) ? 0 : 1;
 }
 
+// A pick on a face where a crossing wall runs into it, within that wall's
+// band, has no face of its own wall opposite: square to the face, the
+// search runs inside the crossing wall and out to a far wall's face. The
+// wall's own other face is then the one parallel to a-b whose end that
+// band reaches, `reach` along a-b from `at`, nearer than `far` and on the
+// same side as `towards`.
+bool NearerFaceBesideBand(double level, const ads_name skip, const Point3& a, const Point3& b,
+                          const Point3& at, const Point3& towards, double reach, double far, ads_name found,
+                          Point3& crossing) {
+    const double length = Distance2d(a, b);
+    if (length < GeomEpsilon) return false;
+    const double ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
+    const double side = ux * (towards.y - at.y) - uy * (towards.x - at.x);
+    const double pad = reach + far;
+    const host::PlanBox box{at.x - pad, at.y - pad, at.x + pad, at.y + pad};
+    double best = far - SharedTolerance;
+    bool any = false;
+    for (ZcDbObjectId id : WallLinesOfLevelNear(level, box)) {
+        ads_name e;
+        if (zcdbGetAdsName(e, id) != Zcad::eOk || ads_name_equal(e, skip)) continue;
+        const std::optional<std::pair<Point3, Point3>> ends = WallLineEnds(e);
+        if (!ends) continue;
+        const auto& [s, t] = *ends;
+        const double offsetS = ux * (s.y - at.y) - uy * (s.x - at.x);
+        const double offsetT = ux * (t.y - at.y) - uy * (t.x - at.x);
+        const double alongS = ux * (s.x - at.x) + uy * (s.y - at.y);
+        const double alongT = ux * (t.x - at.x) + uy * (t.y - at.y);
+        if (std::fabs(offsetS - offsetT) > SharedTolerance || offsetS * side <= 0.0) continue;
+        const double offset = std::fabs(offsetS);
+        // Spanning the pick it would have been crossed; its nearer end
+        // must lie within the band.
+        const double nearer = std::min(std::fabs(alongS), std::fabs(alongT));
+        if (offset < GeomEpsilon || offset >= best || alongS * alongT <= 0.0 || nearer > reach) continue;
+        best = offset;
+        crossing = {at.x - uy * offsetS, at.y + ux * offsetS, at.z};
+        Copy(e, found);
+        any = true;
+    }
+    return any;
+}
+
 // Turns a-b to run along `angle` (cosine of the difference not negative).
 void OrientAlong(Point3 line[2], double angle) {
     if (std::cos(AngleDiffCcw(AngleTo(line[0], line[1]), angle)) < 0.0) std::swap(line[0], line[1]);
@@ -330,6 +371,12 @@ int FindWallLinesAtPick(ObjContext& c, bool noPrompt) {
             zcutPrintf("\n%s", kNoSecondSide);
             return -1;
         }
+        // Farther than any wall is thick, the face found may lie past a
+        // crossing wall the pick stands in.
+        const double largest = SettingReal(SetupVar::DISCMURO, 60.0) * unit;
+        if (Distance2d(h.pickPoint, x) > largest)
+            NearerFaceBesideBand(c.elevation, c.firstEntity, h.wallLine[0], h.wallLine[1], h.pickPoint, x,
+                                 largest, Distance2d(h.pickPoint, x), c.secondEntity, x);
         c.rotation = Normalised(AngleTo(h.pickPoint, x) - std::numbers::pi * 0.5);
         LineOf(c.secondEntity, h.secondWallLine);
     }

@@ -23,6 +23,7 @@
 #include "tests/visual/raised_closed_fixture.h"
 #include "tests/visual/section_model.h"
 #include "tests/visual/typed_answers.h"
+#include "walls/graph/outline_record.h"
 
 namespace {
 
@@ -711,6 +712,47 @@ TEST_F(RaisedClosedTest, openings_by_an_outer_corner_under_girders_leave_the_wal
     }
     // The rooms put girders across the voids: the shape was drawn.
     EXPECT_GT(across, 4);
+}
+
+// A window right at the outer corner of a room square to the axes, picked
+// on the outer face within the crossing wall's band, where no face of its
+// own wall stands opposite the pick: its jambs run across its own wall,
+// not on along the crossing wall to the far wall's face, and under a hip
+// roof with girders the walls close with the tops on, the section's model
+// with the tops on and off.
+TEST_F(RaisedClosedTest, a_window_picked_in_a_crossing_walls_band_at_an_outer_corner_spans_its_own_wall) {
+    ASSERT_EQ(run({"VELMSETVAR", "DISCMURO", "72"}), RTNORM) << transcript();
+    for (const double t : {30.0, 44.0, 56.0})
+        for (const bool closeTops : {true, false}) {
+            run({"_ERASE", "_ALL", ""});
+            const double into = std::round(Uniform(0.2, 0.9) * t * 10) / 10;
+            SCOPED_TRACE(Num(t) + " " + Num(into) + (closeTops ? " closed" : " open"));
+            ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", closeTops ? "1" : "0"}), RTNORM) << transcript();
+            RoomUnderAHipRoofWithGirders(786, 585, 38, 59, t);
+            if (HasFatalFailure()) return;
+            ASSERT_EQ(
+                run({"VELMOBJECT", "F1", "!pick " + At(786 + t / 2, -t / 2 + into), "0", "VELMVARW3D", ""}),
+                RTNORM)
+                << transcript();
+            int windows = 0;
+            for (const ZcDbObjectId id : modelSpace()) {
+                ads_name e;
+                if (zcdbGetAdsName(e, id) != Zcad::eOk) continue;
+                const OwnedOutline o{ReadTag3DiStr(e)};
+                if (!o) continue;
+                ++windows;
+                for (const VertexNode* jamb : {o->jamb1, o->jamb2}) {
+                    const VertexNode* last = jamb;
+                    while (last->next) last = last->next;
+                    EXPECT_NEAR(Distance2d(jamb->pt(), last->pt()), t, 1e-6);
+                }
+            }
+            EXPECT_EQ(windows, 1);
+            if (closeTops) {
+                EXPECT_EQ(OpenWalls(), "");
+            }
+            EXPECT_EQ(section_model::Open(modelSpace(), closeTops), "");
+        }
 }
 
 // The same window by a corner in a wall thicker than the largest wall
