@@ -180,6 +180,11 @@ std::vector<Point3> SplitAt(const std::vector<Point3>& top, const Along& along, 
     return split;
 }
 
+// c put after the top's last point unless it stands there already.
+void PutDistinct(std::vector<Point3>& out, const Point3& c) {
+    if (out.empty() || !PointsEqual(out.back(), c, true)) out.push_back(c);
+}
+
 // The top (its points in order along `along`, upright steps as two points)
 // with the stretch lo..hi lifted to z at least: a point put in where an
 // end falls inside an edge, and at the jamb's end (lo going forward, hi
@@ -191,9 +196,6 @@ std::vector<Point3> Held(const std::vector<Point3>& top, const Along& along, dou
     const std::vector<Point3> split = SplitAt(top, along, lo, hi);
     const double jamb = forward ? lo : hi;
     std::vector<Point3> out;
-    const auto put = [&out](const Point3& c) {
-        if (out.empty() || !PointsEqual(out.back(), c, true)) out.push_back(c);
-    };
     for (std::size_t i = 0; i < split.size(); ++i) {
         const Point3& c = split[i];
         const double x = along(c);
@@ -204,11 +206,11 @@ std::vector<Point3> Held(const std::vector<Point3>& top, const Along& along, dou
             // from the first.
             const bool last = i + 1 == split.size() || std::fabs(along(split[i + 1]) - jamb) > tol;
             const bool first = out.empty() || std::fabs(along(out.back()) - jamb) > tol;
-            if (!forward && first) put(lifted);
-            put(c);
-            if (forward && last) put(lifted);
+            if (!forward && first) PutDistinct(out, lifted);
+            PutDistinct(out, c);
+            if (forward && last) PutDistinct(out, lifted);
         } else {
-            put(x > lo - tol && x < hi + tol ? lifted : c);
+            PutDistinct(out, x > lo - tol && x < hi + tol ? lifted : c);
         }
     }
     return out;
@@ -223,22 +225,19 @@ std::vector<Point3> HeldBetween(const std::vector<Point3>& top, const Along& alo
     const double tol = SharedTolerance;
     const std::vector<Point3> split = SplitAt(top, along, lo, hi);
     std::vector<Point3> out;
-    const auto put = [&out](const Point3& c) {
-        if (out.empty() || !PointsEqual(out.back(), c, true)) out.push_back(c);
-    };
     for (std::size_t i = 0; i < split.size(); ++i) {
         const Point3& c = split[i];
         const double x = along(c);
         if (x < lo - tol || x > hi + tol) {
-            put(c);
+            PutDistinct(out, c);
             continue;
         }
         const Point3 lifted = WithZ(c, std::max(c.z, z));
         const bool first = i == 0 || along(split[i - 1]) < lo - tol;
         const bool last = i + 1 == split.size() || along(split[i + 1]) > hi + tol;
-        if (first && std::fabs(x - lo) <= tol) put(c);
-        put(lifted);
-        if (last && std::fabs(x - hi) <= tol) put(c);
+        if (first && std::fabs(x - lo) <= tol) PutDistinct(out, c);
+        PutDistinct(out, lifted);
+        if (last && std::fabs(x - hi) <= tol) PutDistinct(out, c);
     }
     return out;
 }
