@@ -51,6 +51,18 @@ inline bool SpanAt(const closed_model::Quad& f, const Point3& p, double& lo, dou
     return lo <= hi;
 }
 
+// Whether the upright face's plan line holds the whole edge (both ends
+// within `reach` of it): only such a face goes on over or under the edge.
+// A face crossing the edge's line lies within reach of its middle alone
+// where the crossing falls there (a jamb from a hair off a corner little
+// off square runs across the crossing wall's outer face).
+inline bool HoldsInPlan(const closed_model::Quad& f, const closed_model::OpenEdge& e, double reach) {
+    const Point3* far = &f[0];
+    for (const Point3& c : f)
+        if (Distance2d(c, f[0]) > Distance2d(*far, f[0])) far = &c;
+    return PlanDistanceToLine(e.a, f[0], *far) <= reach && PlanDistanceToLine(e.b, f[0], *far) <= reach;
+}
+
 // An open edge that runs along the top or the foot of the walls: not
 // upright, with no wall face over it (or under it) at all, or none right
 // over (under) it at a storey's level, `storey` apart (a lintel's top
@@ -75,8 +87,9 @@ inline bool TopOrFoot(const closed_model::OpenEdge& e, const std::vector<closed_
         if (!SpanAt(f, m, lo, hi, reach)) continue;
         over = over || hi > m.z + 1e-3;
         under = under || lo < m.z - 1e-3;
-        rightOver = rightOver || (hi > m.z + 1e-3 && lo < m.z + 1e-3);
-        rightUnder = rightUnder || (lo < m.z - 1e-3 && hi > m.z - 1e-3);
+        const bool holds = HoldsInPlan(f, e, reach);
+        rightOver = rightOver || (holds && hi > m.z + 1e-3 && lo < m.z + 1e-3);
+        rightUnder = rightUnder || (holds && lo < m.z - 1e-3 && hi > m.z - 1e-3);
         if (lo > m.z + 1e-3) firstOver = std::min(firstOver, lo);
     }
     const auto atStorey = [&](double z) { return std::fabs(z - storey * std::round(z / storey)) < 1e-3; };

@@ -200,6 +200,28 @@ TEST_F(RaisedSidesTest, a_door_from_an_inner_corner_under_a_girders_foot_names_t
             << closed_model::Describe({e});
 }
 
+// Two storeys of a room whose west wall leans a hair off square (an acute
+// corner), a door a tenth from the outer corner on each: the jamb runs
+// across the west wall's outer face near the middle of its foot, so that
+// face passes under the upper jamb's foot there without holding it. The
+// foot is still a foot, and the walls stand open only at tops and feet.
+TEST_F(RaisedSidesTest, a_jambs_foot_crossing_a_wall_face_near_its_middle_is_still_a_foot) {
+    const std::vector<std::string> storey{
+        Thick(18),    "VELMWALL", "0,0",         "600,0", "600,400",    "4.4,400", "Zamknij",
+        "VELMOBJECT", "P1",       "!pick 40,-9", "0.1",   "VELMWALL3D", ""};
+    for (const std::string& line : storey) push(line);
+    push({"VELMSETVAR", "SQPAV", "300"});
+    for (const std::string& line : storey) push(line);
+    for (const char* line :
+         {"!dialog 109 edit 104 \"49\" edit 105 \"59\" edit 106 \"600\" radio 1027 click 4", "VELMHIPROOF",
+          "-9,-9", "609,-9", "609,409", "-4.6,409", "", "VELMSETVAR", "SQPAV", "0", "VELMVARW3D", "",
+          "VELMSETVAR", "SQPAV", "300", "VELMVARW3D", ""})
+        push(line);
+    ASSERT_EQ(run({}), RTNORM) << transcript();
+    ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 2) << transcript();
+    EXPECT_EQ(OpenBelowTheTops(), "");
+}
+
 // A room closed by a curved wall under a hip roof that covers only part of
 // the curve: where the eaves cross it the curved wall's top steps from the
 // roof to its own height, on each side at its own angle, and each step is
