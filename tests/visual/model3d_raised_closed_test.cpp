@@ -722,7 +722,7 @@ TEST_F(RaisedClosedTest, openings_by_an_outer_corner_under_girders_leave_the_wal
 // with the tops on and off.
 TEST_F(RaisedClosedTest, a_window_picked_in_a_crossing_walls_band_at_an_outer_corner_spans_its_own_wall) {
     ASSERT_EQ(run({"VELMSETVAR", "DISCMURO", "72"}), RTNORM) << transcript();
-    for (const double t : {30.0, 44.0, 56.0})
+    for (const double t : {30.0, 44.0, 56.0, 66.0, 70.0})
         for (const bool closeTops : {true, false}) {
             run({"_ERASE", "_ALL", ""});
             const double into = std::round(Uniform(0.2, 0.9) * t * 10) / 10;

@@ -307,7 +307,7 @@ double PlaneTops::HeightAt(const Point3& at, const Point3& inner) const {
 }
 
 std::vector<PlaneTops::Piece> PlaneTops::Pieces(const std::vector<Point3>& plan,
-                                                const std::vector<std::array<Point3, 2>>& sides) const {
+                                                const std::vector<std::array<Point3, 2>>& sides) {
     std::vector<Piece> pieces;
     Piece first;
     for (const Point3& p : plan) {
@@ -582,7 +582,70 @@ std::optional<PlaneTops::Void> OpeningVoid(const OutlineNode& o) {
     return v;
 }
 
-std::vector<PlaneTops::Piece> PlaneTops::SplitAtVoids(std::vector<Piece> pieces) const {
+namespace {
+
+// Whether an edge of the piece runs along a jamb of the void (corners 1-2
+// and 3-0 of its plan) for more than the tolerance.
+bool EdgeAlongJamb(const std::vector<Point3>& piece, const PlaneTops::Void& v) {
+    const double tol = SharedTolerance;
+    for (const auto& [a, b] : {std::pair{v.plan[1], v.plan[2]}, std::pair{v.plan[3], v.plan[0]}}) {
+        const double len = Distance2d(a, b);
+        if (len <= tol) continue;
+        const auto along = [&a, &b, len](const Point3& p) {
+            return ((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y)) / len;
+        };
+        for (std::size_t k = 0; k < piece.size(); ++k) {
+            const Point3& p = piece[k];
+            const Point3& q = piece[(k + 1) % piece.size()];
+            if (std::fabs(LeftOf(p, a, b)) > tol || std::fabs(LeftOf(q, a, b)) > tol) continue;
+            const double lo = std::max(0.0, std::min(along(p), along(q)));
+            const double hi = std::min(len, std::max(along(p), along(q)));
+            if (hi - lo > tol) return true;
+        }
+    }
+    return false;
+}
+
+// The pieces lying along a jamb of the void parted along the void's own
+// sides too. A jamb lies along a piece where the opening stands by an outer
+// corner, its jamb on the crossing wall's face or inside its band: the void
+// then reaches into the crossing wall, and a piece of that wall's cap (a
+// girder's foot straddling the line of the opening's inner side) lies
+// partly over the void and partly over the crossing wall. Kept whole it
+// would be held at the head or left on the plane all across by where its
+// centre falls, while that wall's sides keep the head only along the jamb.
+// A wall merely ending in the opening's gap keeps its own top there and
+// lies along no jamb. The parts' edges on the sides are put in `parted`.
+std::vector<std::vector<Point3>> SplitAlongSidesBesideJambs(std::vector<std::vector<Point3>> parts,
+                                                            const PlaneTops::Void& v, Lines& parted) {
+    const double tol = SharedTolerance;
+    std::vector<std::vector<Point3>> out;
+    for (std::vector<Point3>& part : parts) {
+        if (!EdgeAlongJamb(part, v)) {
+            out.push_back(std::move(part));
+            continue;
+        }
+        std::vector<std::vector<Point3>> split{part};
+        for (const auto& [a, b] : {std::pair{v.plan[0], v.plan[1]}, std::pair{v.plan[2], v.plan[3]}}) {
+            const std::size_t before = split.size();
+            split = SplitAlong(split, a, b);
+            if (split.size() == before) continue;
+            for (const std::vector<Point3>& piece : split)
+                for (std::size_t k = 0; k < piece.size(); ++k) {
+                    const Point3& p = piece[k];
+                    const Point3& q = piece[(k + 1) % piece.size()];
+                    if (std::fabs(LeftOf(p, a, b)) <= tol && std::fabs(LeftOf(q, a, b)) <= tol)
+                        parted.push_back({p, q});
+                }
+        }
+        out.insert(out.end(), split.begin(), split.end());
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<PlaneTops::Piece> PlaneTops::SplitAtVoids(std::vector<Piece> pieces) {
     for (const Void& v : m_voids) {
         std::vector<Piece> next;
         for (const Piece& piece : pieces) {
@@ -590,12 +653,16 @@ std::vector<PlaneTops::Piece> PlaneTops::SplitAtVoids(std::vector<Piece> pieces)
             // The jambs: the quad's edges across the wall.
             for (const auto& [a, b] : {std::pair{v.plan[1], v.plan[2]}, std::pair{v.plan[3], v.plan[0]}})
                 parts = SplitAlong(parts, a, b);
+            Lines parted;
+            parts = SplitAlongSidesBesideJambs(std::move(parts), v, parted);
             const bool comesDown = std::any_of(parts.begin(), parts.end(),
                                                [&](const Piece& part) { return VoidUnder(part) != nullptr; });
-            if (parts.size() > 1 && comesDown)
+            if (parts.size() > 1 && comesDown) {
                 next.insert(next.end(), parts.begin(), parts.end());
-            else
+                m_parted.insert(m_parted.end(), parted.begin(), parted.end());
+            } else {
                 next.push_back(piece);
+            }
         }
         pieces.swap(next);
     }
@@ -769,6 +836,7 @@ void PlaneTops::CloseSteps(const std::string& layer) {
 void PlaneTops::CloseSteps(const FaceMaker& make) {
     Steps(make, m_lifted);
     m_lifted.clear();
+    m_parted.clear();
 }
 
 namespace {
@@ -854,6 +922,16 @@ bool MeetsFlatAcross(const std::vector<Point3>& w, const std::vector<Point3>& u,
                 return true;
     }
     return false;
+}
+
+// Whether the stretch s-e lies on the line a-b within a-b's ends.
+bool WithinStretch(const Point3& s, const Point3& e, const Point3& a, const Point3& b) {
+    const double tol = SharedTolerance;
+    const double len = Distance2d(a, b);
+    if (len <= tol || std::fabs(LeftOf(s, a, b)) > tol || std::fabs(LeftOf(e, a, b)) > tol) return false;
+    const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
+    const double ts = (s.x - a.x) * ux + (s.y - a.y) * uy, te = (e.x - a.x) * ux + (e.y - a.y) * uy;
+    return std::min(ts, te) >= -tol && std::max(ts, te) <= len + tol;
 }
 
 }  // namespace
@@ -973,22 +1051,23 @@ void PlaneTops::Steps(const FaceMaker& make, const std::vector<Piece>& lifted) c
 // between the jambs, from a top coming lower than the head (another wall
 // ending there, a girder's foot over it) up to the top kept at the head:
 // void on both sides of it. The other wall's end closes up to its own top.
+// Where the caps were parted along the void's side beside a jamb (by an
+// outer corner) the side runs through the crossing wall, whose end the
+// closing bares up to the head there: the step stands on that end.
 bool PlaneTops::InVoidMouth(const Point3& s, const Point3& e, double lowS, double lowE, double highS,
                             double highE) const {
     const double tol = SharedTolerance;
+    if (std::any_of(m_parted.begin(), m_parted.end(),
+                    [&](const std::array<Point3, 2>& l) { return WithinStretch(s, e, l[0], l[1]); }))
+        return false;
     for (const Void& v : m_voids) {
         if (v.plan.size() != 4) continue;
         const bool atHead = std::fabs(highS - v.head) <= tol && std::fabs(highE - v.head) <= tol;
         const bool inVoid =
             lowS > v.sill + tol && lowE > v.sill + tol && lowS < v.head - tol && lowE < v.head - tol;
         if (!atHead || !inVoid) continue;
-        for (const auto& [a, b] : {std::pair{v.plan[0], v.plan[1]}, std::pair{v.plan[3], v.plan[2]}}) {
-            const double len = Distance2d(a, b);
-            if (len <= tol || std::fabs(LeftOf(s, a, b)) > tol || std::fabs(LeftOf(e, a, b)) > tol) continue;
-            const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
-            const double ts = (s.x - a.x) * ux + (s.y - a.y) * uy, te = (e.x - a.x) * ux + (e.y - a.y) * uy;
-            if (std::min(ts, te) >= -tol && std::max(ts, te) <= len + tol) return true;
-        }
+        if (WithinStretch(s, e, v.plan[0], v.plan[1]) || WithinStretch(s, e, v.plan[3], v.plan[2]))
+            return true;
     }
     return false;
 }

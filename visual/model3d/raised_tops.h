@@ -134,13 +134,15 @@ private:
     // The plan cut along the contours; `sides` the walls' sides it lies
     // between (see CapUnder).
     std::vector<Piece> Pieces(const std::vector<Point3>& plan,
-                              const std::vector<std::array<Point3, 2>>& sides) const;
+                              const std::vector<std::array<Point3, 2>>& sides);
     // The plan with the contours' corners lying on its edges off the sides
     // put in as corners of its own.
     std::vector<Point3> WithContourCorners(const std::vector<Point3>& plan,
                                            const std::vector<std::array<Point3, 2>>& sides) const;
     // The pieces split at the jambs of the openings a plane comes down into.
-    std::vector<Piece> SplitAtVoids(std::vector<Piece> pieces) const;
+    // Also at their sides where a piece lies along a jamb (by an outer
+    // corner); the stretches parted so are kept for CloseSteps.
+    std::vector<Piece> SplitAtVoids(std::vector<Piece> pieces);
     // The opening whose void holds the piece's plan centre (between its
     // jambs, not on a jamb's line: a piece beside the jamb stands on wall)
     // while the piece's lowest corner stands between its sill and head;
@@ -203,6 +205,9 @@ private:
     bool InVoidMouth(const Point3& s, const Point3& e, double lowS, double lowE, double highS,
                      double highE) const;
     std::vector<Piece> m_lifted;
+    // The stretches of the voids' sides the caps were parted along beside a
+    // jamb: no step there stands in a void's mouth.
+    std::vector<std::array<Point3, 2>> m_parted;
 
     const SlabPlaneRec* m_planes;
     double m_elevation, m_height;

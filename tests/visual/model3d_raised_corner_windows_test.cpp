@@ -1,0 +1,51 @@
+// Windows right at the outer corner of thick walls raised under a hip roof
+// with girders: the void reaches into the crossing wall's band, and the
+// girder nearest the corner may cross the line of the window's inner side
+// there. The walls' model must close whatever the girder's place.
+#include <cmath>
+#include <string>
+
+#include "tests/visual/raised_closed_fixture.h"
+#include "tests/visual/section_model.h"
+#include "tests/visual/typed_answers.h"
+
+namespace {
+
+using raised_closed::RaisedClosedTest;
+using typed::At;
+using typed::Num;
+
+// A window right at the outer corner of a room square to the axes, picked
+// on the outer face within the crossing wall's band, in walls 60 to 71
+// thick, the room and its hip roof at random: the girder nearest the
+// corner falls beside the void, across it or straddling the line of the
+// window's inner side inside the crossing wall, where the top over the
+// void stays at the head and the crossing wall's own top beside it stays
+// on the girder's foot. The walls close with the tops on, the section's
+// model with the tops on and off.
+TEST_F(RaisedClosedTest,
+       a_window_at_an_outer_corner_of_thick_walls_closes_wherever_the_nearest_girder_falls) {
+    ASSERT_EQ(run({"VELMSETVAR", "DISCMURO", "72"}), RTNORM) << transcript();
+    for (int house = 0; house < 12; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const bool closeTops = house % 2 == 0;
+        const double w = std::round(Uniform(700, 900)), d = std::round(Uniform(450, 600));
+        const double slope = std::round(Uniform(32, 44)), overhang = std::round(Uniform(40, 70));
+        const double t = std::round(Uniform(60, 71)), into = std::round(Uniform(0.2, 0.9) * t * 10) / 10;
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t) + " " +
+                     Num(into) + (closeTops ? " closed" : " open"));
+        ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", closeTops ? "1" : "0"}), RTNORM) << transcript();
+        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(run({"VELMOBJECT", "F1", "!pick " + At(w + t / 2, -t / 2 + into), "0", "VELMVARW3D", ""}),
+                  RTNORM)
+            << transcript();
+        ASSERT_GE(count("0=INSERT 8=GIRDER"), 1) << transcript();
+        if (closeTops) {
+            EXPECT_EQ(OpenWalls(), "");
+        }
+        EXPECT_EQ(section_model::Open(modelSpace(), closeTops), "");
+    }
+}
+
+}  // namespace
