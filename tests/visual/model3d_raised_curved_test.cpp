@@ -951,3 +951,56 @@ TEST_F(RaisedClosedTest,
         EXPECT_TRUE(over.empty()) << over.size() << " corners, first " << (over.empty() ? "" : over[0]);
     }
 }
+
+// A room closed by a curved wall under a slab laid on the walls' lines and
+// a hip roof, the tops open: the slab's edge from the curve's start steps
+// the inner side only, a few thousandths round the arc from a strip line
+// of the outer side. The riser closing that step meets the outer side's
+// top at the strip line's corner, so no piece of that top is left too
+// short to tell from a point; turned a little each way round the corner,
+// the crossing falls on either side of the line.
+TEST_F(RaisedClosedTest, a_curved_walls_riser_by_a_strip_line_of_the_other_side_meets_its_corner) {
+    ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", "0", "VELMSETVAR", "DISCMURO", "72"}), RTNORM)
+        << transcript();
+    const Point3 corner{459.258730, 712.194322, 0};
+    for (const double turn : {0.0, -0.01, 0.03}) {
+        SCOPED_TRACE("slab turned " + std::to_string(turn));
+        const double a = turn * std::numbers::pi / 180.0, dx = -251.308797 - corner.x,
+                     dy = 364.667647 - corner.y;
+        const std::string slabEnd = At(corner.x + dx * std::cos(a) - dy * std::sin(a),
+                                       corner.y + dx * std::sin(a) + dy * std::cos(a));
+        run({"_ERASE", "_ALL", ""});
+        ASSERT_EQ(run({Thick(19),
+                       "VELMWALL",
+                       "0,-149.168794",
+                       "710.567527,198.357881",
+                       "459.258730,712.194322",
+                       "Łuk",
+                       "791",
+                       "163",
+                       "-153.938",
+                       "Zamknij",
+                       "!dialog 152 click 4",
+                       "VELMFSLAB",
+                       "0,-149.168794",
+                       "710.567527,198.357881",
+                       "459.258730,712.194322",
+                       slabEnd,
+                       "",
+                       "",
+                       "!dialog 109 edit 104 \"66\" edit 105 \"46\" edit 106 \"300\" radio 1027 click 4",
+                       "VELMHIPROOF",
+                       "-4.360162,-161.876626",
+                       "723.275358,193.997719",
+                       "463.618892,724.902154",
+                       "-264.016629,369.027809",
+                       "",
+                       "VELMVARW3D",
+                       ""}),
+                  RTNORM)
+            << transcript();
+        const auto walls = Walls();
+        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(walls))
+            EXPECT_TRUE(cmdhouse::TopOrFoot(e, walls, 300)) << closed_model::Describe({e});
+    }
+}

@@ -53,6 +53,18 @@ struct Side {
         const double s = ((a.x - c.x) * ey - (a.y - c.y) * ex) / den;
         return {c.x + s * ux, c.y + s * uy, z};
     }
+    // The strip line within a hundredth of its strip of `angle`, or
+    // `angle` where none is that near: a corner put a hair beside a strip
+    // line would leave a sliver of the side's top between them, too short
+    // for what reads the walls to tell from a point.
+    double NearStation(double angle) const {
+        const auto it = std::lower_bound(angles.begin(), angles.end(), angle);
+        if (it == angles.end() || it == angles.begin()) return angle;
+        const double thin = (*it - *(it - 1)) / 100.0;
+        if (*it - angle < thin) return *it;
+        if (angle - *(it - 1) < thin) return *(it - 1);
+        return angle;
+    }
     // The corners from `from` to `to`: the ends on their chords and the
     // strip lines between.
     std::vector<std::pair<double, Point3>> Between(double from, double to, double z) const {
@@ -177,6 +189,8 @@ double TopAcross(const Side& side, double angle, const PlaneTops& raised, double
 // the step reaches, a pitch's eaves; or a slab's edge ending inside the
 // wall) is closed by a triangle to that side's top, never standing over
 // it: what reads the walls would take its corner for wall over that top.
+// Its corner there falls on that side's strip line where the step comes a
+// hair beside one.
 void CloseArcRisers(const WallFace& face, const WallFace& partner, const ClosingSink& sink, double step,
                     const PlaneTops& raised) {
     const Side in = SideOf(face, step, 0.0, raised.Planes());
@@ -194,7 +208,8 @@ void CloseArcRisers(const WallFace& face, const WallFace& partner, const Closing
             c.push_back({b->at.x, b->at.y, std::min(b->before, b->after)});
             c.push_back({b->at.x, b->at.y, std::max(b->before, b->after)});
         } else {
-            c.push_back(other.OnChord(a.angle, TopAcross(other, a.angle, raised, (aLow + aHigh) / 2.0)));
+            const double at = other.NearStation(a.angle);
+            c.push_back(other.OnChord(at, TopAcross(other, at, raised, (aLow + aHigh) / 2.0)));
         }
         c.push_back({a.at.x, a.at.y, aHigh});
         sink(c, c.front());
