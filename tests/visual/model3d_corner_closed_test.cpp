@@ -542,14 +542,15 @@ TEST_F(CornerClosedTest, a_door_by_an_acute_corner_running_into_an_annexs_wall_l
 }
 
 // The same door by an acute outer corner in walls thicker than the largest
-// wall thickness, the tops off, with an annex whose wall ends on the
-// crossing wall's outer face wholly between the jamb and the far side:
-// where that wall's sides run on whole from the face, the jamb running on
-// through its tip, the section's feet take the tip in the gap, as the
-// drawn feet do beside a wall that holds a plan.
+// wall thickness, with an annex whose wall ends on the crossing wall's
+// outer face wholly between the jamb and the far side: where that wall's
+// sides run on whole from the face, the jamb running on through its tip,
+// the section's feet take the tip in the gap, as the drawn feet do beside
+// a wall that holds a plan; with the tops on, the annex's drawn foot
+// takes it too, though the thick walls beside it get no drawn top or foot.
 TEST_F(CornerClosedTest, a_door_by_an_acute_corner_in_too_thick_walls_takes_the_annexs_tip_from_its_foot) {
     SetSettingReal(SetupVar::DISCMURO, 60.0);
-    for (const Making& m : {Making{false, false}, Making{false, true}})
+    for (const Making& m : Makings())
         for (int k = 0; k < 6; ++k) {
             run({"_ERASE", "_ALL", ""});
             const double w = std::round(Uniform(500, 800)), d = std::round(Uniform(400, 600));

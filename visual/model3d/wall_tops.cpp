@@ -804,6 +804,10 @@ void GenWallTops(const std::string& layer, double elevation, double height, cons
         return;
     }
     // The pairs' plans first: a foot's end may abut another pair's side.
+    // A wall too thick for a foot of its own still stands there: a wall
+    // ending on its side has no end face, the jamb of a door by it runs on
+    // through the tip, and the section's model, pairing that wall, takes
+    // the tip from the foot in the gap; so must the foot drawn here.
     PairPlans pairPlans;
     for (WallPair* p = walls.pairs; p; p = p->next) {
         if (merged.count(p) || !p->a || !p->b) continue;
@@ -811,6 +815,7 @@ void GenWallTops(const std::string& layer, double elevation, double height, cons
         Aligned(*p->a, *p->b, bs, be);
         pairPlans.Add({p->a->start, p->a->end, be, bs});
     }
+    for (const std::array<Point3, 4>& thick : tooThick) pairPlans.Add(thick);
     pairPlans.Build();
     // Each wall closed at its foot too, under the cap, but where a door
     // (an opening down to the floor) leaves no wall.
