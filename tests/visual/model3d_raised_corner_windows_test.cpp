@@ -48,4 +48,30 @@ TEST_F(RaisedClosedTest,
     }
 }
 
+// The same room in walls thicker than the largest wall thickness, the
+// tops closed, the window a little way from the corner (its jamb inside
+// the crossing wall's band): those walls get no closing, and the
+// section's tops beside the jamb stay whole where the girder's foot
+// straddles the line of the window's inner side, as the drawing's faces
+// of the crossing wall's end there expect.
+TEST_F(RaisedClosedTest,
+       a_window_near_an_outer_corner_of_walls_too_thick_for_tops_leaves_the_sections_model_closed) {
+    ASSERT_EQ(run({"VELMSETVAR", "DISCMURO", "60"}), RTNORM) << transcript();
+    for (int house = 0; house < 12; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const double w = std::round(Uniform(700, 900)), d = std::round(Uniform(450, 600));
+        const double slope = std::round(Uniform(32, 48)), overhang = std::round(Uniform(40, 70));
+        const double t = std::round(Uniform(62, 78)), distance = std::round(Uniform(0.1, 0.6) * t * 10) / 10;
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t) + " " +
+                     Num(distance));
+        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(run({"VELMOBJECT", "F1", "!pick " + At(w + t / 2, 100), Num(distance), "VELMVARW3D", ""}),
+                  RTNORM)
+            << transcript();
+        ASSERT_GE(count("0=INSERT 8=GIRDER"), 1) << transcript();
+        EXPECT_EQ(section_model::Open(modelSpace(), true), "");
+    }
+}
+
 }  // namespace

@@ -19,6 +19,8 @@
 #include "host/ads/adsent.h"
 #include "host/ads/adsowners.h"
 #include "host/ads/rbutil.h"
+#include "store/settings_store.h"
+#include "store/setup_slots.h"
 #include "walls/graph/outline_kind.h"
 #include "walls/graph/wall_face.h"
 
@@ -616,9 +618,14 @@ bool EdgeAlongJamb(const std::vector<Point3>& piece, const PlaneTops::Void& v) {
 // centre falls, while that wall's sides keep the head only along the jamb.
 // A wall merely ending in the opening's gap keeps its own top there and
 // lies along no jamb. The parts' edges on the sides are put in `parted`.
+// Walls thicker than `thickest` (the largest wall thickness) pair into no
+// wall and get no closing to bare that end, so their pieces stay whole as
+// the drawing's own faces there expect.
 std::vector<std::vector<Point3>> SplitAlongSidesBesideJambs(std::vector<std::vector<Point3>> parts,
-                                                            const PlaneTops::Void& v, Lines& parted) {
+                                                            const PlaneTops::Void& v, double thickest,
+                                                            Lines& parted) {
     const double tol = SharedTolerance;
+    if (Distance2d(v.plan[1], v.plan[2]) > thickest + tol) return parts;
     std::vector<std::vector<Point3>> out;
     for (std::vector<Point3>& part : parts) {
         if (!EdgeAlongJamb(part, v)) {
@@ -646,6 +653,7 @@ std::vector<std::vector<Point3>> SplitAlongSidesBesideJambs(std::vector<std::vec
 }  // namespace
 
 std::vector<PlaneTops::Piece> PlaneTops::SplitAtVoids(std::vector<Piece> pieces) {
+    const double thickest = SettingReal(SetupVar::DISCMURO);
     for (const Void& v : m_voids) {
         std::vector<Piece> next;
         for (const Piece& piece : pieces) {
@@ -654,7 +662,7 @@ std::vector<PlaneTops::Piece> PlaneTops::SplitAtVoids(std::vector<Piece> pieces)
             for (const auto& [a, b] : {std::pair{v.plan[1], v.plan[2]}, std::pair{v.plan[3], v.plan[0]}})
                 parts = SplitAlong(parts, a, b);
             Lines parted;
-            parts = SplitAlongSidesBesideJambs(std::move(parts), v, parted);
+            parts = SplitAlongSidesBesideJambs(std::move(parts), v, thickest, parted);
             const bool comesDown = std::any_of(parts.begin(), parts.end(),
                                                [&](const Piece& part) { return VoidUnder(part) != nullptr; });
             if (parts.size() > 1 && comesDown) {

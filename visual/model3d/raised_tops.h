@@ -141,7 +141,8 @@ private:
                                            const std::vector<std::array<Point3, 2>>& sides) const;
     // The pieces split at the jambs of the openings a plane comes down into.
     // Also at their sides where a piece lies along a jamb (by an outer
-    // corner); the stretches parted so are kept for CloseSteps.
+    // corner, in walls thin enough to pair); the stretches parted so are
+    // kept for CloseSteps.
     std::vector<Piece> SplitAtVoids(std::vector<Piece> pieces);
     // The opening whose void holds the piece's plan centre (between its
     // jambs, not on a jamb's line: a piece beside the jamb stands on wall)
