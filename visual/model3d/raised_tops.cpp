@@ -133,6 +133,91 @@ bool RunsThrough(const std::vector<Point3>& ring, const Point3& a, const Point3&
     return std::min(hi, len) - std::max(lo, 0.0) > tol;
 }
 
+// The run of corners `part` (its first and last on the line a-b) with the
+// half's other corners on the line that lie between its last and its
+// first put in after it, in order: the edge closing it along the line
+// keeps the corners its neighbour across the line is parted at.
+std::vector<Point3> ClosedAlongLine(std::vector<Point3> part, const std::vector<Point3>& half,
+                                    const std::vector<bool>& on, const Point3& a, const Point3& b) {
+    const double len = Distance2d(a, b);
+    const auto along = [&](const Point3& p) {
+        return ((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y)) / len;
+    };
+    const double from = along(part.back()), to = along(part.front());
+    const double hair = SharedTolerance / 100.0;
+    std::vector<Point3> between;
+    for (std::size_t i = 0; i < half.size(); ++i) {
+        const double t = along(half[i]);
+        if (on[i] && t > std::min(from, to) + hair && t < std::max(from, to) - hair)
+            between.push_back(half[i]);
+    }
+    std::sort(between.begin(), between.end(), [&](const Point3& l, const Point3& r) {
+        return std::fabs(along(l) - from) < std::fabs(along(r) - from);
+    });
+    part.insert(part.end(), between.begin(), between.end());
+    return part;
+}
+
+// Which corners of a half of a ring stand on the line a-b: within a
+// half the tolerance of it on the half's side, or across it (a
+// corner kept within the tolerance).
+std::vector<bool> CornersOnLine(const std::vector<Point3>& half, const Point3& a, const Point3& b) {
+    double side = 0.0;
+    for (const Point3& p : half)
+        if (std::fabs(LeftOf(p, a, b)) > std::fabs(side)) side = LeftOf(p, a, b);
+    std::vector<bool> on(half.size());
+    for (std::size_t i = 0; i < half.size(); ++i)
+        on[i] = LeftOf(half[i], a, b) * side < SharedTolerance / 2.0 * std::fabs(side);
+    return on;
+}
+
+// A half of a ring as the rings it truly is. A contour's edge running a
+// hair off a wall corner's mitre (a roof's hip typed at the outer corner,
+// a girder's end along it) cuts off a sliver whose corners come back to
+// the line: it touches the line at the edge's own end, its two parts
+// lying under different planes (the girder's foot past that end, the
+// roof's pitch before it), or it runs out and back along the line to a
+// mitre's corner put in on it. One piece would lift a corner of one part
+// to the other's plane, or stand on its neighbours' shared edge from both
+// sides, and the steps round it would be made twice or not at all. Each
+// run of corners off the line, between corners on it at its ends, is a
+// piece, closed along the line through the corners on it that lie
+// between those ends. The runs of one sliver all leave the line and come
+// back to it further along in one sense; a run coming back behind where
+// it left wraps round past a corner on the line (the sliver's own end a
+// little off the line, no touch), and the half is kept as it is, as it
+// is where it is one run already.
+std::vector<std::vector<Point3>> PartedAtTouches(const std::vector<Point3>& half, const Point3& a,
+                                                 const Point3& b) {
+    const std::size_t n = half.size();
+    const std::vector<bool> on = CornersOnLine(half, a, b);
+    std::size_t first = n;
+    for (std::size_t i = 0; i < n && first == n; ++i)
+        if (on[i] && !on[(i + 1) % n]) first = i;
+    if (first == n || std::count(on.begin(), on.end(), true) < 2) return {half};
+    const auto along = [&](const Point3& p) { return (p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y); };
+    std::vector<std::vector<Point3>> parts;
+    std::vector<bool> forward;
+    std::vector<Point3> part{half[first]};
+    for (std::size_t k = 1; k <= n; ++k) {
+        const std::size_t i = (first + k) % n;
+        if (!on[i]) {
+            part.push_back(half[i]);
+            continue;
+        }
+        if (part.size() >= 2) {
+            forward.push_back(along(half[i]) > along(part.front()));
+            part.push_back(half[i]);
+            parts.push_back(ClosedAlongLine(std::move(part), half, on, a, b));
+        }
+        part = {half[i]};
+    }
+    const bool oneWay =
+        std::all_of(forward.begin(), forward.end(), [&](bool f) { return f == forward.front(); });
+    if (!oneWay || (parts.size() == 1 && parts.front().size() == n)) return {half};
+    return parts;
+}
+
 // The convex rings, each that the segment a-b runs through cut in two
 // along its line.
 std::vector<std::vector<Point3>> SplitAlong(const std::vector<std::vector<Point3>>& rings, const Point3& a,
@@ -145,7 +230,7 @@ std::vector<std::vector<Point3>> SplitAlong(const std::vector<std::vector<Point3
         }
         for (const double sign : {1.0, -1.0})
             if (std::vector<Point3> half = HalfOf(ring, a, b, sign, sides); !half.empty())
-                out.push_back(half);
+                for (std::vector<Point3>& part : PartedAtTouches(half, a, b)) out.push_back(std::move(part));
     }
     return out;
 }
