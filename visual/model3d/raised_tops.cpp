@@ -158,7 +158,7 @@ std::vector<Point3> ClosedAlongLine(std::vector<Point3> part, const std::vector<
     return part;
 }
 
-// Which corners of a half of a ring stand on the line a-b: within a
+// Which corners of a half of a ring stand on the line a-b: within
 // half the tolerance of it on the half's side, or across it (a
 // corner kept within the tolerance).
 std::vector<bool> CornersOnLine(const std::vector<Point3>& half, const Point3& a, const Point3& b) {
