@@ -2,8 +2,9 @@
 // switch that closes them off): the sides still close across the wall
 // wherever the raised top steps (round the girders a hip roof rests on,
 // where a wall stands out from under the roof), an opening whose head
-// rises into such a step is still cut out of its side, and a step left
-// open by a door from an inner corner is named whole.
+// rises into such a step is still cut out of its side, a door whose jamb
+// stands on a girder's side closes across both steps of the top there,
+// and a step left open by a door from an inner corner is named whole.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,12 +14,16 @@
 #include "tests/visual/closed_model.h"
 #include "tests/visual/command_house_closed.h"
 #include "tests/visual/model3d_fixture.h"
+#include "tests/visual/raised_closed_fixture.h"
+#include "tests/visual/section_model.h"
 #include "tests/visual/typed_answers.h"
 
 namespace {
 
 using closed_model::DrawnFace;
 
+using raised_closed::RaisedClosedTest;
+using typed::At;
 using typed::Num;
 using typed::Thick;
 
@@ -220,6 +225,45 @@ TEST_F(RaisedSidesTest, a_jambs_foot_crossing_a_wall_face_near_its_middle_is_sti
     ASSERT_EQ(run({}), RTNORM) << transcript();
     ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 2) << transcript();
     EXPECT_EQ(OpenBelowTheTops(), "");
+}
+
+// A door whose jamb stands right on a girder's side, the girder's foot
+// under the head on the outer side and over it on the inner: beside the
+// jamb the outer top is held at the head, and at the jamb it steps down to
+// the foot and up again over the void, two steps at one point. The riser
+// across the wall there rises from the head on the outer side, whichever
+// side's step comes first (the room north or south of the wall), so the
+// walls stand open only at their tops, feet and named steps, and the
+// section's tops and feet take that riser in and close them.
+TEST_F(RaisedClosedTest, with_the_tops_open_a_door_whose_jamb_stands_on_a_girders_side_closes_across_it) {
+    ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", "0"}), RTNORM) << transcript();
+    for (int house = 0; house < 4; ++house) {
+        const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
+        const double y = house < 2 ? d : -d, eaves = house < 2 ? -18 : 18;
+        run({"_ERASE", "_ALL", ""});
+        ASSERT_EQ(run({Thick(36), "VELMWALL", At(0, 0), At(w, 0), At(w, y), At(0, y), "Zamknij",
+                       "!dialog 109 edit 104 \"29\" edit 105 \"43\" edit 106 \"300\" radio 1027 click 4",
+                       "VELMHIPROOF", At(-18, eaves), At(w + 18, eaves), At(w + 18, y - eaves),
+                       At(-18, y - eaves), "", "VELMGIRDER", "!pick " + At(w / 2, eaves / 18 * 61), ""}),
+                  RTNORM)
+            << transcript();
+        double g = 0.0;
+        GirderForADoor(w, 36, g);
+        if (HasFatalFailure()) return;
+        // The jamb on the girder's east side (the door to its east) or on
+        // its west side (the door to its west), typed to the millionth from
+        // the corner of the inner side nearer the pick.
+        const double jamb = house % 2 ? g + 10 : g - 90;
+        char from[32];
+        std::snprintf(from, sizeof from, "%.6f", jamb + 45 < w / 2 ? jamb - 18 : w - 18 - jamb - 90);
+        SCOPED_TRACE(Num(w) + " " + Num(y) + " " + Num(g));
+        const std::size_t start = transcript().size();
+        ASSERT_EQ(run({"VELMOBJECT", "P1", "!pick " + At(jamb + 45, -eaves), from, "VELMVARW3D", ""}), RTNORM)
+            << transcript();
+        ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+        ExpectOpenOnlyAtTopsAndNamedSteps(start);
+        EXPECT_EQ(section_model::Open(modelSpace()), "");
+    }
 }
 
 // A room closed by a curved wall under a hip roof that covers only part of

@@ -570,12 +570,18 @@ public:
     }
 
 private:
+    // A top stepping twice at one point (held at an opening's head down to
+    // a girder's foot at the jamb, then up over the void) is one step
+    // there: a riser rising from the head spans both.
     void add(const std::vector<Point3>& top) {
-        for (std::size_t i = 0; i + 1 < top.size(); ++i)
-            if (Distance2d(top[i], top[i + 1]) <= SharedTolerance &&
-                std::fabs(top[i].z - top[i + 1].z) > SharedTolerance)
-                m_steps.push_back(
-                    {top[i], std::min(top[i].z, top[i + 1].z), std::max(top[i].z, top[i + 1].z)});
+        for (std::size_t i = 0; i + 1 < top.size();) {
+            std::size_t j = i;
+            double lo = top[i].z, hi = top[i].z;
+            while (j + 1 < top.size() && Distance2d(top[i], top[j + 1]) <= SharedTolerance)
+                ++j, lo = std::min(lo, top[j].z), hi = std::max(hi, top[j].z);
+            if (hi - lo > SharedTolerance) m_steps.push_back({top[i], lo, hi});
+            i = std::max(j, i + 1);
+        }
     }
     struct Step {
         Point3 at;

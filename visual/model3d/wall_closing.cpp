@@ -1084,6 +1084,12 @@ std::vector<TopStep> TopSteps(const PlaneTops& raised, const Point3& s, const Po
     return out;
 }
 
+// Whether two steps span the same heights, whichever way each is read.
+bool SameSpan(const TopStep& a, const TopStep& b) {
+    return std::fabs(std::min(a.before, a.after) - std::min(b.before, b.after)) <= SharedTolerance &&
+           std::fabs(std::max(a.before, a.after) - std::max(b.before, b.after)) <= SharedTolerance;
+}
+
 // The lower end of an upright span of the face at `at` lifted out of the
 // void of any opening there: a riser rising from inside a window's or a
 // door's void starts at its head.
@@ -1197,9 +1203,12 @@ void WallClosing::closeRisers(const WallFace& face, const std::string& layer, co
         // (a girder along a crossing wall over a corner) may find one that
         // faces a nearer step, and a second riser there would cover that
         // step's upright edge three times.
+        // The top may step twice at one point (held at a head down to a
+        // girder's foot at the jamb, then up over the void): only the step
+        // found is asked, not the first one standing there.
         const auto facesBack = [&]() {
             for (const TopStep& q : TopSteps(raised, bestFace->start, bestFace->end)) {
-                if (Distance2d(q.at, best->at) > SharedTolerance) continue;
+                if (Distance2d(q.at, best->at) > SharedTolerance || !SameSpan(q, *best)) continue;
                 const std::optional<TopStep> back = facing(*bestFace, q).first;
                 return back && Distance2d(back->at, p.at) <= SharedTolerance;
             }
