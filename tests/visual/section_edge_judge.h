@@ -6,8 +6,8 @@
 // no face behind the plane lies between it and the viewer and no cap
 // covers it; the view must draw a line through every point seen. A point
 // whose answer a hair would change (near the outline of a face or a cap
-// that passes in front, on the plane, or edge-on) is not asked about, so
-// the judge errs towards asking for less.
+// that passes in front, on the plane, edge-on, or a face barely nearer
+// than it) is not asked about, so the judge errs towards asking for less.
 #pragma once
 
 #include <algorithm>
@@ -157,6 +157,7 @@ private:
     static constexpr double kCell = 10.0;
     static constexpr double kMargin = 0.1;  // of a face's or cap's outline
     static constexpr double kDepth = 0.05;  // of the plane; between faces
+    static constexpr double kOn = 1e-3;     // a face through a point, by rounding
     static constexpr double kSteep = 0.1;   // the view depth share of a face's normal near edge-on
 
     static bool Plane(View& v) {
@@ -228,8 +229,12 @@ private:
                 return nearest < p.z - kDepth && Inside(v, p.x, p.y) > -kMargin;
             }
             const double z = -(v.normal[0] * p.x + v.normal[1] * p.y + v.d) / v.normal[2];
-            // Cut away in front of the plane, or not in front of p.
-            if (z < 0.0 || z > p.z - kDepth) return false;
+            // Cut away in front of the plane, or through p (a face of the
+            // crease, or one lying along it).
+            if (z < 0.0 || z > p.z - kOn) return false;
+            // Nearer by less than kDepth hides p or not as the view's own
+            // tolerance decides: taken to hide, so that p is not asked
+            // about where a face crosses the crease at a shallow angle.
             return Inside(v, p.x, p.y) > -kMargin;
         };
         if (std::any_of(everywhere_.begin(), everywhere_.end(), covers)) return false;

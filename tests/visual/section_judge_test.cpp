@@ -601,6 +601,36 @@ TEST_F(SectionJudge, the_judge_measures_the_outline_no_line_follows) {
     EXPECT_NEAR(j.Measure({}, broken).missingOutline, 57.0, 0.5);
 }
 
+// A stair's nosing running into a slab's side at a shallow angle: past
+// the crossing the side lies in front by less than the judge's depth
+// margin for a few units, and the view rightly hides the nosing there.
+TEST_F(SectionJudge, the_judge_asks_for_no_edge_a_face_barely_in_front_hides) {
+    const auto face = [](Point3 a, Point3 b, Point3 c, Point3 d) {
+        Face3D f;
+        f.c[0] = a, f.c[1] = b, f.c[2] = c, f.c[3] = d;
+        return f;
+    };
+    // Depth is the world y: the nosing at 10 + 0.1 x, the side at
+    // 10.5 + 0.09 x, crossing at x = 50 and a hundredth in front at 51.
+    judge::Solid stair{{face({0, 10, 5}, {100, 20, 5}, {100, 30, 5}, {0, 20, 5}),
+                        face({0, 10, 5}, {0, 10, 0}, {100, 20, 0}, {100, 20, 5})},
+                       true,
+                       "STAIRS"};
+    judge::Solid slab{
+        {face({0, 10.5, 0}, {100, 19.5, 0}, {100, 19.5, 10}, {0, 10.5, 10})}, true, "FLOORSLAB"};
+    const std::vector<judge::Solid> model{stair, slab};
+    const std::vector<judge::Crease3> creases =
+        judge::Creases(model, [](const judge::Solid& s) { return s.name == "STAIRS"; });
+    ASSERT_EQ(creases.size(), 1u);
+    const Matrix4 frame = judge::SectionFrame({0, 0, 0}, 0.0);
+    const judge::ViewJudge caps(model, frame);
+    const judge::EdgeJudge edges(model, frame, caps, creases);
+    // The nosing drawn up to where the side is a hundredth in front.
+    EXPECT_LT(edges.Missing({{{0, 5, 0}, {51, 5, 0}}}), 0.01);
+    // Hidden no further: the stretch up to the crossing is still asked for.
+    EXPECT_NEAR(edges.Missing({{{0, 5, 0}, {40, 5, 0}}}), 10.0, 0.6);
+}
+
 TEST_F(SectionJudge, an_l_shaped_house_with_a_winder_stair_and_a_valley_is_capped_at_random_planes) {
     LHouse();
     if (HasFatalFailure()) return;
