@@ -3,8 +3,9 @@
 // from an inner or an outer corner, at either end of the wall, and
 // partitions ending in an opening's gap, square or aslant, or over one of
 // its jambs, by an outer corner too, two doors by one corner, an opening
-// right at an outer corner off square, a window overlapping a door's gap,
-// and a partition along a wall within the largest wall thickness of it;
+// right at an outer corner off square, a window overlapping a door's gap
+// or a door's jamb at an outer corner, and a partition along a wall
+// within the largest wall thickness of it;
 // with the walls' tops on and off, made level or raised under a roof. The
 // rooms are drawn with the module's commands from seeded random sizes.
 #include <algorithm>
@@ -777,6 +778,40 @@ TEST_F(CornerClosedTest, a_window_overlapping_a_doors_gap_leaves_the_walls_close
                         EXPECT_FALSE(WallFaceCovers(modelSpace(), p))
                             << "strip at " << p.x << "," << y << "," << z;
                     }
+        }
+}
+
+// A door right at an outer corner, its jamb along the crossing wall's outer
+// face, and a window in that wall a few units to nearly the wall's
+// thickness from the corner, or the window at the corner and the door
+// beside it, or two doors: the two voids overlap in the corner between the
+// window's sill and the door's head, the overlap closed on the notched side
+// like two openings of one side.
+TEST_F(CornerClosedTest, a_window_overlapping_a_doors_jamb_at_an_outer_corner_leaves_the_walls_closed) {
+    for (const Making& m : Makings())
+        for (int k = 0; k < 8; ++k) {
+            run({"_ERASE", "_ALL", ""});
+            const double w = std::round(Uniform(500, 800)), d = std::round(Uniform(400, 600));
+            const double t = Pick({20.0, 30.0, 44.0, 51.0, 62.0});
+            const double s = std::round(Uniform(1, t - 1) * 10) / 10;
+            const bool doorOnWest = k % 2 == 0;
+            const std::string west = doorOnWest ? "P1" : "F1", south = doorOnWest && k % 4 ? "F1" : "P1";
+            SCOPED_TRACE(Name(m) + ": " + Num(w) + " x " + Num(d) + ", " + Num(t) + " thick, " + west +
+                         " at the corner on the west wall, " + south + " " + Num(s) +
+                         " from it on the south");
+            Room(w, d, t);
+            if (HasFatalFailure()) return;
+            // Both picked on the outer faces past the crossing wall, the
+            // distances typed from the outer corner.
+            const double at = t + 60;
+            ASSERT_EQ(run({"VELMOBJECT", west, "!pick " + At(-t / 2, -t / 2 + at), "0", "VELMOBJECT", south,
+                           "!pick " + At(-t / 2 + at, -t / 2), Num(s)}),
+                      RTNORM)
+                << transcript();
+            ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 2) << transcript();
+            Make(m, w, d, t);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(Open(m, t), "");
         }
 }
 

@@ -25,7 +25,9 @@
 // at a square outer corner lies in the crossing wall's outer face, which is
 // notched along it instead of closed by a reveal (off square it is closed
 // from the corner, the crossing wall's solid or the prism past its outer
-// face beside it); a partition ending over
+// face beside it), and where an opening of that wall overlaps the notch
+// the overlap is closed on it as two openings of one side are; a
+// partition ending over
 // a jamb parts the side there, and the piece holding the opening's middle
 // closes it, the jamb standing past its end included; one ending in the
 // gap of such an opening parts it too, and the piece past it closes only
@@ -875,6 +877,7 @@ void WallClosing::Close(const WallFace& face, const std::string& layer, const st
     }
     closeStubs(face, layer, side, tops ? &*tops : nullptr);
     closeJunctions(face, layer, side, tops ? &*tops : nullptr);
+    closeOverlapsAlongJambs(face, layer, side);
     closeEnds(face, layer, side, tops ? &*tops : nullptr);
     if (tops && SettingInt(SetupVar::CHIUSURA_SUP) == 0) {
         closeRisers(face, layer, side, *tops);
@@ -979,6 +982,39 @@ void WallClosing::closeJunctions(const WallFace& face, const std::string& layer,
                         noteOpenStep(end, *side, z1);
                 }
         }
+}
+
+// Where another wall's opening has its jamb along this side (a door right
+// at an outer corner) the side is notched from its sill to its head; an
+// opening of this side whose cut overlaps that notch (a window a few units
+// from the corner) stands in the other's void there. Each object closes its
+// own void whole, so, as for two openings of one side, the overlap is kept
+// as a block of the wall and closed on the side.
+void WallClosing::closeOverlapsAlongJambs(const WallFace& face, const std::string& layer,
+                                          const std::vector<Point3>& side) const {
+    const auto along = m_jambsAlong.find(&face);
+    if (along == m_jambsAlong.end()) return;
+    const SidePlane plane(face, side);
+    const auto at = [&plane](double t, double z) {
+        return Point3{plane.origin.x + t * plane.dx, plane.origin.y + t * plane.dy, z};
+    };
+    std::vector<const OutlineNode*> seen;
+    for (const OutlineLink* l = face.outlineLinks; l; l = l->next) {
+        const OutlineNode* o = l->outline;
+        if (!StraightOpening(o) || std::find(seen.begin(), seen.end(), o) != seen.end()) continue;
+        seen.push_back(o);
+        const std::optional<CutBox> cut = RectangularCut(plane, GetOutlineSideRing(face.start, face.end, o));
+        if (!cut) continue;
+        for (const auto& [p, q] : along->second) {
+            const double tp = plane.along(p), tq = plane.along(q);
+            const double t0 = std::max(cut->t0, std::min(tp, tq)), t1 = std::min(cut->t1, std::max(tp, tq));
+            const double z0 = std::max(cut->z0, std::min(p.z, q.z));
+            const double z1 = std::min({cut->z1, std::max(p.z, q.z), plane.topOver(t0, t1)});
+            if (t1 - t0 <= SharedTolerance || z1 - z0 <= SharedTolerance) continue;
+            MakeClosingFace(layer, {at(t0, z0), at(t1, z0), at(t1, z1), at(t0, z1)},
+                            plane.footAt((t0 + t1) / 2.0, z0));
+        }
+    }
 }
 
 // The end of a wall standing in an opening's void, from z0 up to that

@@ -151,6 +151,8 @@ private:
                     const PlaneTops* raised) const;
     void closeJunctions(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
                         const PlaneTops* raised) const;
+    void closeOverlapsAlongJambs(const WallFace& face, const std::string& layer,
+                                 const std::vector<Point3>& side) const;
     void closeEnds(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
                    const PlaneTops* raised) const;
     bool closeEndUnder(const std::string& layer, const PlaneTops& raised, const Point3& a, const Point3& b,
