@@ -1189,7 +1189,11 @@ TEST_F(CommandHouses, views_that_once_broke_the_limits_hold_them) {
 // bare. A partition's square end at a door straddling a too thick wall's
 // face, its drawn top poking into the wall: the judge took the wall's top
 // there, under the partition's, for the drawn one and judged the house
-// without any of the section's tops and feet.
+// without any of the section's tops and feet. A plane through the corner
+// where a slab's edge crosses a curved wall's inner side, the tops open:
+// the riser the drawing closes the side's step with, handed again by the
+// section, lies along the side's own cut edge there, and the one handed
+// riser took both drawn edges away, leaving the wall's cap open and bare.
 TEST_F(CommandHouses, views_of_the_architects_houses_that_once_broke_the_limits_hold_them) {
     const std::pair<std::uint64_t, const char*> views[] = {{2815, "off a face (VELM2DOPENINGS_W$0 9) 1"},
                                                            {2847, "through a corner 0"},
@@ -1202,7 +1206,8 @@ TEST_F(CommandHouses, views_of_the_architects_houses_that_once_broke_the_limits_
                                                            {4855, "off a face (VELM2DOPENINGS_W$0 3) 0"},
                                                            {5227, "through a corner 0"},
                                                            {7396, "off a face (GIRDER 23) 0"},
-                                                           {18259, "random 0"}};
+                                                           {18259, "random 0"},
+                                                           {33818, "through a corner 0"}};
     for (const auto& [seed, plane] : views) {
         SCOPED_TRACE("house " + std::to_string(seed) + ", " + plane);
         const Sweep s = House(seed, 2, 10, plane, true);

@@ -228,6 +228,68 @@ std::vector<std::pair<double, double>> EvenlyCovered(const Point3& a, const Poin
     return even;
 }
 
+// A modelled edge and the stretches of it (distances from its first end)
+// that have cancelled a drawn cut already: each cancels one drawn cut, so
+// that a drawn riser handed again does not take with it a side's cut edge
+// lying along the same stretch (a curved side's end where a slab's edge
+// crosses it, cut by a plane through that corner).
+struct Cancelling {
+    Segment edge;
+    std::vector<std::pair<double, double>> spent;
+};
+
+// What of the modelled edge is not spent yet, as segments longer than t.
+std::vector<Segment> Unspent(const Cancelling& m, double t) {
+    const Point3 &a = m.edge.first, &b = m.edge.second;
+    const double length = Distance2d(a, b);
+    if (m.spent.empty() || !(length > 0.0)) return {m.edge};
+    const auto at = [&](double d) {
+        const double u = d / length;
+        return Point3{a.x + u * (b.x - a.x), a.y + u * (b.y - a.y), a.z + u * (b.z - a.z)};
+    };
+    std::vector<std::pair<double, double>> spent = m.spent;
+    std::sort(spent.begin(), spent.end());
+    std::vector<Segment> out;
+    double reached = 0.0;
+    for (const auto& [from, to] : spent) {
+        if (from > reached + t) out.push_back({at(reached), at(std::min(from, length))});
+        reached = std::max(reached, to);
+    }
+    if (reached < length - t) out.push_back({at(reached), b});
+    return out;
+}
+
+// The stretches `odd` of the drawn cut a-b (distances from a) spent on
+// the modelled edge, where that edge lies within t of the cut's line.
+void Spend(Cancelling& m, const Point3& a, const Point3& b, const std::vector<std::pair<double, double>>& odd,
+           double t) {
+    const Point3 &p = m.edge.first, &q = m.edge.second;
+    const double length = Distance2d(a, b), own = Distance2d(p, q);
+    if (!(own > 0.0)) return;
+    const double ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
+    const auto off = [&](const Point3& r) { return std::fabs((r.y - a.y) * ux - (r.x - a.x) * uy); };
+    if (off(p) > t || off(q) > t) return;
+    const double vx = (q.x - p.x) / own, vy = (q.y - p.y) / own;
+    const auto along = [&](double d) { return (a.x + d * ux - p.x) * vx + (a.y + d * uy - p.y) * vy; };
+    for (const auto& [from, to] : odd) {
+        const double u = along(from), v = along(to), lo = std::min(u, v), hi = std::max(u, v);
+        if (hi > 0.0 && lo < own) m.spent.push_back({std::max(lo, 0.0), std::min(hi, own)});
+    }
+}
+
+// The stretches of [0, length] that `even` leaves out.
+std::vector<std::pair<double, double>> Between(const std::vector<std::pair<double, double>>& even,
+                                               double length) {
+    std::vector<std::pair<double, double>> out;
+    double reached = 0.0;
+    for (const auto& [from, to] : even) {
+        if (from > reached) out.push_back({reached, from});
+        reached = std::max(reached, to);
+    }
+    if (reached < length) out.push_back({reached, length});
+    return out;
+}
+
 // While the walls' tops stay open, the section's model of the walls is the
 // drawn faces and the modelled ones together, counted as any solid's by
 // the even-odd rule: where modelled faces lie on a drawn one, they cancel
@@ -236,13 +298,17 @@ std::vector<std::pair<double, double>> EvenlyCovered(const Point3& a, const Poin
 // the two cancel while its own step follows the planes' contours (a girder
 // lying along the wall); a top held at an opening's head under a girder
 // lies on the drawn head. The drawn cut edges keep what an even count of
-// modelled ones covers; the modelled ones along them were taken out
+// the modelled ones not spent yet covers, and a stretch a drawn cut loses
+// spends the modelled ones there: two drawn cuts along one stretch, one
+// modelled, leave one. The modelled ones along them were taken out
 // already. Only the items `which` picks lose anything.
 template <class Which>
 void DrawnLessModelled(std::vector<Item>& items, const std::vector<Segment>& modelled, double t,
                        const Which& which) {
     BoxIndex spans = PlanIndex(
         modelled, [](const Segment& m) -> const Segment& { return m; }, t);
+    std::vector<Cancelling> cancelling;
+    for (const Segment& m : modelled) cancelling.push_back({m, {}});
     for (Item& item : items) {
         if (!which(item)) continue;
         std::vector<Segment> kept;
@@ -250,9 +316,16 @@ void DrawnLessModelled(std::vector<Item>& items, const std::vector<Segment>& mod
             const double length = Distance2d(c.first, c.second);
             double box[4];
             PlanBox(c.first, c.second, box);
-            std::vector<const Segment*> near;
+            std::vector<std::size_t> nearby;
+            std::vector<Segment> unspent;
             if (length > t)
-                for (int k : spans.Query(box)) near.push_back(&modelled[static_cast<std::size_t>(k)]);
+                for (int k : spans.Query(box)) {
+                    nearby.push_back(static_cast<std::size_t>(k));
+                    for (const Segment& u : Unspent(cancelling[static_cast<std::size_t>(k)], t))
+                        unspent.push_back(u);
+                }
+            std::vector<const Segment*> near;
+            for (const Segment& u : unspent) near.push_back(&u);
             const std::vector<std::pair<double, double>> even =
                 near.empty() ? std::vector<std::pair<double, double>>{}
                              : EvenlyCovered(c.first, c.second, near, t);
@@ -261,6 +334,8 @@ void DrawnLessModelled(std::vector<Item>& items, const std::vector<Segment>& mod
                 kept.push_back(c);
                 continue;
             }
+            const std::vector<std::pair<double, double>> odd = Between(even, length);
+            for (const std::size_t k : nearby) Spend(cancelling[k], c.first, c.second, odd, t);
             const auto at = [&](double d) {
                 const double u = d / length;
                 return Point3{c.first.x + u * (c.second.x - c.first.x),
