@@ -186,7 +186,11 @@ private:
         const View& v = faces_[i];
         // An upright face (edge-on to the viewer) covers nothing.
         if (std::fabs(v.normal[2]) < 1e-6) return;
-        const long x0 = Cell(v.box[0]), x1 = Cell(v.box[2]), y0 = Cell(v.box[1]), y1 = Cell(v.box[3]);
+        // Filed as far as its margin reaches: a point on the face's edge
+        // that rounds a hair across a cell's border (an edge on the floor,
+        // at -1e-14) is still asked of the face that hides it.
+        const long x0 = Cell(v.box[0] - kMargin), x1 = Cell(v.box[2] + kMargin),
+                   y0 = Cell(v.box[1] - kMargin), y1 = Cell(v.box[3] + kMargin);
         if ((x1 - x0 + 1) * (y1 - y0 + 1) > 4096) {
             everywhere_.push_back(i);
             return;

@@ -631,6 +631,25 @@ TEST_F(SectionJudge, the_judge_asks_for_no_edge_a_face_barely_in_front_hides) {
     EXPECT_NEAR(edges.Missing({{{0, 5, 0}, {40, 5, 0}}}), 10.0, 0.6);
 }
 
+// A stair's foot standing a hair below the floor (as a turned frame rounds
+// it) behind a wall that hides the whole stair: the wall hides the foot too,
+// though the foot falls a hair across the border of the judge's cells.
+TEST_F(SectionJudge, the_edge_judge_hides_a_stair_s_foot_a_hair_below_the_wall_s_foot_behind_the_wall) {
+    const std::vector<judge::Solid> model = {{BoxFaces(-50, 50, 0, 150, 60, 100), true, "WALL"},
+                                             {BoxFaces(0, 200, -1e-9, 100, 300, 50), true, "STAIRS"}};
+    const Matrix4 frame = judge::SectionFrame({-1000, 0, 0}, 0.0);
+    const judge::ViewJudge caps(model, frame);
+    const std::vector<judge::Crease3> creases =
+        judge::Creases(model, [](const judge::Solid& s) { return s.name == "STAIRS"; });
+    ASSERT_FALSE(creases.empty());
+    EXPECT_LT(judge::EdgeJudge(model, frame, caps, creases).Missing({}), 0.01);
+    // Without the wall the stair's front is seen: its outline, drawn by no
+    // line, is missing.
+    const std::vector<judge::Solid> bare = {model[1]};
+    const judge::ViewJudge none(bare, frame);
+    EXPECT_NEAR(judge::EdgeJudge(bare, frame, none, creases).Missing({}), 300.0, 1.0);
+}
+
 TEST_F(SectionJudge, an_l_shaped_house_with_a_winder_stair_and_a_valley_is_capped_at_random_planes) {
     LHouse();
     if (HasFatalFailure()) return;
