@@ -675,7 +675,8 @@ namespace {
 // and 3-0 of its plan) for more than the tolerance.
 bool EdgeAlongJamb(const std::vector<Point3>& piece, const PlaneTops::Void& v) {
     const double tol = SharedTolerance;
-    for (const auto& [a, b] : {std::pair{v.plan[1], v.plan[2]}, std::pair{v.plan[3], v.plan[0]}}) {
+    for (const auto& jamb : {std::pair{v.plan[1], v.plan[2]}, std::pair{v.plan[3], v.plan[0]}}) {
+        const Point3 &a = jamb.first, &b = jamb.second;
         const double len = Distance2d(a, b);
         if (len <= tol) continue;
         const auto along = [&a, &b, len](const Point3& p) {
