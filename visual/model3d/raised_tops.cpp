@@ -1028,6 +1028,21 @@ bool WithinStretch(const Point3& s, const Point3& e, const Point3& a, const Poin
     return std::min(ts, te) >= -tol && std::max(ts, te) <= len + tol;
 }
 
+// Whether the edge p-q runs along the longer edge g-h: its ends lie within
+// the tolerance of g-h's line and it is long enough (a hundred tolerances)
+// that this fixes its direction. Its line, carried to g-h's far end, may
+// then miss that end by more than the tolerance (the hip found from the
+// slab's corner and from the walls' outer corner a hair apart, a girder's
+// foot parted along the one, the roof's pitch along the other), and the
+// two still run side by side where they meet. A sliver's edge, a few
+// tolerances long, fixes no direction and is left to the stricter test.
+bool AlongLonger(const Point3& p, const Point3& q, const Point3& g, const Point3& h) {
+    const double tol = SharedTolerance;
+    const double len = Distance2d(p, q);
+    return len > 100.0 * tol && len < Distance2d(g, h) && std::fabs(LeftOf(p, g, h)) <= tol &&
+           std::fabs(LeftOf(q, g, h)) <= tol;
+}
+
 }  // namespace
 
 // Where two pieces share a stretch of edge and stand there at different
@@ -1081,7 +1096,8 @@ void PlaneTops::Steps(const FaceMaker& make, const std::vector<Piece>& lifted) c
                         std::fabs(LeftOf(c, a, b)) <= tol && std::fabs(LeftOf(d, a, b)) <= tol &&
                         std::fabs(LeftOf(a, c, d)) <= tol && std::fabs(LeftOf(b, c, d)) <= tol;
                     if (!eachOnOther && !(OnLineWithinHair(c, a, b) && OnLineWithinHair(d, a, b)) &&
-                        !(OnLineWithinHair(a, c, d) && OnLineWithinHair(b, c, d)))
+                        !(OnLineWithinHair(a, c, d) && OnLineWithinHair(b, c, d)) &&
+                        !AlongLonger(a, b, c, d) && !AlongLonger(c, d, a, b))
                         continue;
                     // Where the two share an edge end to end, that edge is
                     // their stretch: another edge of either only a few
