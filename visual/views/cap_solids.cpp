@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/geometry/box_index.h"
+#include "core/geometry/geom_basic.h"
 #include "core/geometry/polygon.h"
 #include "core/geometry/vertex_list.h"
 #include "host/util/nocase.h"
@@ -266,9 +267,8 @@ void Spend(Cancelling& m, const Point3& a, const Point3& b, const std::vector<st
     const Point3 &p = m.edge.first, &q = m.edge.second;
     const double length = Distance2d(a, b), own = Distance2d(p, q);
     if (!(own > 0.0)) return;
+    if (PlanDistanceToLine(p, a, b) > t || PlanDistanceToLine(q, a, b) > t) return;
     const double ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
-    const auto off = [&](const Point3& r) { return std::fabs((r.y - a.y) * ux - (r.x - a.x) * uy); };
-    if (off(p) > t || off(q) > t) return;
     const double vx = (q.x - p.x) / own, vy = (q.y - p.y) / own;
     const auto along = [&](double d) { return (a.x + d * ux - p.x) * vx + (a.y + d * uy - p.y) * vy; };
     for (const auto& [from, to] : odd) {
