@@ -29,6 +29,7 @@ namespace {
 
 using closed_model::DrawnFace;
 
+using raised_closed::OuterCorner;
 using raised_closed::RaisedClosedTest;
 using typed::At;
 using typed::Num;
@@ -643,24 +644,11 @@ TEST_F(RaisedClosedTest, openings_by_an_outer_corner_under_girders_leave_the_wal
         const double slope = std::round(Uniform(25, 40)), overhang = std::round(Uniform(20, 45));
         const double t = leaning ? Pick({30.0, 44.0, 56.0}) : Pick({10.0, 20.0, 30.0});
         const std::string object = Pick({std::string("P1"), std::string("F1")});
-        // The axes' corners; the outer faces' cross where each axis moved
-        // out by half the thickness crosses the next.
         const std::vector<Point3> axis{{0, 0, 0}, {w, 0, 0}, {w + lean, d, 0}, {lean, d, 0}};
-        const auto outward = [&](std::size_t i) {
-            const Point3 &a = axis[i], &b = axis[(i + 1) % 4];
-            const double len = std::hypot(b.x - a.x, b.y - a.y);
-            return Point3{(b.y - a.y) / len, -(b.x - a.x) / len, 0};
-        };
         std::vector<std::string> outer;
         for (std::size_t i = 0; i < 4; ++i) {
-            const std::size_t h = (i + 3) % 4;
-            const Point3 n0 = outward(h), n1 = outward(i);
-            const Point3 p{axis[h].x + n0.x * t / 2, axis[h].y + n0.y * t / 2, 0},
-                q{axis[i].x + n1.x * t / 2, axis[i].y + n1.y * t / 2, 0};
-            const double ux = axis[i].x - axis[h].x, uy = axis[i].y - axis[h].y;
-            const double vx = axis[(i + 1) % 4].x - axis[i].x, vy = axis[(i + 1) % 4].y - axis[i].y;
-            const double k = ((q.x - p.x) * vy - (q.y - p.y) * vx) / (ux * vy - uy * vx);
-            outer.push_back(At(p.x + k * ux, p.y + k * uy));
+            const Point3 o = OuterCorner(axis[(i + 3) % 4], axis[i], axis[(i + 1) % 4], t);
+            outer.push_back(At(o.x, o.y));
         }
         ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w + lean, d), At(lean, d), "Zamknij",
                        "VELMWALL3D", "",
@@ -675,7 +663,7 @@ TEST_F(RaisedClosedTest, openings_by_an_outer_corner_under_girders_leave_the_wal
         // corner acute, leaves through the south wall's outer side (y =
         // -t / 2) at jambX, the west wall's inner side at innerX.
         const double len = std::hypot(lean, d), ux = lean / len, uy = d / len;
-        const Point3 n = outward(3);
+        const Point3 n{-uy, ux, 0};
         const double s0 = (-t / 2 - n.y * t / 2) / uy;
         const auto jambX = [&](double distance) {
             const double jx = n.x * t / 2 + ux * (s0 + distance), jy = n.y * t / 2 + uy * (s0 + distance);

@@ -24,6 +24,20 @@ using typed::At;
 using typed::Num;
 using typed::Thick;
 
+// The corner where the outer faces of the axes a-b and b-c meet, each
+// axis moved out by half the thickness t.
+inline Point3 OuterCorner(const Point3& a, const Point3& b, const Point3& c, double t) {
+    const auto outward = [](const Point3& p, const Point3& q) {
+        const double len = std::hypot(q.x - p.x, q.y - p.y);
+        return Point3{(q.y - p.y) / len, -(q.x - p.x) / len, 0};
+    };
+    const Point3 n0 = outward(a, b), n1 = outward(b, c);
+    const Point3 p{a.x + n0.x * t / 2, a.y + n0.y * t / 2, 0}, q{b.x + n1.x * t / 2, b.y + n1.y * t / 2, 0};
+    const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - b.x, vy = c.y - b.y;
+    const double k = ((q.x - p.x) * vy - (q.y - p.y) * vx) / (ux * vy - uy * vx);
+    return {p.x + k * ux, p.y + k * uy, 0};
+}
+
 class RaisedClosedTest : public Model3DTest {
 protected:
     void SetUp() override {
