@@ -692,6 +692,27 @@ double PointsSignedArea2(std::span<const Point3> ring) {
     return a;
 }
 
+bool RingThinnerThan(const VertexNode* ring, double tol) {
+    std::vector<Point3> pts;
+    for (const VertexNode* v = ring; v; v = v->next) pts.push_back(v->pt());
+    bool spread = false;
+    // The ring's narrowest width lies across the line through two of its
+    // corners (a side of its hull); any other line only finds it wider.
+    for (std::size_t i = 0; i < pts.size(); ++i)
+        for (std::size_t j = i + 1; j < pts.size(); ++j) {
+            const double len = Distance2d(pts[i], pts[j]);
+            if (len == 0.0) continue;
+            spread = true;
+            double lo = 0.0, hi = 0.0;
+            for (const Point3& p : pts) {
+                const double across = PointsSignedArea2(std::array{pts[i], pts[j], p}) / len;
+                lo = std::min(lo, across), hi = std::max(hi, across);
+            }
+            if (hi - lo <= tol) return true;
+        }
+    return !spread;
+}
+
 bool PointInPointsEvenOdd(std::span<const Point3> ring, const Point3& p) {
     bool in = false;
     for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)

@@ -178,6 +178,11 @@ double RingSignedArea2(const VertexNode* ring);
 // The same for a ring given as points in order, the last joined back to
 // the first.
 double PointsSignedArea2(std::span<const Point3> ring);
+// Whether the ring lies, in plan, within a strip no wider than tol: a
+// sliver whose sides all but meet, however long, or a speck. Its area
+// cannot tell: a real triangle a few tolerances across has less area than
+// a tolerance.
+bool RingThinnerThan(const VertexNode* ring, double tol);
 // Whether p lies inside the ring of points by the even-odd rule, counting
 // the edges crossed by the row to its left; a point on an edge falls
 // either way.

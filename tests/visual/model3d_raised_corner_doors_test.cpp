@@ -84,8 +84,8 @@ TEST_F(RaisedCornerDoorsTest, doors_by_a_leaning_outer_corner_under_girders_leav
          {Case{{603, 544, 237, 30, 35, 30}, 56.1, true}, Case{{509, 450, 162, 36, 39, 44}, 9.1, false},
           Case{{625, 449, 173, 39, 35, 44}, 34.1, true}, Case{{500, 506, 110, 37, 21, 44}, 0.2, false},
           Case{{635, 566, 146, 27, 43, 44}, 21.5, true}, Case{{642, 495, 240, 36, 21, 56}, 30.8, true, "F1"},
-          Case{{715, 561, 96, 33, 42, 56}, 49.8, true, "F1"},
-          Case{{616, 405, 153, 40, 24, 56}, 13.1, false}}) {
+          Case{{715, 561, 96, 33, 42, 56}, 49.8, true, "F1"}, Case{{616, 405, 153, 40, 24, 56}, 13.1, false},
+          Case{{608, 469, 193, 35, 40, 44}, 18.1, true}}) {
         SCOPED_TRACE(Num(c.room.lean) + " " + Num(c.room.t) + " " + Num(c.distance));
         run({"_ERASE", "_ALL", ""});
         ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", c.closeTops ? "1" : "0"}), RTNORM) << transcript();

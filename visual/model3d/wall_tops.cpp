@@ -1032,11 +1032,19 @@ OwnedList<VertexNode> QuadRing(const std::array<Point3, 4>& q, double z) {
     return OwnedList<VertexNode>(ring);
 }
 
-// The pieces the two plan rings share, of some area.
+// A piece worth a face: more than a hair wide. A cutter's share of a gap
+// and the gap's pieces past the walls are judged alike, so that a wall too
+// little in a gap to count as its cutter leaves no piece standing in it.
+bool RealPiece(const VertexNode* ring) {
+    return !RingThinnerThan(ring, SharedTolerance);
+}
+
+// The pieces the two plan rings share (no holes), more than a hair wide.
 std::vector<OwnedList<VertexNode>> Shared(const VertexNode* a, const VertexNode* b) {
     std::vector<OwnedList<VertexNode>> out;
     for (RingLoop& loop : RingBoolean(a, b, SharedTolerance).Trace(RingOperation::kIntersection))
-        if (RingSignedArea2(loop.ring.get()) > SharedTolerance) out.push_back(std::move(loop.ring));
+        if (RingSignedArea2(loop.ring.get()) > 0.0 && RealPiece(loop.ring.get()))
+            out.push_back(std::move(loop.ring));
     return out;
 }
 
@@ -1096,7 +1104,7 @@ std::vector<OwnedList<VertexNode>> GapsPastWalls(const std::vector<std::array<Po
         if (cutters.empty()) continue;
         cutters.insert(cutters.end(), gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(i));
         for (OwnedList<VertexNode>& piece : QuadLessQuads(gaps[i], z, cutters)) {
-            if (std::fabs(RingSignedArea2(piece.get())) <= SharedTolerance) continue;
+            if (!RealPiece(piece.get())) continue;
             Point3 middle{0.0, 0.0, z};
             int n = 0;
             for (const VertexNode* v = piece.get(); v; v = v->next, ++n) middle.x += v->x, middle.y += v->y;

@@ -156,6 +156,18 @@ TEST(RingDifference, a_quad_loses_a_notch_of_next_to_no_area_but_not_a_hair_alon
     EXPECT_TRUE(QuadLessQuads(foot, 0.0, {hair}).empty());
 }
 
+TEST(RingDifference, a_sliver_is_thin_however_long_and_a_small_triangle_is_not_however_little_its_area) {
+    // A door's gap a few thousandths past a wall's corner: less area than
+    // the tolerance, yet every side a real edge of the faces round it.
+    const OwnedList<VertexNode> triangle(Ring({{0, 0, 0}, {0.0174, 0, 0}, {0.0026, -0.0061, 0}}));
+    EXPECT_LT(std::fabs(Signed(triangle.get())) * 2.0, 0.001);
+    EXPECT_FALSE(RingThinnerThan(triangle.get(), 0.001));
+    const OwnedList<VertexNode> sliver(Ring({{0, 0, 0}, {5, 0.0004, 0}, {10, 0, 0}, {5, 0.0009, 0}}));
+    EXPECT_TRUE(RingThinnerThan(sliver.get(), 0.001));
+    const OwnedList<VertexNode> speck(Ring({{0, 0, 0}, {0.0005, 0, 0}, {0, 0.0005, 0}}));
+    EXPECT_TRUE(RingThinnerThan(speck.get(), 0.001));
+}
+
 TEST(RingDifference, random_convex_cutters_on_a_grid_take_exactly_their_overlap) {
     // Grid coordinates make shared edges, vertices on edges and collinear
     // overlaps common; the overlap comes from clipping, not from the rings.
