@@ -19,6 +19,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "host/ads/adsent.h"
@@ -30,6 +31,7 @@
 #include "host/ui/driver.h"
 #include "store/settings_store.h"
 #include "store/setup_slots.h"
+#include "store/velm_setup.h"
 #include "tests/visual/closed_model.h"
 #include "tests/visual/command_house.h"
 #include "tests/visual/command_house_closed.h"
@@ -1096,6 +1098,28 @@ protected:
         EXPECT_GE(count("0=INSERT 8=GIRDER"), s.girders) << s.summary;
     }
 
+    // The drawing emptied for the next house, which starts from the default
+    // roof settings: a house's roof dialogs set only the slope and the
+    // height, and the overhang or the height at the wall a house's hip roof
+    // left would shape the next house's gable roof, which then passed
+    // alone and failed in a run.
+    static void Clear() {
+        RandomHouses::Clear();
+        using namespace SetupVar;
+        for (const int slot :
+             {CSPESS_TETTI, CCORNICIONE, CLAYERTET, CQGRONDA, CDOVEQGRO, COSNAP, CTRATTEGGIO01, CSTILETETTI,
+              CANGCAMPT, CGENERA2D, PENDINGRADI, CPENDENZAF, CORNIFRONTALI, CAPANSMUSSO, LARGHSMUSSO,
+              LGRONDASMUSSO, QGRONDASMUSSO, PENDFFRONT}) {
+            const AA_VALORE value = SetupVarDefault(slot);
+            if (const double* real = std::get_if<double>(&value))
+                SetSettingReal(slot, *real);
+            else if (const short* number = std::get_if<short>(&value))
+                SetSettingInt(slot, *number);
+            else if (const std::string* text = std::get_if<std::string>(&value))
+                SetSettingString(slot, *text);
+        }
+    }
+
     // `each` seeded planes of each kind and `most` through the marks; with
     // `only`, just the planes of that name, seen either way
     // (VELM_JUDGE_PLANE names one). With the architects' shapes, planes
@@ -1147,7 +1171,7 @@ TEST_F(CommandHouses, houses_drawn_with_the_commands_are_capped_at_seeded_planes
         const Sweep s = House(seed, 1, 6);
         Hold(s);
         EXPECT_EQ(s.open, "") << s.report;
-        for (ZcDbObjectId id : modelSpace()) ZcDbObjectPointer<ZcDbEntity>(id, ZcDb::kForWrite)->erase();
+        Clear();
     }
 }
 
@@ -1178,7 +1202,7 @@ TEST_F(CommandHouses, views_that_once_broke_the_limits_hold_them) {
         const Sweep s = House(seed, 2, 10, plane);
         EXPECT_GE(s.views, 2);
         Hold(s);
-        for (ZcDbObjectId id : modelSpace()) ZcDbObjectPointer<ZcDbEntity>(id, ZcDb::kForWrite)->erase();
+        Clear();
     }
 }
 
@@ -1234,6 +1258,24 @@ TEST_F(CommandHouses, views_of_the_architects_houses_that_once_broke_the_limits_
         Hold(s);
         Clear();
     }
+}
+
+// A gable roof given its height at the wall, 47 over, its gutter on the
+// walls' axis: its underside runs into the wall's top on the outer half and
+// rises off it a hair on the inner. A plane a hair aslant the axis cuts the
+// underside parting from the wall's top at a hair's angle, the gap
+// widening to 0.034 at the cut's end; the caps' graph meets the two
+// borders at the roof's corner on the way, bending the wall's top by its
+// tolerance, so the underside was drawn only from where the gap cleared
+// the probes' reach of the bent top, well past where it cleared the wall's.
+TEST_F(CommandHouses,
+       a_roof_s_underside_rising_off_a_wall_s_top_at_a_hair_s_angle_is_outlined_to_where_they_part) {
+    SetSettingReal(SetupVar::CCORNICIONE, 47.0);
+    SetSettingInt(SetupVar::CDOVEQGRO, 1);
+    const Sweep s = House(36527, 2, 10, "off a face (VELM2DOPENINGS_W$0 3) 0", true);
+    EXPECT_GE(s.views, 2);
+    Hold(s);
+    Clear();
 }
 
 // Girders under hip roofs, sloping from the gutter to the hip over rooms

@@ -367,14 +367,18 @@ std::vector<std::pair<double, double>> PartsBounding(const ViewSegment& s,
     // line may lie up to t off a cut's border, and where two cuts meet each
     // border may wander by t, so a single step of t can fall into the hair
     // between them and leave the line drawn across their union.
-    const double nx = -ry / length * t, ny = rx / length * t;
     const auto side = [&covered](const Point3& at, double dx, double dy) {
         return covered({at.x + dx, at.y + dy, 0.0}) || covered({at.x + 2.0 * dx, at.y + 2.0 * dy, 0.0});
     };
-    const auto inside = [&](double u) {
+    const auto coveredBothSides = [&](double u, double step) {
         const Point3 p{s.start.x + u * rx, s.start.y + u * ry, 0.0};
+        const double nx = -ry / length * step, ny = rx / length * step;
         return side(p, nx, ny) && side(p, -nx, -ny);
     };
+    const auto inside = [&](double u) { return coveredBothSides(u, t); };
+    // Whether the borders on either side meet the line there: no hair a
+    // tenth of the tolerance wide lies between the line and a cut.
+    const auto meets = [&](double u) { return coveredBothSides(u, 0.1 * t); };
     std::vector<std::pair<double, double>> out;
     const auto keep = [&out](double a, double b) {
         if (!out.empty() && out.back().second >= a)
@@ -384,18 +388,32 @@ std::vector<std::pair<double, double>> PartsBounding(const ViewSegment& s,
     };
     // A piece whose middle lies inside the union may still leave a cut's
     // border at a hair's angle (a pitched roof's underside rising off a
-    // floor slab's top), the gap between the two opening past the probes'
-    // reach toward one end: from that end the line is kept to where the gap
-    // closes, found by halving. Probed 4t in from its ends, where a border
-    // crossing there steeply is not yet read; a piece only gains line so,
-    // one whose middle is outline is kept whole.
+    // floor slab's top or off a wall's), the gap between the two opening
+    // past the probes' reach toward one end: from that end the line is kept
+    // to where the gap closes, found by halving. Probed 4t in from its
+    // ends, where a border crossing there steeply is not yet read; a piece
+    // only gains line so, one whose middle is outline is kept whole.
     const double reach = 4.0 * t / length;
-    const auto closes = [&](double open, double shut) {
+    const auto closes = [&](double open, double shut, const auto& shutAt) {
         while (std::fabs(shut - open) * length > t) {
             const double half = (open + shut) / 2.0;
-            (inside(half) ? shut : open) = half;
+            (shutAt(half) ? shut : open) = half;
         }
         return (open + shut) / 2.0;
+    };
+    // The gap closes where the two borders meet, not where it narrows
+    // below the probes' reach: where that is depends on the tolerance and
+    // on how far the caps' graph bent a border to a corner of the other
+    // within it, and a line cut short there leaves a stretch of the gap
+    // unbounded that its other stretch bounds. So past the probes' reach
+    // the line runs on to where the borders meet, when they meet by the
+    // piece's far end. A line crossing into a cut at a shallow angle lies
+    // deeper than a hair inside it once past the probes' reach, and stops
+    // there.
+    const auto keptTo = [&](double open, double middle, double far) {
+        const double closed = closes(open, middle, inside);
+        if (meets(closed) || !meets(far)) return closed;
+        return closes(closed, far, meets);
     };
     for (std::size_t i = 0; i + 1 < at.size(); ++i) {
         const double a = at[i], b = at[i + 1];
@@ -406,8 +424,8 @@ std::vector<std::pair<double, double>> PartsBounding(const ViewSegment& s,
             continue;
         }
         if (b - a <= 4.0 * reach) continue;
-        if (!inside(a + reach)) keep(a, closes(a + reach, m));
-        if (!inside(b - reach)) keep(closes(b - reach, m), b);
+        if (!inside(a + reach)) keep(a, keptTo(a + reach, m, b - reach));
+        if (!inside(b - reach)) keep(keptTo(b - reach, m, a + reach), b);
     }
     return out;
 }
