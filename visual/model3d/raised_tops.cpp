@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <utility>
 
 #include "core/base/module_state.h"
@@ -405,7 +407,7 @@ std::vector<PlaneTops::Piece> PlaneTops::Pieces(const std::vector<Point3>& plan,
     if (first.size() < 3) return pieces;
     pieces.push_back(WithContourCorners(first, sides));
     for (const auto& [a, b] : m_edges) pieces = SplitAlong(pieces, a, b, &sides);
-    return SplitAtVoids(std::move(pieces));
+    return SplitAtVoids(std::move(pieces), sides);
 }
 
 namespace {
@@ -705,13 +707,15 @@ bool EdgeAlongJamb(const std::vector<Point3>& piece, const PlaneTops::Void& v) {
 // A wall merely ending in the opening's gap keeps its own top there and
 // lies along no jamb. The parts' edges on the sides are put in `parted`.
 // Walls thicker than `thickest` (the largest wall thickness) pair into no
-// wall and get no closing to bare that end, so their pieces stay whole as
-// the drawing's own faces there expect.
+// wall and get no closing to bare that end, so where both the opening's
+// wall and the capped one (`capped` thick) are, the pieces stay whole as
+// the drawing's own faces there expect. Where only one of them is, the
+// other is closed along the jamb up to the head, and the pieces part.
 std::vector<std::vector<Point3>> SplitAlongSidesBesideJambs(std::vector<std::vector<Point3>> parts,
                                                             const PlaneTops::Void& v, double thickest,
-                                                            Lines& parted) {
+                                                            double capped, Lines& parted) {
     const double tol = SharedTolerance;
-    if (Distance2d(v.plan[1], v.plan[2]) > thickest + tol) return parts;
+    if (Distance2d(v.plan[1], v.plan[2]) > thickest + tol && capped > thickest + tol) return parts;
     std::vector<std::vector<Point3>> out;
     for (std::vector<Point3>& part : parts) {
         if (!EdgeAlongJamb(part, v)) {
@@ -736,10 +740,30 @@ std::vector<std::vector<Point3>> SplitAlongSidesBesideJambs(std::vector<std::vec
     return out;
 }
 
+// The thickness of the wall a cap lies on: the farthest apart two of its
+// sides' lines running along each other are. A cap with no two such lines
+// apart (a corner's piece between walls off square, a single side) is
+// taken as thick as any, so that the opening's own wall alone decides.
+double CappedThickness(const std::vector<std::array<Point3, 2>>& sides) {
+    const double tol = SharedTolerance;
+    std::optional<double> thickness;
+    for (const auto& [a, b] : sides)
+        for (const auto& [p, q] : sides) {
+            const double fromP = LeftOf(p, a, b), fromQ = LeftOf(q, a, b);
+            if (Distance2d(a, b) <= tol || Distance2d(p, q) <= tol || std::fabs(fromP - fromQ) > tol ||
+                std::fabs(fromP) <= tol)
+                continue;
+            thickness = std::max(thickness.value_or(0.0), std::fabs(fromP));
+        }
+    return thickness.value_or(std::numeric_limits<double>::infinity());
+}
+
 }  // namespace
 
-std::vector<PlaneTops::Piece> PlaneTops::SplitAtVoids(std::vector<Piece> pieces) {
+std::vector<PlaneTops::Piece> PlaneTops::SplitAtVoids(std::vector<Piece> pieces,
+                                                      const std::vector<std::array<Point3, 2>>& sides) {
     const double thickest = SettingReal(SetupVar::DISCMURO);
+    const double capped = CappedThickness(sides);
     for (const Void& v : m_voids) {
         std::vector<Piece> next;
         for (const Piece& piece : pieces) {
@@ -748,7 +772,7 @@ std::vector<PlaneTops::Piece> PlaneTops::SplitAtVoids(std::vector<Piece> pieces)
             for (const auto& [a, b] : {std::pair{v.plan[1], v.plan[2]}, std::pair{v.plan[3], v.plan[0]}})
                 parts = SplitAlong(parts, a, b);
             Lines parted;
-            parts = SplitAlongSidesBesideJambs(std::move(parts), v, thickest, parted);
+            parts = SplitAlongSidesBesideJambs(std::move(parts), v, thickest, capped, parted);
             const bool comesDown = std::any_of(parts.begin(), parts.end(),
                                                [&](const Piece& part) { return VoidUnder(part) != nullptr; });
             if (parts.size() > 1 && comesDown) {

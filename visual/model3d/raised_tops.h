@@ -141,9 +141,11 @@ private:
                                            const std::vector<std::array<Point3, 2>>& sides) const;
     // The pieces split at the jambs of the openings a plane comes down into.
     // Also at their sides where a piece lies along a jamb (by an outer
-    // corner, in walls thin enough to pair); the stretches parted so are
-    // kept for CloseSteps.
-    std::vector<Piece> SplitAtVoids(std::vector<Piece> pieces);
+    // corner, unless both the opening's wall and the one between `sides`
+    // are too thick to pair); the stretches parted so are kept for
+    // CloseSteps.
+    std::vector<Piece> SplitAtVoids(std::vector<Piece> pieces,
+                                    const std::vector<std::array<Point3, 2>>& sides);
     // The opening whose void holds the piece's plan centre (between its
     // jambs, not on a jamb's line: a piece beside the jamb stands on wall)
     // while the piece's lowest corner stands between its sill and head;
