@@ -85,32 +85,18 @@ TEST_F(RaisedClosedTest,
 TEST_F(RaisedClosedTest,
        a_window_in_a_thick_wall_at_an_outer_corner_of_a_thin_one_leaves_the_sections_model_closed) {
     ASSERT_EQ(run({"VELMSETVAR", "DISCMURO", "72"}), RTNORM) << transcript();
-    for (int house = 0; house < 24; ++house) {
-        run({"_ERASE", "_ALL", ""});
-        const bool closeTops = house % 2 == 0;
-        const double own = Pick({74.0, 75.0, 78.0}), crossing = Pick({50.0, 66.0, 70.0});
-        const double w = std::round(Uniform(700, 900)), d = std::round(Uniform(450, 600));
-        const double slope = std::round(Uniform(32, 44)), overhang = std::round(Uniform(40, 70));
-        const double into = std::round(Uniform(0, 1) * crossing * 10) / 10;
-        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(own) + " " +
-                     Num(crossing) + " " + Num(into) + (closeTops ? " closed" : " open"));
-        ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", closeTops ? "1" : "0"}), RTNORM) << transcript();
-        ASSERT_EQ(run({Thick(crossing), "VELMWALL", At(0, 0), At(w, 0), Thick(own), "Opcje", At(w, d),
-                       At(0, d), "Zamknij"}),
-                  RTNORM)
-            << transcript();
-        const double x = w + own / 2, y = -crossing / 2;
-        ASSERT_EQ(run({"!dialog 109 edit 104 \"" + Num(slope) + "\" edit 105 \"" + Num(overhang) +
-                           "\" edit 106 \"300\" radio 1027 click 4",
-                       "VELMHIPROOF", At(-own / 2, y), At(x, y), At(x, d + own / 2),
-                       At(-own / 2, d + own / 2), "", "VELMGIRDER", "!pick " + At(w / 2, y - overhang), ""}),
-                  RTNORM)
-            << transcript();
-        ASSERT_EQ(run({"VELMOBJECT", "F1", "!pick " + At(x, y + into), "0", "VELMVARW3D", ""}), RTNORM)
-            << transcript();
-        ASSERT_GE(count("0=INSERT 8=GIRDER"), 1) << transcript();
-        EXPECT_EQ(section_model::Open(modelSpace(), closeTops), "");
-    }
+    CornerWindowsInAThickWallByAThinOne({74.0, 75.0, 78.0}, 24);
+}
+
+// The same in a window wall 80 to 90 thick: the girder's foot may reach
+// the head over the void between the crossing wall's inner face and the
+// far jamb, where the wall's inner side over the window keeps the head on
+// one side of that point and follows the girder on the other. The top
+// over the void must bend there with it.
+TEST_F(RaisedClosedTest,
+       a_window_in_a_much_thicker_wall_at_an_outer_corner_closes_where_the_girder_reaches_its_head) {
+    ASSERT_EQ(run({"VELMSETVAR", "DISCMURO", "72"}), RTNORM) << transcript();
+    CornerWindowsInAThickWallByAThinOne({80.0, 85.0, 90.0}, 60);
 }
 
 }  // namespace

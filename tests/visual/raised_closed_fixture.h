@@ -214,6 +214,40 @@ protected:
             << transcript();
         ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), 4) << transcript();
     }
+    // Rooms at random whose east wall (one of `owns` thick, the others
+    // too) crosses a south wall 50 to 70 thick under a hip roof with
+    // girders, a window right at their outer corner picked on the east
+    // wall's outer face within the south wall's band, the walls raised:
+    // the section's model closes, every other house with the tops on.
+    void CornerWindowsInAThickWallByAThinOne(std::initializer_list<double> owns, int houses) {
+        for (int house = 0; house < houses; ++house) {
+            run({"_ERASE", "_ALL", ""});
+            const bool closeTops = house % 2 == 0;
+            const double own = Pick(owns), crossing = Pick({50.0, 66.0, 70.0});
+            const double w = std::round(Uniform(700, 900)), d = std::round(Uniform(450, 600));
+            const double slope = std::round(Uniform(32, 44)), overhang = std::round(Uniform(40, 70));
+            const double into = std::round(Uniform(0, 1) * crossing * 10) / 10;
+            SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(own) +
+                         " " + Num(crossing) + " " + Num(into) + (closeTops ? " closed" : " open"));
+            ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", closeTops ? "1" : "0"}), RTNORM) << transcript();
+            ASSERT_EQ(run({Thick(crossing), "VELMWALL", At(0, 0), At(w, 0), Thick(own), "Opcje", At(w, d),
+                           At(0, d), "Zamknij"}),
+                      RTNORM)
+                << transcript();
+            const double x = w + own / 2, y = -crossing / 2;
+            ASSERT_EQ(
+                run({"!dialog 109 edit 104 \"" + Num(slope) + "\" edit 105 \"" + Num(overhang) +
+                         "\" edit 106 \"300\" radio 1027 click 4",
+                     "VELMHIPROOF", At(-own / 2, y), At(x, y), At(x, d + own / 2), At(-own / 2, d + own / 2),
+                     "", "VELMGIRDER", "!pick " + At(w / 2, y - overhang), ""}),
+                RTNORM)
+                << transcript();
+            ASSERT_EQ(run({"VELMOBJECT", "F1", "!pick " + At(x, y + into), "0", "VELMVARW3D", ""}), RTNORM)
+                << transcript();
+            ASSERT_GE(count("0=INSERT 8=GIRDER"), 1) << transcript();
+            EXPECT_EQ(section_model::Open(modelSpace(), closeTops), "");
+        }
+    }
     std::mt19937 rng{20261212};
     double Uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); }
     template <class T>

@@ -828,8 +828,9 @@ PlaneTops::Piece PlaneTops::OnSides(const Piece& piece, const std::vector<std::a
     return out;
 }
 
-PlaneTops::Piece PlaneTops::Lifted(const Piece& piece, const std::vector<std::array<Point3, 2>>& sides,
-                                   const FaceMaker& make) const {
+std::vector<PlaneTops::Piece> PlaneTops::Lifted(const Piece& piece,
+                                                const std::vector<std::array<Point3, 2>>& sides,
+                                                const FaceMaker& make) const {
     std::vector<bool> onSide;
     const Piece plain = OnSides(piece, sides, onSide);
     // Over an opening's void the top stays at the opening's head, and so
@@ -837,14 +838,53 @@ PlaneTops::Piece PlaneTops::Lifted(const Piece& piece, const std::vector<std::ar
     const Void* under = VoidUnder(piece);
     if (!under) under = VoidUnderCorners(plain);
     if (!under) under = HeldAt(Centre(piece));
-    const double floor = under ? under->head : -1e300;
-    Piece out;
-    for (const Point3& c : plain) out.push_back(WithZ(c, std::max(c.z, floor)));
-    if (under)
-        HeadOverSides(*under, plain, out, onSide, make);
-    else if (const Void* jamb = UpToJambHeads(out))
-        HeadOverSides(*jamb, plain, out, onSide, make);
+    if (!under) {
+        Piece out = plain;
+        if (const Void* jamb = UpToJambHeads(out)) HeadOverSides(*jamb, plain, out, onSide, make);
+        return {out};
+    }
+    // A plane reaching the head inside the piece: the sides crease there,
+    // flat at the head on the one side and on the plane on the other, and a
+    // piece lifted whole would run straight across the crease.
+    const std::vector<Piece> parts = PartedAtLevel(piece, plain, under->head);
+    if (parts.size() < 2) return {HeldAtHead(*under, plain, onSide, make)};
+    std::vector<Piece> out;
+    for (const Piece& part : parts) {
+        std::vector<bool> partOnSide;
+        const Piece partPlain = OnSides(part, sides, partOnSide);
+        out.push_back(HeldAtHead(*under, partPlain, partOnSide, make));
+    }
     return out;
+}
+
+PlaneTops::Piece PlaneTops::HeldAtHead(const Void& under, const Piece& plain, const std::vector<bool>& onSide,
+                                       const FaceMaker& make) const {
+    Piece out;
+    for (const Point3& c : plain) out.push_back(WithZ(c, std::max(c.z, under.head)));
+    HeadOverSides(under, plain, out, onSide, make);
+    return out;
+}
+
+std::vector<PlaneTops::Piece> PlaneTops::PartedAtLevel(const Piece& piece, const Piece& plain,
+                                                       double z) const {
+    const double tol = SharedTolerance;
+    const std::size_t n = plain.size();
+    bool below = false, above = false;
+    for (const Point3& c : plain) below = below || c.z < z - tol, above = above || c.z > z + tol;
+    if (!below || !above) return {piece};
+    std::vector<Point3> level;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point3& p = plain[i];
+        const Point3& q = plain[(i + 1) % n];
+        if (std::fabs(p.z - z) <= tol) {
+            level.push_back(WithZ(p, 0.0));
+        } else if ((p.z - z) * (q.z - z) < 0.0 && std::fabs(q.z - z) > tol) {
+            const double t = (z - p.z) / (q.z - p.z);
+            level.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), 0.0});
+        }
+    }
+    if (level.size() != 2 || Distance2d(level[0], level[1]) <= tol) return {piece};
+    return SplitAlong({piece}, level[0], level[1]);
 }
 
 // A jamb stands from the sill up to the head all across its wall, and the
@@ -939,11 +979,12 @@ void PlaneTops::Cap(const std::vector<Point3>& plan, const std::vector<std::size
 void PlaneTops::CapUnder(const std::vector<Point3>& plan, const std::vector<std::array<Point3, 2>>& lines,
                          const FaceMaker& make) {
     for (const Piece& piece : Pieces(plan, lines)) {
-        const Piece c = Lifted(piece, lines, make);
-        // A fan of triangles: the corners of a piece need not lie in one
-        // plane where its sides took different planes.
-        for (std::size_t i = 1; i + 1 < c.size(); ++i) make({c[0], c[i], c[i + 1], c[0]});
-        m_lifted.push_back(c);
+        for (const Piece& c : Lifted(piece, lines, make)) {
+            // A fan of triangles: the corners of a piece need not lie in one
+            // plane where its sides took different planes.
+            for (std::size_t i = 1; i + 1 < c.size(); ++i) make({c[0], c[i], c[i + 1], c[0]});
+            m_lifted.push_back(c);
+        }
     }
 }
 

@@ -191,9 +191,18 @@ private:
     Piece OnSides(const Piece& piece, const std::vector<std::array<Point3, 2>>& sides,
                   std::vector<bool>& onSide) const;
     // The piece's corners at their heights, with the faces HeadOverSides
-    // makes.
-    Piece Lifted(const Piece& piece, const std::vector<std::array<Point3, 2>>& sides,
-                 const FaceMaker& make) const;
+    // makes; two pieces where the top over a void is held at the head over
+    // part of it only.
+    std::vector<Piece> Lifted(const Piece& piece, const std::vector<std::array<Point3, 2>>& sides,
+                              const FaceMaker& make) const;
+    // The corners on the planes (`plain`) held at the head of the void
+    // under them at least, with the faces HeadOverSides makes.
+    Piece HeldAtHead(const Void& under, const Piece& plain, const std::vector<bool>& onSide,
+                     const FaceMaker& make) const;
+    // The piece parted along the line where its corners' heights
+    // (`plain`) reach z, where some stand under it and some over; the
+    // piece alone otherwise.
+    std::vector<Piece> PartedAtLevel(const Piece& piece, const Piece& plain, double z) const;
     // Beside a void, the piece's corners along a jamb that stand between
     // its sill and head lifted to the head, where the jamb's top edge runs;
     // the void whose jamb lifted one (null when none did).
