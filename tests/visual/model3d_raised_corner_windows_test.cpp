@@ -99,4 +99,58 @@ TEST_F(RaisedClosedTest,
     CornerWindowsInAThickWallByAThinOne({80.0, 85.0, 90.0}, 60);
 }
 
+// A window right at the outer corner of a thin wall, picked on its outer
+// face within the band of a crossing wall thicker than the largest wall
+// thickness, with no roof and under a hip roof with a girder: the void
+// bares the crossing wall's end along the thin wall's inner face. Where
+// the window is exactly as wide as that wall is thick, its inner jamb
+// stands on the inner corner, the case the roofed houses keep (a girder's
+// foot lower than the head over the bared end of a thinner crossing wall
+// makes a step the closing leaves open). The section's model closes
+// with the tops on and off; with them on, the drawn walls stand open only
+// along the tops, feet and raised steps of the crossing wall, which gets
+// no closing in the drawing, never at the end the void bares.
+TEST_F(RaisedClosedTest, a_window_in_a_thin_wall_at_an_outer_corner_of_a_thick_one_leaves_the_model_closed) {
+    ASSERT_EQ(run({"VELMSETVAR", "DISCMURO", "72"}), RTNORM) << transcript();
+    for (int house = 0; house < 24; ++house) {
+        run({"_ERASE", "_ALL", ""});
+        const bool closeTops = house % 2 == 0, roofed = house % 4 >= 2;
+        const double own = Pick({30.0, 50.0, 66.0}), crossing = roofed ? 90.0 : Pick({75.0, 90.0});
+        const double w = std::round(Uniform(700, 900)), d = std::round(Uniform(450, 600));
+        const double slope = std::round(Uniform(32, 44)), overhang = std::round(Uniform(40, 70));
+        const double into = std::round(Uniform(0, 1) * crossing * 10) / 10;
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(own) + " " + Num(crossing) + " " + Num(into) +
+                     (roofed ? " roofed " + Num(slope) + " " + Num(overhang) : "") +
+                     (closeTops ? " closed" : " open"));
+        ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", closeTops ? "1" : "0"}), RTNORM) << transcript();
+        ASSERT_EQ(run({Thick(crossing), "VELMWALL", At(0, 0), At(w, 0), Thick(own), "Opcje", At(w, d),
+                       At(0, d), "Zamknij"}),
+                  RTNORM)
+            << transcript();
+        const double x = w + own / 2, y = -crossing / 2, y0 = crossing / 2 + 1e-6;
+        if (roofed) {
+            ASSERT_EQ(
+                run({"!dialog 109 edit 104 \"" + Num(slope) + "\" edit 105 \"" + Num(overhang) +
+                         "\" edit 106 \"300\" radio 1027 click 4",
+                     "VELMHIPROOF", At(-own / 2, y), At(x, y), At(x, d + own / 2), At(-own / 2, d + own / 2),
+                     "", "VELMGIRDER", "!pick " + At(w / 2, y - overhang), ""}),
+                RTNORM)
+                << transcript();
+        }
+        ASSERT_EQ(run({"VELMOBJECT", "F1", "!pick " + At(x, y + into), "0",
+                       roofed ? "VELMVARW3D" : "VELMWALL3D", ""}),
+                  RTNORM)
+            << transcript();
+        if (closeTops) {
+            for (const closed_model::OpenEdge& e : closed_model::OpenEdges(Walls())) {
+                const bool inCrossingWall = std::fabs(e.a.y) <= y0 && std::fabs(e.b.y) <= y0;
+                const bool upright = std::hypot(e.b.x - e.a.x, e.b.y - e.a.y) < 0.01;
+                EXPECT_TRUE(inCrossingWall && (!upright || e.a.x < w - own / 2 - 0.01))
+                    << closed_model::Describe({e});
+            }
+        }
+        EXPECT_EQ(section_model::Open(modelSpace(), closeTops), "");
+    }
+}
+
 }  // namespace

@@ -581,6 +581,16 @@ bool CutHeights(const WallFace& f, const OutlineNode& o, double& zmin, double& z
     return zmax - zmin > SharedTolerance;
 }
 
+// Whether the straight face ends on the jamb `on`, running away from the
+// other jamb: a side stopped at an inner corner on which the opening's
+// inner jamb stands, the rest of the cut lying in the crossing wall.
+bool EndsOnJambAway(const WallFace& f, const Point3& on, const Point3& other) {
+    if (f.isArc() || !ArePointsCollinear4Plan(f.start, f.end, on, other, SharedTolerance)) return false;
+    const Point3& near = Distance2d(f.start, on) < Distance2d(f.end, on) ? f.start : f.end;
+    const Point3& far = &near == &f.start ? f.end : f.start;
+    return Distance2d(near, on) <= SharedTolerance && Distance2d(far, other) > Distance2d(far, on);
+}
+
 }  // namespace
 
 void LinkOpeningsBeyondSideEnds(CFACCIATE& graph) {
@@ -666,7 +676,7 @@ void WallClosing::findStubs(const CFACCIATE& graph, FacesNear& near) {
                 // The side that the opening overlaps, and its end between
                 // the jamb and the other jamb.
                 for (const WallFace* f : along) {
-                    if (Overlap(*f, p, q) <= SharedTolerance) continue;
+                    if (Overlap(*f, p, q) <= SharedTolerance && !EndsOnJambAway(*f, other, jamb)) continue;
                     overlapped = true;
                     const Point3 end =
                         Distance2d(f->start, jamb) < Distance2d(f->end, jamb) ? f->start : f->end;

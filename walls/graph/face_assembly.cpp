@@ -71,6 +71,32 @@ void LineEndsOntoJambs(graph_index::LineIndex& index) {
     }
 }
 
+// Whether a side reaching an opening's gap at `b` stops there: another
+// wall's side meets it at an angle on the gap's near jamb (an inner
+// corner) and nothing goes on from the far jamb. That is an opening right
+// at an outer corner, its inner jamb on the inner corner: across its gap
+// lies the crossing wall, and taken across it the side would run through
+// that wall to its outer face, leaving the wall's end bared by the
+// opening with no side to close it.
+bool StopsAtCornerBeforeGap(const graph_index::LineIndex& index, const OutlineNode* o, const Point3& a,
+                            const Point3& b, const Point3& far) {
+    const double tol = SharedTolerance;
+    std::vector<int> ids;
+    index.ends.within(b, graph_index::SamePointReach(), ids);
+    const bool corner = std::any_of(ids.begin(), ids.end(), [&](int id) {
+        const FaceEdge* e = index.edges[id];
+        return (Distance2d(e->start, b) <= tol || Distance2d(e->end, b) <= tol) &&
+               !ArePointsCollinear4Plan(a, b, e->start, e->end, tol);
+    });
+    if (!corner) return false;
+    index.ends.within(far, graph_index::SamePointReach(), ids);
+    for (int id : ids)
+        if (Distance2d(index.edges[id]->start, far) <= tol || Distance2d(index.edges[id]->end, far) <= tol)
+            return false;
+    index.outlinePoints.within(far, graph_index::SamePointReach(), ids);
+    return std::all_of(ids.begin(), ids.end(), [&](int id) { return index.outl[id] == o; });
+}
+
 }  // namespace
 
 void CFACCIATE::AssembleLines(bool levelOutlinesOnly, bool rectangleMode) {
@@ -166,7 +192,7 @@ void CFACCIATE::ExtendStraightFace(WallFace* face, bool atStart, bool levelOutli
                     gap = &o->gapB[j];
                 else if (JoinCollinearSegments(a, b, o->gapA[i], o->gapA[j], joinTolerance, false))
                     gap = &o->gapA[j];
-                if (!gap) continue;
+                if (!gap || StopsAtCornerBeforeGap(index, o, a, b, *gap)) continue;
                 b = *gap;
                 LinkOutline(*face, o);
                 goOn = true;
