@@ -199,6 +199,38 @@ TEST_F(RaisedClosedTest, with_the_tops_open_a_girder_leaving_a_partitions_end_is
     }
 }
 
+// The same partition's end crossed by the girder's side near its corner,
+// so that the piece of its top under the girder has its middle inside the
+// wall's band, in the door's void: that piece stays on the girder's foot,
+// as the partition's sides and end do, and the walls close with the tops
+// drawn and with the section's.
+TEST_F(RaisedClosedTest, a_partitions_end_crossed_by_a_girder_near_its_corner_in_a_doors_void_is_closed) {
+    const double w = 896, d = 435, t = 10, partition = 12, g = 391, x = 404.4, length = 217.76;
+    const double a = 14.81 * std::numbers::pi / 180, door = g - 40;
+    for (const bool tops : {true, false}) {
+        SCOPED_TRACE(tops ? "tops drawn" : "tops open");
+        run({"_ERASE", "_ALL", "", "VELMSETVAR", "CHIUSURA_SUP", tops ? "1" : "0"});
+        RoomUnderAHipRoofWithGirders(w, d, 47, 40, t);
+        if (HasFatalFailure()) return;
+        const std::vector<double> girders = GirdersAcrossTheSouthWall(w, t);
+        ASSERT_TRUE(std::any_of(girders.begin(), girders.end(), [g](double s) {
+            return std::fabs(s - g) < 1e-3;
+        })) << transcript();
+        const std::size_t from = transcript().size();
+        ASSERT_EQ(run({"VELMOBJECT", "P1", "!pick " + At(door + 45, t / 2), Num(door - t / 2),
+                       Thick(partition), "VELMWALL", At(x, 0),
+                       At(x + length * std::sin(a), length * std::cos(a)), "", "VELMVARW3D", ""}),
+                  RTNORM)
+            << transcript();
+        if (tops) {
+            EXPECT_EQ(OpenWalls(), "");
+        } else {
+            ExpectOpenOnlyAtTopsAndNamedSteps(from);
+        }
+        EXPECT_EQ(section_model::Open(modelSpace(), tops), "");
+    }
+}
+
 // A partition standing free of the south wall along a girder's side,
 // the side running in it from its end to the girder's end, where the
 // girder's end leaves through the partition's side: the end's top steps

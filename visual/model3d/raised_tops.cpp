@@ -464,12 +464,30 @@ bool BetweenJambLines(const PlaneTops::Void& v, const Point3& p) {
     return true;
 }
 
+// Whether no corner of the piece lies past either side of the void (its
+// plan's corners 0-1 and 2-3). A piece reaching out past the wall's face
+// belongs to another wall ending in the opening's gap (a partition's end
+// inside the wall's band): its own sides and end stand on its plane, and
+// held at the head, the end would leave the stretch up to the head open.
+bool WithinSideLines(const std::vector<Point3>& piece, const PlaneTops::Void& v) {
+    const Point3 inside = Centre(v.plan);
+    for (const auto& side : {std::pair{v.plan[0], v.plan[1]}, std::pair{v.plan[2], v.plan[3]}}) {
+        const Point3& a = side.first;
+        const Point3& b = side.second;
+        const double sign = LeftOf(inside, a, b) > 0.0 ? 1.0 : -1.0;
+        if (std::any_of(piece.begin(), piece.end(),
+                        [&](const Point3& c) { return sign * LeftOf(c, a, b) < -SharedTolerance; }))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const PlaneTops::Void* PlaneTops::VoidUnder(const Piece& piece) const {
     const Point3 centre = Centre(piece);
-    const auto holds = [&centre](const Void& v) {
-        return InConvex(v.plan, centre) && BetweenJambLines(v, centre);
+    const auto holds = [&](const Void& v) {
+        return InConvex(v.plan, centre) && BetweenJambLines(v, centre) && WithinSideLines(piece, v);
     };
     const auto within = [](const Void& v, double z) {
         return z > v.sill + SharedTolerance && z < v.head - SharedTolerance;
