@@ -299,6 +299,43 @@ TEST_F(RaisedClosedTest, with_the_tops_open_ground_walls_stop_under_a_curved_wal
     }
 }
 
+// The hip roof (slope 30, no overhang, 250 high) over the curved room, its
+// upright edge at x = `edge`: the room's side of it towards the larger x
+// when `windowWest`, else towards the smaller; the walls raised under it.
+std::vector<std::string> RoofToAnEdge(double edge, bool windowWest) {
+    const double west = windowWest ? edge : 900, east = windowWest ? 1500 : edge;
+    return {"!dialog 109 edit 104 \"30\" edit 105 \"0\" edit 106 \"250\" radio 1027 click 4",
+            "VELMHIPROOF",
+            At(west, -100),
+            At(east, -100),
+            At(east, 500),
+            At(west, 500),
+            "",
+            "VELMVARW3D",
+            ""};
+}
+
+// The curved room with its window at `at` degrees, tops on or open, under
+// the roof to `edge`: the walls stand open at most along their tops and
+// feet, and only with the tops open, and the section's tops and feet
+// close them.
+class RoofBesideACurvedJambTest : public RaisedClosedTest {
+public:
+    static void Judge(double t, int tops, double at, double edge, bool windowWest) {
+        run({"_ERASE", "_ALL", ""});
+        std::vector<std::string> lines = CurvedRoomWithAWindow(t, tops, Num(at));
+        const std::vector<std::string> roof = RoofToAnEdge(edge, windowWest);
+        lines.insert(lines.end(), roof.begin(), roof.end());
+        for (const std::string& line : lines) push(line);
+        ASSERT_EQ(run({}), RTNORM) << transcript();
+        ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), 4) << transcript();
+        const auto walls = Walls();
+        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(walls))
+            EXPECT_TRUE(!tops && cmdhouse::TopOrFoot(e, walls, 300)) << closed_model::Describe({e});
+        EXPECT_EQ(section_model::Open(modelSpace(), tops != 0), "");
+    }
+};
+
 // A room closed by a curved wall with a window in it, under a hip roof
 // whose upright edge crosses the curved wall a few hundredths beside a
 // jamb, on the wall's side of it: the roof holds the side up to there, and
@@ -312,14 +349,9 @@ TEST_F(RaisedClosedTest, a_roofs_edge_just_beside_a_curved_walls_jamb_steps_its_
         const double t = Pick({8.0, 12.0, 17.0, 30.0});
         const int tops = Pick({0, 1});
         const double at = std::round(Uniform(60, 110));
-        const auto room = [&](const std::vector<std::string>& roof) {
-            run({"_ERASE", "_ALL", ""});
-            std::vector<std::string> lines = CurvedRoomWithAWindow(t, tops, Num(at));
-            lines.insert(lines.end(), roof.begin(), roof.end());
-            for (const std::string& line : lines) push(line);
-            return run({});
-        };
-        ASSERT_EQ(room({}), RTNORM) << transcript();
+        run({"_ERASE", "_ALL", ""});
+        for (const std::string& line : CurvedRoomWithAWindow(t, tops, Num(at))) push(line);
+        ASSERT_EQ(run({}), RTNORM) << transcript();
         std::vector<std::pair<double, double>> ends = WallArcEnds(modelSpace(), centre);
         ASSERT_EQ(ends.size(), 8u) << transcript();
         std::sort(ends.begin(), ends.end());
@@ -330,19 +362,31 @@ TEST_F(RaisedClosedTest, a_roofs_edge_just_beside_a_curved_walls_jamb_steps_its_
         const bool windowWest = k == 1 || k == 5;
         const double x = centre.x + radius * std::cos(jamb);
         const double edge = x + Uniform(0.03, 0.1) * (windowWest ? 1 : -1);
-        const double west = windowWest ? edge : 900, east = windowWest ? 1500 : edge;
         SCOPED_TRACE(Num(t) + " tops " + Num(tops) + " at " + Num(at) + " jamb " + std::to_string(k) +
                      " edge " + std::to_string(edge));
-        ASSERT_EQ(room({"!dialog 109 edit 104 \"30\" edit 105 \"0\" edit 106 \"250\" radio 1027 click 4",
-                        "VELMHIPROOF", At(west, -100), At(east, -100), At(east, 500), At(west, 500), "",
-                        "VELMVARW3D", ""}),
-                  RTNORM)
-            << transcript();
-        ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), 4) << transcript();
-        const auto walls = Walls();
-        for (const closed_model::OpenEdge& e : closed_model::OpenEdges(walls))
-            EXPECT_TRUE(!tops && cmdhouse::TopOrFoot(e, walls, 300)) << closed_model::Describe({e});
-        EXPECT_EQ(section_model::Open(modelSpace(), tops != 0), "");
+        RoofBesideACurvedJambTest::Judge(t, tops, at, edge, windowWest);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// The same roofs with the tops open, their edge typed to a tenth so that
+// it crosses a side a hair from the jamb, on the wall's side of it or the
+// window's: the side's top steps at the jamb, and so do its riser and the
+// section's tops, so the walls stand open only along their tops and feet.
+TEST_F(RoofBesideACurvedJambTest,
+       with_the_tops_open_a_roofs_edge_beside_a_curved_walls_jamb_leaves_only_tops_open) {
+    struct Case {
+        double t, at;
+        std::size_t jamb;
+        double edge;
+    };
+    for (const Case& c :
+         {Case{12, 107, 5, 1171.647344}, Case{8, 65, 2, 1261.393916}, Case{30, 70, 2, 1236.550481},
+          Case{8, 80, 2, 1197.638637}, Case{17, 75, 6, 1219.150342}}) {
+        SCOPED_TRACE(Num(c.t) + " at " + Num(c.at) + " jamb " + std::to_string(c.jamb) + " edge " +
+                     std::to_string(c.edge));
+        Judge(c.t, 0, c.at, c.edge, c.jamb == 1 || c.jamb == 5);
+        if (HasFatalFailure()) return;
     }
 }
 

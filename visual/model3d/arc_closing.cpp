@@ -143,6 +143,32 @@ struct ArcStep {
     double before, after;
 };
 
+// The height at the plan point `at` of the top's piece from u to v, run on
+// along its line: `at` lies on the chord they lie on, near v.
+double RunOn(const Point3& u, const Point3& v, const Point3& at) {
+    const double length = Distance2d(u, v);
+    if (length <= 10.0 * SharedTolerance) return v.z;
+    return u.z + (v.z - u.z) * Distance2d(u, at) / length;
+}
+
+// The step moved onto a jamb of the side a hair from it, each height run
+// on along its piece (from `before` to the step, from the step to
+// `after`): the side's top steps at the jamb then, the contour's hair of
+// piece beside it taken into its neighbour, and the riser stands where
+// the side's edges are.
+ArcStep AtJamb(const Side& side, const std::vector<double>& jambs, ArcStep step, const Point3& before,
+               const Point3& after) {
+    for (const double jamb : jambs) {
+        const Point3 at = side.OnChord(jamb, 0.0);
+        const double apart = Distance2d(at, step.at);
+        if (apart <= GeomEpsilon || apart > 10.0 * SharedTolerance) continue;
+        const Point3 up{step.at.x, step.at.y, step.before}, down{step.at.x, step.at.y, step.after};
+        const double z = RunOn(before, up, at);
+        return {jamb, {at.x, at.y, z}, z, RunOn(after, down, at)};
+    }
+    return step;
+}
+
 std::vector<ArcStep> ArcSteps(const Side& side, const PlaneTops& raised) {
     // The top over the whole side, chord after chord: a step may fall
     // inside a chord or at a station between two.
@@ -153,11 +179,13 @@ std::vector<ArcStep> ArcSteps(const Side& side, const PlaneTops& raised) {
         for (const Point3& t : raised.Along(p, side.At(side.angles[k + 1], 0.0)))
             top.push_back({side.angles[k] + AngleDiffCcw(AngleTo(c, p), AngleTo(c, t)), t});
     }
+    const std::vector<double> jambs =
+        side.angles.empty() ? std::vector<double>{} : JambAngles(*side.face, side.angles.front());
     std::vector<ArcStep> out;
     for (std::size_t i = 1; i + 2 < top.size(); ++i) {
         const Point3 &a = top[i].second, &b = top[i + 1].second;
         if (Distance2d(a, b) > SharedTolerance || std::fabs(a.z - b.z) <= SharedTolerance) continue;
-        out.push_back({top[i].first, a, a.z, b.z});
+        out.push_back(AtJamb(side, jambs, {top[i].first, a, a.z, b.z}, top[i - 1].second, top[i + 2].second));
     }
     return out;
 }
@@ -332,6 +360,15 @@ std::vector<std::pair<const WallFace*, const WallFace*>> ArcWalls(const CFACCIAT
     return walls;
 }
 
+// Where the sides' strips put their jambs.
+std::vector<Point3> JambPoints(const std::vector<const Side*>& sides) {
+    std::vector<Point3> out;
+    for (const Side* side : sides)
+        for (const double jamb : JambAngles(*side->face, side->angles.front()))
+            out.push_back(side->OnChord(jamb, 0.0));
+    return out;
+}
+
 // The top and the foot of the curved wall between `face` (its inner side)
 // and `partner`, each face handed to `sink`; the top on `raised` when
 // given. `planes`: those the floor's walls were raised under.
@@ -342,6 +379,7 @@ void ArcWallCapsOf(const WallFace& face, const WallFace& partner, double step, d
     if (in.angles.empty()) return;
     const Side out = SideOf(partner, step, in.angles.front(), ArcSideUnderPlanes(partner) ? planes : nullptr);
     if (out.angles.empty()) return;
+    if (raised) raised->Jambs(JambPoints({&in, &out}));
     double bottom, top;
     ArcSideHeights(face, elevation, height, bottom, top);
     // The spans of the openings that leave no foot, and of those that
@@ -384,6 +422,7 @@ void ArcWallCapsOf(const WallFace& face, const WallFace& partner, double step, d
     std::vector<std::pair<double, double>> none;
     cap(top, raised ? none : heads, raised);
     cap(bottom, feet, nullptr);
+    if (raised) raised->Jambs({});
 }
 
 }  // namespace

@@ -97,25 +97,6 @@ bool SliverStation(double station, double start, double end, double t) {
     return station - start < thin || end - station < thin;
 }
 
-// The jambs of the openings set into the face's own storey, unwrapped from
-// `start`. The storey over it links its openings to the face too (the same
-// window repeated above stands in the same span); their jambs must not
-// count, or whether a strip line is joined across would depend on whether
-// the storey above was drawn yet when the side was made, and the side, the
-// storey above's and the caps between them would not meet.
-std::vector<double> JambAngles(const WallFace& face, double start) {
-    std::vector<double> out;
-    for (const OutlineLink* l = face.outlineLinks; l; l = l->next) {
-        if (!l->outline || l->outline->kind != OutlineKind::ArcWallOpening) continue;
-        double zmin, zmax;
-        if (face.arcEdges &&
-            !RangeInWall(*l->outline, face.arcEdges->bottomZ, face.arcEdges->topZ, zmin, zmax))
-            continue;
-        for (const double a : l->outline->gapAngle) out.push_back(start + AngleDiffCcw(start, a));
-    }
-    return out;
-}
-
 // So too a strip line just beside a jamb (not on it): the strip between
 // them would be a sliver whose top and foot no neighbour can tell from a
 // point. The two strips round it become one, crossed by that jamb; not
@@ -346,9 +327,9 @@ void StripAcrossJamb(const Strip& s, const Point3& p1, const Point3& p2, const P
         // middle within a contour's reach and would take the plane beyond.
         const std::array<Point3, 2> chord{p1, p2};
         BuildStripUnderFaces(WithZ(p1, zmax), WithZ(x, zmax), 0, 0, a == 1 ? 0 : 1, *s.layer, s.elevation,
-                             s.height, s.covering, &chord);
+                             s.height, s.covering, &chord, StripJamb::AtEnd);
         BuildStripUnderFaces(WithZ(x, zmax), WithZ(p2, zmax), 1, a == 1 ? 0 : 1, 0, *s.layer, s.elevation,
-                             s.height, s.covering, &chord);
+                             s.height, s.covering, &chord, StripJamb::AtStart);
         return;
     }
     if (h.t - zmax >= SharedTolerance) {
@@ -422,7 +403,37 @@ void GenArcStrip(const Strip& s, const FaceEdge* edge, const OutlineNode* openin
     }
 }
 
+// The pieces' planes (the top's crossings `pts` run from the strip's end
+// back to its start, the planes from its start) with the piece at the end
+// standing on a jamb taking its neighbour's plane where it is a hair
+// long: the jamb is where the top steps then, as the riser closing the
+// step finds it, and the side across the jamb (the head's wall, or the
+// wall beside the opening) meets the step there instead of leaving an
+// edge of top between the jamb and the contour too short to tell from a
+// point.
+void TakeNeighbourAtJamb(const std::vector<Point3>& pts, std::vector<const SlabPlaneRec*>& planes,
+                         StripJamb jamb, double hair) {
+    if (jamb == StripJamb::None || planes.size() < 2) return;
+    const bool atStart = jamb == StripJamb::AtStart;
+    const std::size_t k = atStart ? 0 : planes.size() - 1, next = atStart ? 1 : planes.size() - 2;
+    const std::size_t i = pts.size() - 1 - k;
+    if (Distance2d(pts[i], pts[i - 1]) <= hair) planes[k] = planes[next];
+}
+
 }  // namespace
+
+std::vector<double> JambAngles(const WallFace& face, double start) {
+    std::vector<double> out;
+    for (const OutlineLink* l = face.outlineLinks; l; l = l->next) {
+        if (!l->outline || l->outline->kind != OutlineKind::ArcWallOpening) continue;
+        double zmin, zmax;
+        if (face.arcEdges &&
+            !RangeInWall(*l->outline, face.arcEdges->bottomZ, face.arcEdges->topZ, zmin, zmax))
+            continue;
+        for (const double a : l->outline->gapAngle) out.push_back(start + AngleDiffCcw(start, a));
+    }
+    return out;
+}
 
 void GetZRange(const VertexNode* points, double& zmin, double& zmax) {
     zmin = kFloatMax;
@@ -447,7 +458,7 @@ void OpeningRange(const OutlineNode& o, double& zmin, double& zmax) {
 
 void BuildStripUnderFaces(const Point3& s, const Point3& e, int bottomFlag, int endFlag, int startFlag,
                           const std::string& layer, double elevation, double height,
-                          const SlabPlaneRec* covering, const std::array<Point3, 2>* chord) {
+                          const SlabPlaneRec* covering, const std::array<Point3, 2>* chord, StripJamb jamb) {
     if (PointsEqual(s, e, true)) return;
     Matrix4 toPlane, toWorld;
     if (!PlaneToXYMatrix(s, {e.x - s.x, e.y - s.y, 0.0}, {0.0, 0.0, 1.0}, toPlane) ||
@@ -478,6 +489,7 @@ void BuildStripUnderFaces(const Point3& s, const Point3& e, int bottomFlag, int 
     // the crossing between them is no corner of the top, and kept it would
     // leave an edge of top too short to tell from a point.
     const double hair = 10.0 * SharedTolerance;
+    TakeNeighbourAtJamb(pts, planes, jamb, hair);
     const auto joined = [&](std::size_t k) {
         const std::size_t i = pts.size() - 1 - k;
         return OnOnePlane(planes[k], planes[k + 1]) &&

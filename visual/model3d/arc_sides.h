@@ -40,13 +40,26 @@ int GenArcWallSide(const WallFace& face, const std::string& layer, int slabMode,
 // at its own heights.
 std::vector<double> ArcStations(const WallFace& face, double step, const SlabPlaneRec* planes = nullptr);
 
+// The jambs of the openings set into the face's own storey, unwrapped from
+// `start`. The storey over it links its openings to the face too (the same
+// window repeated above stands in the same span); their jambs must not
+// count, or whether a strip line is joined across would depend on whether
+// the storey above was drawn yet when the side was made, and the side, the
+// storey above's and the caps between them would not meet.
+std::vector<double> JambAngles(const WallFace& face, double start);
+
+// Which end of a strip's part stands on an opening's jamb.
+enum class StripJamb { None, AtStart, AtEnd };
+
 // A vertical polygon over the chord S-E from the chord's z up to the
 // covering planes (elevation + height where none applies). Given the
 // chord S-E is part of, each piece takes the plane over the chord's stretch
-// round it.
+// round it. At the end standing on a jamb (`jamb`), a piece a hair long
+// takes its neighbour's plane: the top steps at the jamb.
 void BuildStripUnderFaces(const Point3& s, const Point3& e, int bottomFlag, int endFlag, int startFlag,
                           const std::string& layer, double elevation, double height,
-                          const SlabPlaneRec* covering, const std::array<Point3, 2>* chord = nullptr);
+                          const SlabPlaneRec* covering, const std::array<Point3, 2>* chord = nullptr,
+                          StripJamb jamb = StripJamb::None);
 
 // The smallest and largest z of a point list (+/- the largest single-
 // precision value for an empty one).

@@ -68,10 +68,11 @@ Point3 Centre(const std::vector<Point3>& ring) {
 // past its corner, would stand as a corner of its own beside the one the
 // pieces across that edge are parted at (a slab's corner where the walls'
 // axes meet, a hair off the end of the one wall's cap). Along a side the
-// crossing stays, as the side's own top finds it.
+// crossing stays, as the side's own top finds it: on a jamb of `jambs`
+// lying on the edge where the crossing falls a hair from it.
 using Lines = std::vector<std::array<Point3, 2>>;
 std::vector<Point3> HalfOf(const std::vector<Point3>& ring, const Point3& a, const Point3& b, double sign,
-                           const Lines* sides = nullptr) {
+                           const Lines* sides = nullptr, const std::vector<Point3>* jambs = nullptr) {
     const double tol = SharedTolerance;
     const std::size_t n = ring.size();
     std::vector<double> d(n);
@@ -94,6 +95,11 @@ std::vector<Point3> HalfOf(const std::vector<Point3>& ring, const Point3& a, con
             for (const Point3& end : {a, b})
                 if (Distance2d(x, end) <= tol && Distance2d(end, p) > tol && Distance2d(end, q) > tol)
                     x = {end.x, end.y, 0.0};
+        if (sides && jambs && std::any_of(sides->begin(), sides->end(), onSide))
+            for (const Point3& jamb : *jambs)
+                if (Distance2d(x, jamb) <= 10.0 * tol && PlanDistanceToSegment(jamb, p, q) <= tol &&
+                    Distance2d(jamb, p) > tol && Distance2d(jamb, q) > tol)
+                    x = {jamb.x, jamb.y, 0.0};
         cut[i] = x;
     }
     std::vector<Point3> out;
@@ -223,7 +229,8 @@ std::vector<std::vector<Point3>> PartedAtTouches(const std::vector<Point3>& half
 // The convex rings, each that the segment a-b runs through cut in two
 // along its line.
 std::vector<std::vector<Point3>> SplitAlong(const std::vector<std::vector<Point3>>& rings, const Point3& a,
-                                            const Point3& b, const Lines* sides = nullptr) {
+                                            const Point3& b, const Lines* sides = nullptr,
+                                            const std::vector<Point3>* jambs = nullptr) {
     std::vector<std::vector<Point3>> out;
     for (const std::vector<Point3>& ring : rings) {
         if (!RunsThrough(ring, a, b)) {
@@ -231,7 +238,7 @@ std::vector<std::vector<Point3>> SplitAlong(const std::vector<std::vector<Point3
             continue;
         }
         for (const double sign : {1.0, -1.0})
-            if (std::vector<Point3> half = HalfOf(ring, a, b, sign, sides); !half.empty())
+            if (std::vector<Point3> half = HalfOf(ring, a, b, sign, sides, jambs); !half.empty())
                 for (std::vector<Point3>& part : PartedAtTouches(half, a, b)) out.push_back(std::move(part));
     }
     return out;
@@ -406,7 +413,7 @@ std::vector<PlaneTops::Piece> PlaneTops::Pieces(const std::vector<Point3>& plan,
     while (first.size() > 1 && Distance2d(first.front(), first.back()) <= SharedTolerance) first.pop_back();
     if (first.size() < 3) return pieces;
     pieces.push_back(WithContourCorners(first, sides));
-    for (const auto& [a, b] : m_edges) pieces = SplitAlong(pieces, a, b, &sides);
+    for (const auto& [a, b] : m_edges) pieces = SplitAlong(pieces, a, b, &sides, &m_jambs);
     return SplitAtVoids(std::move(pieces), sides);
 }
 

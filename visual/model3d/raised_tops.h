@@ -95,6 +95,10 @@ public:
     // The openings drawing their own reveal along a side (BehindReveals),
     // for Along to find the sides' tops as they stand behind them.
     void Behind(std::vector<Void> behind) { m_behind = std::move(behind); }
+    // The plan points where jambs stand on curved walls' sides: a contour
+    // crossing a side a hair from one steps the side's top at the jamb, and
+    // the caps are parted there too.
+    void Jambs(std::vector<Point3> jambs) { m_jambs = std::move(jambs); }
     // Whether the top keeps the opening's head over its void: it has a
     // lintel under the wall's own top, and wherever a plane comes lower
     // than its head over a jamb the top beside that jamb is held at the
@@ -226,6 +230,7 @@ private:
     std::vector<std::array<Point3, 2>> m_edges;  // every contour edge
     std::vector<Void> m_voids;
     std::vector<Void> m_behind;
+    std::vector<Point3> m_jambs;
 };
 
 struct OutlineNode;
