@@ -59,13 +59,14 @@ protected:
             << transcript();
     }
     // The walls made in 3D as `m` says, the roof they are raised under made
-    // first; `at` types the roof's corners (a turned room's turned).
+    // first (`slope` steep, or at random when 0); `at` types the roof's
+    // corners (a turned room's turned).
     void Make(const Making& m, double w, double d, double t,
-              const std::function<std::string(double, double)>& at = At) {
+              const std::function<std::string(double, double)>& at = At, double slope = 0.0) {
         SetSettingInt(SetupVar::CHIUSURA_SUP, m.tops ? 1 : 0);
         std::vector<std::string> lines{"VELMWALL3D", ""};
         if (m.raised)
-            lines = {"!dialog 109 edit 104 \"" + Num(std::round(Uniform(25, 45))) +
+            lines = {"!dialog 109 edit 104 \"" + Num(slope > 0 ? slope : std::round(Uniform(25, 45))) +
                          "\" edit 105 \"20\" edit 106 \"300\" radio 1027 click 4",
                      "VELMHIPROOF",
                      at(-t / 2, -t / 2),
@@ -127,6 +128,30 @@ protected:
             RTNORM)
             << transcript();
         Make(m, w, d, t);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(Open(m, t), "");
+    }
+
+    // A room w x d of walls t thick, its west wall `skew` aslant, a door
+    // `south` and one `west` from the outer corner where those two walls
+    // meet, each on its wall's outer face: made (under a roof `slope`
+    // steep, see Make) and checked closed.
+    void TwoDoorsByOneCorner(const Making& m, double w, double d, double t, double skew, double south,
+                             double west, double slope = 0.0) {
+        SCOPED_TRACE(Name(m) + ": " + Num(w) + " x " + Num(d) + ", " + Num(t) + " thick, west wall " +
+                     Num(skew) + " aslant, doors " + Num(south) + " and " + Num(west) + " from the corner");
+        ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w, d), At(skew, d), "Zamknij"}), RTNORM)
+            << transcript();
+        // The west wall's outer face runs from the outer corner, where it
+        // meets the south wall's outer face, along the wall.
+        const double length = std::hypot(skew, d), vx = skew / length, vy = d / length;
+        const double cx = -t / 2 * (1 + vx) / vy, at = t + 60;
+        ASSERT_EQ(run({"VELMOBJECT", "P1", "!pick " + At(cx + at, -t / 2), Num(south), "VELMOBJECT", "P1",
+                       "!pick " + At(cx + vx * at, -t / 2 + vy * at), Num(west)}),
+                  RTNORM)
+            << transcript();
+        ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 2) << transcript();
+        Make(m, w, d, t, At, slope);
         if (HasFatalFailure()) return;
         EXPECT_EQ(Open(m, t), "");
     }
@@ -441,25 +466,28 @@ TEST_F(CornerClosedTest, two_doors_by_one_corner_leave_the_walls_closed) {
             const double skew = k % 2 ? -std::round(Uniform(40, 150)) : 0.0;
             const double south = std::round(Uniform(0, t - 1) * 10) / 10,
                          west = std::round(Uniform(0, t - 1) * 10) / 10;
-            SCOPED_TRACE(Name(m) + ": " + Num(w) + " x " + Num(d) + ", " + Num(t) + " thick, west wall " +
-                         Num(skew) + " aslant, doors " + Num(south) + " and " + Num(west) +
-                         " from the corner");
-            ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w, d), At(skew, d), "Zamknij"}),
-                      RTNORM)
-                << transcript();
-            // The west wall's outer face runs from the outer corner, where
-            // it meets the south wall's outer face, along the wall.
-            const double length = std::hypot(skew, d), vx = skew / length, vy = d / length;
-            const double cx = -t / 2 * (1 + vx) / vy, at = t + 60;
-            ASSERT_EQ(run({"VELMOBJECT", "P1", "!pick " + At(cx + at, -t / 2), Num(south), "VELMOBJECT", "P1",
-                           "!pick " + At(cx + vx * at, -t / 2 + vy * at), Num(west)}),
-                      RTNORM)
-                << transcript();
-            ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 2) << transcript();
-            Make(m, w, d, t);
+            TwoDoorsByOneCorner(m, w, d, t, skew, south, west);
             if (HasFatalFailure()) return;
-            EXPECT_EQ(Open(m, t), "");
         }
+}
+
+// The same two doors by an obtuse corner of walls too thick for a drawn
+// top, the door on the south wall with its jamb a hair from the inner
+// corner and the one on the west wall reaching past that corner: the west
+// wall's inner side keeps the west door's void cut out, with the tops on
+// under a roof or off, so the section's model closes round both gaps.
+TEST_F(CornerClosedTest,
+       a_doors_jamb_a_hair_from_an_inner_corner_another_door_reaches_past_leaves_it_closed) {
+    struct Case {
+        Making m;
+        double w, d, t, skew, south, west, slope;
+    };
+    for (const Case& c : {Case{{true, true}, 662, 475, 67, -147, 49.4, 1.4, 27},
+                          Case{{false, false}, 662, 475, 67, -147, 49.4, 1.4, 0}}) {
+        run({"_ERASE", "_ALL", ""});
+        TwoDoorsByOneCorner(c.m, c.w, c.d, c.t, c.skew, c.south, c.west, c.slope);
+        if (HasFatalFailure()) return;
+    }
 }
 
 // A door by an acute outer corner, 0 to 60 from the corner of its outer

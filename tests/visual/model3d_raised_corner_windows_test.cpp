@@ -2,6 +2,7 @@
 // with girders: the void reaches into the crossing wall's band, and the
 // girder nearest the corner may cross the line of the window's inner side
 // there. The walls' model must close whatever the girder's place.
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -71,6 +72,28 @@ TEST_F(RaisedClosedTest,
                   RTNORM)
             << transcript();
         ASSERT_GE(count("0=INSERT 8=GIRDER"), 1) << transcript();
+        EXPECT_EQ(section_model::Open(modelSpace(), true), "");
+    }
+}
+
+// The same window at fixed places, the girder by the corner lying along
+// the window's inner side with its foot below the head beside the jamb:
+// the reveal the window draws on the crossing wall's end runs up to the
+// head through that foot, so the step from the foot up to the window's
+// wall's own top stands whole over the reveal, its foot meeting the top
+// under the girder.
+TEST_F(RaisedClosedTest, a_window_inside_the_band_of_a_too_thick_crossing_wall_closes_under_a_girders_foot) {
+    ASSERT_EQ(run({"VELMSETVAR", "DISCMURO", "60"}), RTNORM) << transcript();
+    for (const auto& [w, d, slope, overhang, t, distance] :
+         {std::array{785.0, 535.0, 35.0, 45.0, 75.0, 39.2}, std::array{780.0, 570.0, 46.0, 42.0, 77.0, 27.8},
+          std::array{788.0, 457.0, 46.0, 42.0, 78.0, 39.9}}) {
+        run({"_ERASE", "_ALL", ""});
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(t) + " " + Num(distance));
+        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(run({"VELMOBJECT", "F1", "!pick " + At(w + t / 2, 100), Num(distance), "VELMVARW3D", ""}),
+                  RTNORM)
+            << transcript();
         EXPECT_EQ(section_model::Open(modelSpace(), true), "");
     }
 }

@@ -427,7 +427,7 @@ public:
         for (const int k : m_boxes.Query(box)) {
             const Upright& u = m_faces[static_cast<std::size_t>(k)];
             if (PlanDistanceToLine(a, u.a, u.b) > SharedTolerance ||
-                PlanDistanceToLine(b, u.a, u.b) > SharedTolerance)
+                PlanDistanceToLine(b, u.a, u.b) > SharedTolerance || u.PassesThroughTheFoot(step))
                 continue;
             holes.push_back({flat(u.c[0]), flat(u.c[1]), flat(u.c[2]), flat(u.c[3])});
             near.push_back(&u);
@@ -458,6 +458,24 @@ private:
         Point3 a, b;  // its plan segment
         Face c;
         std::vector<std::pair<double, double>> outline;  // convex, along a-b and up
+
+        // Whether the upright rises from below the step's lowest corner
+        // into a part of it only: a reveal of an opening whose head stands
+        // above the girder's foot the step rises from. Its edges inside the
+        // step already meet the opening's head and jamb, and the step's
+        // foot runs across it, so the step must stand whole there for its
+        // foot to meet the cap below; taking the reveal out would leave the
+        // notch's edges thrice covered and the foot's piece over the reveal
+        // bare.
+        bool PassesThroughTheFoot(const Face& step) const {
+            const auto lowest = [](const auto& corners) {
+                return std::min_element(corners.begin(), corners.end(),
+                                        [](const Point3& p, const Point3& q) { return p.z < q.z; })
+                    ->z;
+            };
+            if (lowest(c) >= lowest(step) - SharedTolerance) return false;
+            return !std::all_of(step.begin(), step.end(), [&](const Point3& p) { return Holds(p); });
+        }
 
         bool Holds(const Point3& p) const {
             if (PlanDistanceToLine(p, a, b) > SharedTolerance) return false;

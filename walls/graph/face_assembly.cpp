@@ -42,6 +42,22 @@ bool InArcWall(const OutlineNode& o, const ArcRecord& f, double tol) {
                                                     std::fabs(o.radiusA + o.wallThickness - f.radius) <= tol);
 }
 
+// Whether the line's end stands in the gap of an opening other than `own`
+// along the line itself (a door of the line's own wall reaching past the
+// inner corner).
+bool InAnotherGapAlongItsLine(const graph_index::LineIndex& index, const OutlineNode* own,
+                              const FaceEdge& edge, const Point3& end) {
+    const Point3& other = &end == &edge.start ? edge.end : edge.start;
+    for (const OutlineNode* o : index.outl) {
+        if (o == own || o->kind != OutlineKind::StraightWallOpening) continue;
+        for (const Point3* gap : {o->gapA, o->gapB})
+            if (IsOnSegmentTol(end, gap[0], gap[1], SharedTolerance) &&
+                PlanDistanceToLine(other, gap[0], gap[1]) <= SharedTolerance)
+                return true;
+    }
+    return false;
+}
+
 // A jamb a hair off the end of another wall's line (a door a wall's
 // thickness from an outer corner not quite square: its jamb, squared
 // across the wall from the outer face, lands a hair off the inner corner,
@@ -49,7 +65,11 @@ bool InArcWall(const OutlineNode& o, const ArcRecord& f, double tol) {
 // every line end that near moved onto the jamb. The object draws its own
 // reveals at the jamb, so the sides, tops and feet of both walls then
 // share its corner, and a section through the corner finds no slit. A
-// jamb some line's end meets exactly is left as it is.
+// jamb some line's end meets exactly is left as it is, and so is an end
+// standing in another opening's gap along its own line: that opening
+// takes the corner, and the end moved off its line by a hair would part
+// the face from that opening's outline, the face then drawn whole across
+// its void.
 void LineEndsOntoJambs(graph_index::LineIndex& index) {
     std::vector<int> ids;
     std::vector<Point3*> near;
@@ -63,7 +83,8 @@ void LineEndsOntoJambs(graph_index::LineIndex& index) {
                 for (Point3* end : {&index.edges[id]->start, &index.edges[id]->end}) {
                     const double d = Distance2d(*end, jamb);
                     met = met || d == 0.0;
-                    if (d <= SharedTolerance) near.push_back(end);
+                    if (d <= SharedTolerance && !InAnotherGapAlongItsLine(index, o, *index.edges[id], *end))
+                        near.push_back(end);
                 }
             if (met) continue;
             for (Point3* end : near) end->x = jamb.x, end->y = jamb.y;
