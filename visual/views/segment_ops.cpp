@@ -95,18 +95,15 @@ void MergeDuplicateSegment(const ViewSegment& query, ViewSegment& kept, double t
     const bool queryWins =
         keptCut != queryCut ? queryCut : query.start.z + query.end.z < kept.start.z + kept.end.z;
     if (!queryWins) return;
-    // A cut edge lies on the plane, where the caps' outlines run; the edge
-    // it displaces may stand up to t off it in plan (a face's far end seen
-    // edge-on a hair aslant), and drawn there the cut would fall inside the
-    // cap it bounds. So the cut keeps its own plan ends.
-    if (queryCut && !keptCut) {
-        const Point3& start = reversed ? query.end : query.start;
-        const Point3& end = reversed ? query.start : query.end;
-        kept.start.x = start.x, kept.start.y = start.y;
-        kept.end.x = end.x, kept.end.y = end.y;
-    }
-    kept.start.z = reversed ? query.end.z : query.start.z;
-    kept.end.z = reversed ? query.start.z : query.end.z;
+    // The nearer edge replaces the kept one whole. Its depths on the kept
+    // plan ends would make a line on neither edge: up to t off in plan, it
+    // lies off the plane of the face it bounds by as much as that face's
+    // slope makes of t, and the face hides it along their shared edge (a
+    // stair's nosing merged with the back of its tread, seen edge-on). A
+    // cut edge lies on the plane, where the caps' outlines run, so it too
+    // keeps its own plan ends rather than falling inside the cap it bounds.
+    kept.start = reversed ? query.end : query.start;
+    kept.end = reversed ? query.start : query.end;
     kept.colour = query.colour;
     kept.face = query.face;
     kept.layer = query.layer;

@@ -32,9 +32,9 @@ int ClassifyPointOnSegment2d(const Point3& A, const Point3& B, const Point3& P, 
 // query's are passed by.
 bool FindDuplicateSegment(const SectionSegment& query, SectionSegment* list, double t, bool useCells);
 // The same for the segments of a view: of the two, the list keeps the one
-// nearer the viewer (the smaller sum of end depths) with its colour, face
-// and layer, but an edge on a cutting plane (negative colour) always wins
-// over an ordinary one, and keeps its own plan ends. With useCells,
+// nearer the viewer (the smaller sum of end depths) whole, its ends with
+// its colour, face and layer, but an edge on a cutting plane (negative
+// colour) always wins over an ordinary one. With useCells,
 // segments whose plan cells do not meet the query's are passed by.
 bool FindDuplicateSegment(const ViewSegment& query, ViewSegment* list, double t, bool useCells);
 // The two steps of that search for whoever finds the candidates another

@@ -346,4 +346,24 @@ TEST_F(HiddenSegments, box_seen_frontally_leaves_its_silhouette) {
     EXPECT_EQ(s.sectionSegmentCount, 4);
 }
 
+TEST_F(HiddenSegments, a_step_seen_level_with_its_tread_shows_its_nosing_whole) {
+    // A step turned aslant to the viewer, its tread seen edge-on: the
+    // tread's back corner falls a hair left of the nosing's end in plan, so
+    // the nosing and the back edge are one line in plan, and the riser's
+    // top edge is the nearer of the two.
+    CSezione s;
+    const Point3 v[8] = {{83.243, 270, 136.732}, {46.698, 270, 54.485},  {10.144, 270, 70.728},
+                         {46.689, 270, 152.974}, {83.243, 240, 136.732}, {46.698, 240, 54.485},
+                         {10.144, 240, 70.728},  {46.689, 240, 152.974}};
+    static const int kFaces[6][4] = {{7, 6, 5, 4}, {0, 4, 5, 1}, {1, 5, 6, 2},
+                                     {2, 6, 7, 3}, {2, 3, 0, 1}, {3, 7, 4, 0}};
+    for (const auto& f : kFaces) Quad(s, {v[f[0]], v[f[1]], v[f[2]], v[f[3]]});
+    Run(s);
+    double top = 0.0;
+    for (const ViewSegment* g : Visible(s))
+        if (std::fabs(g->start.y - 270.0) < 1e-6 && std::fabs(g->end.y - 270.0) < 1e-6)
+            top += PlanLength(g->start, g->end);
+    EXPECT_NEAR(top, 83.243 - 10.144, 0.02);
+}
+
 }  // namespace
