@@ -205,30 +205,18 @@ TEST_F(RaisedClosedTest, with_the_tops_open_a_girder_leaving_a_partitions_end_is
 // as the partition's sides and end do, and the walls close with the tops
 // drawn and with the section's.
 TEST_F(RaisedClosedTest, a_partitions_end_crossed_by_a_girder_near_its_corner_in_a_doors_void_is_closed) {
-    const double w = 896, d = 435, t = 10, partition = 12, g = 391, x = 404.4, length = 217.76;
-    const double a = 14.81 * std::numbers::pi / 180, door = g - 40;
-    for (const bool tops : {true, false}) {
-        SCOPED_TRACE(tops ? "tops drawn" : "tops open");
-        run({"_ERASE", "_ALL", "", "VELMSETVAR", "CHIUSURA_SUP", tops ? "1" : "0"});
-        RoomUnderAHipRoofWithGirders(w, d, 47, 40, t);
-        if (HasFatalFailure()) return;
-        const std::vector<double> girders = GirdersAcrossTheSouthWall(w, t);
-        ASSERT_TRUE(std::any_of(girders.begin(), girders.end(), [g](double s) {
-            return std::fabs(s - g) < 1e-3;
-        })) << transcript();
-        const std::size_t from = transcript().size();
-        ASSERT_EQ(run({"VELMOBJECT", "P1", "!pick " + At(door + 45, t / 2), Num(door - t / 2),
-                       Thick(partition), "VELMWALL", At(x, 0),
-                       At(x + length * std::sin(a), length * std::cos(a)), "", "VELMVARW3D", ""}),
-                  RTNORM)
-            << transcript();
-        if (tops) {
-            EXPECT_EQ(OpenWalls(), "");
-        } else {
-            ExpectOpenOnlyAtTopsAndNamedSteps(from);
-        }
-        EXPECT_EQ(section_model::Open(modelSpace(), tops), "");
-    }
+    JudgeAPartitionFromADoorsGap({896, 435, 47, 40, 10, 12, 391, 404.4, 217.76, 14.81});
+}
+
+// A long aslant partition from a door's gap whose free far end stands
+// near the ridge, a girder's side crossing that end by its corner, the
+// girders evenly spaced: only the partition's own sides close the end's
+// step, no riser reaches it across the room from a step of the south
+// wall, and the walls close with the tops drawn, stand open only at their
+// tops, feet and named steps without them, and the section's model closes
+// either way.
+TEST_F(RaisedClosedTest, a_partitions_free_end_under_the_hips_near_the_ridge_is_closed) {
+    JudgeAPartitionFromADoorsGap({782, 572, 62, 26, 12, 16, 341.7778, 354.29, 264.16, 18.35});
 }
 
 // A partition standing free of the south wall along a girder's side,

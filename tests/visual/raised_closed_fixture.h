@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -213,6 +214,41 @@ protected:
                   RTNORM)
             << transcript();
         ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), 4) << transcript();
+    }
+    // A room under a hip roof with girders, a door from 40 before the
+    // girder whose lower side crosses the south wall at g, and a partition
+    // from x in the door's gap, `turn` degrees off square and `length`
+    // long, raised with the tops drawn and then open.
+    struct PartitionFromADoorsGap {
+        double w, d, slope, overhang, t, partition, g, x, length, turn;
+    };
+    // The walls close with the tops drawn and stand open only at their
+    // tops, feet and named steps without them; the section's model closes
+    // either way.
+    void JudgeAPartitionFromADoorsGap(const PartitionFromADoorsGap& h) {
+        const double a = h.turn * std::numbers::pi / 180, door = h.g - 40;
+        for (const bool tops : {true, false}) {
+            SCOPED_TRACE(tops ? "tops drawn" : "tops open");
+            run({"_ERASE", "_ALL", "", "VELMSETVAR", "CHIUSURA_SUP", tops ? "1" : "0"});
+            RoomUnderAHipRoofWithGirders(h.w, h.d, h.slope, h.overhang, h.t);
+            if (HasFatalFailure()) return;
+            const std::vector<double> girders = GirdersAcrossTheSouthWall(h.w, h.t);
+            ASSERT_TRUE(std::any_of(girders.begin(), girders.end(), [&h](double s) {
+                return std::fabs(s - h.g) < 1e-3;
+            })) << transcript();
+            const std::size_t from = transcript().size();
+            ASSERT_EQ(run({"VELMOBJECT", "P1", "!pick " + At(door + 45, h.t / 2), Num(door - h.t / 2),
+                           Thick(h.partition), "VELMWALL", At(h.x, 0),
+                           At(h.x + h.length * std::sin(a), h.length * std::cos(a)), "", "VELMVARW3D", ""}),
+                      RTNORM)
+                << transcript();
+            if (tops) {
+                EXPECT_EQ(OpenWalls(), "");
+            } else {
+                ExpectOpenOnlyAtTopsAndNamedSteps(from);
+            }
+            EXPECT_EQ(section_model::Open(modelSpace(), tops), "");
+        }
     }
     // Rooms at random whose east wall (one of `owns` thick, the others
     // too) crosses a south wall 50 to 70 thick under a hip roof with

@@ -1298,7 +1298,12 @@ bool WallClosing::closeToEnd(const WallFace& face, const std::string& layer, con
                              double after, const PlaneTops& raised) const {
     const TopStep p{at, before, after};
     for (const auto& [owner, ends] : m_ends)
-        for (const auto& [s, e] : ends)
+        for (const auto& [s, e] : ends) {
+            // The riser stands inside the end's wall, so only a side on the
+            // line of one of the end's corners reaches it: evenly spaced
+            // girders step the top halfway between a wall across the room
+            // and the end just as a straight contour would.
+            if (!OnLineOf(face, s) && !OnLineOf(face, e)) continue;
             for (const TopStep& q : TopSteps(raised, s, e)) {
                 const double d = Distance2d(p.at, q.at);
                 if (d <= 100.0 * SharedTolerance || d > m_cell) continue;
@@ -1325,6 +1330,7 @@ bool WallClosing::closeToEnd(const WallFace& face, const std::string& layer, con
                 m_endStepsReached.push_back(q.at);
                 return true;
             }
+        }
     return false;
 }
 
