@@ -29,6 +29,7 @@
 #include "host/db/dbobjptr.h"
 #include "host/db/dbsymtb.h"
 #include "host/ui/driver.h"
+#include "settings/floors.h"
 #include "store/settings_store.h"
 #include "store/setup_slots.h"
 #include "store/velm_setup.h"
@@ -1102,14 +1103,21 @@ protected:
     // roof settings: a house's roof dialogs set only the slope and the
     // height, and the overhang or the height at the wall a house's hip roof
     // left would shape the next house's gable roof, which then passed
-    // alone and failed in a run.
+    // alone and failed in a run. Its floors are those of a new drawing too,
+    // the ground floor current: a house ending on its upper floor left that
+    // floor current, so the next house's floor options gave the upper floor
+    // its storey's height, and a later house stood on it.
     static void Clear() {
         RandomHouses::Clear();
         using namespace SetupVar;
+        if (VELM_PIANI* floors = OpenPianiObject(false)) {
+            floors->Reset();
+            floors->close();
+        }
         for (const int slot :
-             {CSPESS_TETTI, CCORNICIONE, CLAYERTET, CQGRONDA, CDOVEQGRO, COSNAP, CTRATTEGGIO01, CSTILETETTI,
-              CANGCAMPT, CGENERA2D, PENDINGRADI, CPENDENZAF, CORNIFRONTALI, CAPANSMUSSO, LARGHSMUSSO,
-              LGRONDASMUSSO, QGRONDASMUSSO, PENDFFRONT}) {
+             {SQPAV, CSPESS_TETTI, CCORNICIONE, CLAYERTET, CQGRONDA, CDOVEQGRO, COSNAP, CTRATTEGGIO01,
+              CSTILETETTI, CANGCAMPT, CGENERA2D, PENDINGRADI, CPENDENZAF, CORNIFRONTALI, CAPANSMUSSO,
+              LARGHSMUSSO, LGRONDASMUSSO, QGRONDASMUSSO, PENDFFRONT}) {
             const AA_VALORE value = SetupVarDefault(slot);
             if (const double* real = std::get_if<double>(&value))
                 SetSettingReal(slot, *real);
