@@ -69,6 +69,9 @@ protected:
     void RoofWithGirders(double w, double d, double t, bool steep = false) {
         const double slope = std::round(steep ? Uniform(50, 65) : Uniform(25, 40));
         const double overhang = std::round(Uniform(steep ? 15 : 0, 30));
+        RoofWithGirders(w, d, t, slope, overhang, steep);
+    }
+    static void RoofWithGirders(double w, double d, double t, double slope, double overhang, bool steep) {
         std::vector<std::string> lines{"VELMWALL3D", ""};
         if (steep)
             lines = {"!dialog 152 click 4", "VELMFSLAB", At(0, 0), At(w, 0), At(w, d), At(0, d), "", "",
@@ -136,6 +139,56 @@ protected:
     static bool Run(const std::vector<std::string>& lines) {
         for (const std::string& l : lines) push(l);
         return run({}) == RTNORM;
+    }
+
+    // An L room of walls `t` thick, its east arm `d1` deep, its step
+    // `step` long (see the tests below), beside a room w x d of walls `rt`
+    // thick under a hip roof with girders; a door `door` from the end of
+    // the south wall's inner face between the arm's walls, when not 0.
+    struct ThickLBesideARoom {
+        double t, step, lw, notch, d1, w, d, rt, door, slope, overhang;
+    };
+    // Raised with the tops open, the section's tops and feet close the
+    // walls and cap the L through each of its corners at random angles; a
+    // door across an arm narrower than twice its walls' thickness (`d1`
+    // under 2t) may leave the section none.
+    void JudgeAThickLBesideARoom(const ThickLBesideARoom& h) {
+        run({"_ERASE", "_ALL", "", "VELMSETVAR", "DISCMURO", "60"});
+        const bool doorAcrossTheArm = h.door > 0.0 && h.d1 < 2 * h.t;
+        SCOPED_TRACE("L " + Num(h.lw) + " x " + Num(h.d1 + h.step) + ", " + Num(h.t) + " thick, step " +
+                     Num(h.step) + ", notch " + Num(h.notch) + ", east arm " + Num(h.d1) + ", door " +
+                     Num(h.door) + ", room " + Num(h.w) + " x " + Num(h.d) + ", " + Num(h.rt) +
+                     " thick, roof " + Num(h.slope) + " " + Num(h.overhang));
+        const double ox = -h.lw - 300;
+        const double corners[6][2] = {{ox, 0},
+                                      {ox + h.lw, 0},
+                                      {ox + h.lw, h.d1},
+                                      {ox + h.notch, h.d1},
+                                      {ox + h.notch, h.d1 + h.step},
+                                      {ox, h.d1 + h.step}};
+        std::vector<std::string> l{Thick(h.t), "VELMWALL"};
+        for (const auto& c : corners) l.push_back(At(c[0], c[1]));
+        l.push_back("Zamknij");
+        ASSERT_TRUE(Run(l)) << transcript();
+        if (h.door > 0.0) Opening("P1", ox + (h.notch + h.lw) / 2, h.t / 2 + 1, h.door);
+        if (HasFatalFailure()) return;
+        Room(h.w, h.d, h.rt, 0.0);
+        if (HasFatalFailure()) return;
+        RoofWithGirders(h.w, h.d, h.rt, h.slope, h.overhang, false);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(run({"VELMVARW3D", ""}), RTNORM) << transcript();
+        if (doorAcrossTheArm) {
+            const std::string open = section_model::Open(modelSpace());
+            EXPECT_TRUE(open.empty() || open == "no tops and feet taken") << open;
+            return;
+        }
+        ASSERT_EQ(section_model::Open(modelSpace()), "");
+        const std::vector<judge::Solid> model = JudgedModel();
+        std::string failed;
+        for (int c = 0; c < 6; ++c)
+            failed += Failing(model, corners[c][0], corners[c][1], Uniform(0.2, kPi - 0.2),
+                              "through the L's corner " + std::to_string(c));
+        EXPECT_EQ(failed, "");
     }
 
     std::mt19937 rng{20261214};
@@ -318,44 +371,42 @@ TEST_F(CornerCapsTest, hip_roofs_cut_a_hair_off_a_slab_face_keep_their_outline) 
 // across it with its floor open, over none of the walls the section pairs;
 // the section takes in no feet that would leave that floor open.
 TEST_F(CornerCapsTest, a_thick_l_rooms_short_step_is_capped_beside_a_room_raised_round_girders) {
-    ASSERT_EQ(run({"VELMSETVAR", "DISCMURO", "60"}), RTNORM) << transcript();
     for (int house = 0; house < 8; ++house) {
-        run({"_ERASE", "_ALL", ""});
-        const double t = std::round(Uniform(64, 90)), step = std::round(Uniform(t + 5, 1.8 * t));
-        const double lw = std::round(Uniform(350, 500)), notch = std::round(Uniform(2 * t + 10, 2 * t + 80));
+        ThickLBesideARoom h{};
+        h.t = std::round(Uniform(64, 90)), h.step = std::round(Uniform(h.t + 5, 1.8 * h.t));
+        h.lw = std::round(Uniform(350, 500)), h.notch = std::round(Uniform(2 * h.t + 10, 2 * h.t + 80));
         const bool narrow = house % 2 == 1;
-        const double d1 = std::round(narrow ? Uniform(t + 10, 2 * t - 4) : Uniform(200, 300)), ox = -lw - 300;
-        const double w = std::round(Uniform(500, 700)), d = std::round(Uniform(400, 500));
-        const double rt = std::round(Uniform(40, 58));
-        SCOPED_TRACE("L " + Num(lw) + " x " + Num(d1 + step) + ", " + Num(t) + " thick, step " + Num(step) +
-                     ", east arm " + Num(d1) + ", room " + Num(w) + " x " + Num(d) + ", " + Num(rt) +
-                     " thick");
-        const double corners[6][2] = {
-            {ox, 0}, {ox + lw, 0}, {ox + lw, d1}, {ox + notch, d1}, {ox + notch, d1 + step}, {ox, d1 + step}};
-        std::vector<std::string> l{Thick(t), "VELMWALL"};
-        for (const auto& c : corners) l.push_back(At(c[0], c[1]));
-        l.push_back("Zamknij");
-        ASSERT_TRUE(Run(l)) << transcript();
-        if (narrow) Opening("P1", ox + (notch + lw) / 2, t / 2 + 1, std::round(Uniform(20, 60)));
+        h.d1 = std::round(narrow ? Uniform(h.t + 10, 2 * h.t - 4) : Uniform(200, 300));
+        h.w = std::round(Uniform(500, 700)), h.d = std::round(Uniform(400, 500));
+        h.rt = std::round(Uniform(40, 58));
+        h.door = narrow ? std::round(Uniform(20, 60)) : 0.0;
+        h.slope = std::round(Uniform(25, 40)), h.overhang = std::round(Uniform(0, 30));
+        JudgeAThickLBesideARoom(h);
         if (HasFatalFailure()) return;
-        Room(w, d, rt, 0.0);
-        if (HasFatalFailure()) return;
-        RoofWithGirders(w, d, rt);
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(run({"VELMVARW3D", ""}), RTNORM) << transcript();
-        if (narrow) {
-            const std::string open = section_model::Open(modelSpace());
-            EXPECT_TRUE(open.empty() || open == "no tops and feet taken") << open;
-            continue;
-        }
-        ASSERT_EQ(section_model::Open(modelSpace()), "");
-        const std::vector<judge::Solid> model = JudgedModel();
-        std::string failed;
-        for (int c = 0; c < 6; ++c)
-            failed += Failing(model, corners[c][0], corners[c][1], Uniform(0.2, kPi - 0.2),
-                              "through the L's corner " + std::to_string(c));
-        EXPECT_EQ(failed, "");
     }
+}
+
+// An arm whose outer faces stand exactly as far apart as the thickest
+// wall the section pairs, its walls too thick to pair alone: the faces
+// left after the arm's inner faces paired as a wall of their own pair
+// across the whole arm, round that pair. The four faces are the arm's two
+// walls, so the door across the arm lies over none of them and the floor
+// gets no tops and feet; without the door the arm's walls are capped.
+TEST_F(CornerCapsTest, a_thick_l_rooms_arm_as_wide_as_the_thickest_wall_is_capped_as_its_two_walls) {
+    ThickLBesideARoom h{.t = 65,
+                        .step = 103,
+                        .lw = 387,
+                        .notch = 209,
+                        .d1 = 115,
+                        .w = 599,
+                        .d = 459,
+                        .rt = 48,
+                        .door = 35,
+                        .slope = 32,
+                        .overhang = 12};
+    JudgeAThickLBesideARoom(h);
+    h.door = 0.0;
+    JudgeAThickLBesideARoom(h);
 }
 
 }  // namespace

@@ -324,6 +324,9 @@ void PairShortSteps(DEFMURI& walls, const std::vector<Face>& pieces, double reac
 // steps up at the slab's edge to the outer side's top.
 // The faces left may pair round the pair of its inner face and a
 // partition's near face: they are two walls (PairOuterFacesWithTheirOwn).
+// So may the nearest facing faces left, which pair whatever they overlap:
+// the outer faces of an arm narrower than twice its walls' thickness pair
+// round its inner faces, which paired as a wall of their own.
 void PairThickWalls(DEFMURI& walls, const std::vector<Face>& pieces) {
     const double largest = walls.wallDistance;
     if (!(largest > 0.0)) return;
@@ -333,8 +336,8 @@ void PairThickWalls(DEFMURI& walls, const std::vector<Face>& pieces) {
         walls.PairSegments(false);
     }
     walls.wallDistance = largest;
-    PairOuterFacesWithTheirOwn(walls, paired);
     PairShortSteps(walls, pieces, largest * kThickestQuarters / 4.0);
+    PairOuterFacesWithTheirOwn(walls, paired);
 }
 
 // Whether the gap of every opening reaching the floor lies over a wall
