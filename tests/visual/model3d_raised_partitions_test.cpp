@@ -219,6 +219,18 @@ TEST_F(RaisedClosedTest, a_partitions_free_end_under_the_hips_near_the_ridge_is_
     JudgeAPartitionFromADoorsGap({782, 572, 62, 26, 12, 16, 341.7778, 354.29, 264.16, 18.35});
 }
 
+// A partition from a door's gap as above, its end crossed by a girder's
+// side a fifth of a unit from its corner: the piece of the end's top up
+// to the crossing, whose middle lies that close to the girder's side,
+// stays on the plane its side and the top over it take, and the end steps
+// at the girder's side, so the walls close with the tops drawn, stand
+// open only at their tops, feet and named steps without them, and the
+// section's model closes either way.
+TEST_F(RaisedClosedTest, a_partitions_end_crossed_by_a_girder_a_hair_from_its_corner_is_closed) {
+    JudgeAPartitionFromADoorsGap({640, 479, 59, 38, 12, 16, 277.3333333, 284.85, 244.1664603, -14.69643968});
+    JudgeAPartitionFromADoorsGap({790, 401, 57, 40, 7, 16, 160.2777778, 167.91, 238.7982519, -16.13538922});
+}
+
 // A partition standing free of the south wall along a girder's side,
 // the side running in it from its end to the girder's end, where the
 // girder's end leaves through the partition's side: the end's top steps

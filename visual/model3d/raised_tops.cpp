@@ -1290,6 +1290,10 @@ std::vector<Point3> PlaneTops::Along(const Point3& p, const Point3& q) const {
     return BehindReveals(BesideJambs(std::move(out), p, q), p, q, m_behind);
 }
 
+double PlaneTops::OnSidesPlane(const Point3& at, const Point3& s, const Point3& e, const Point3& p) const {
+    return HeightAt(at, StretchMiddle(s, e, p));
+}
+
 bool PlaneTops::AlongContour(const Point3& p, const Point3& q) const {
     const double reach = 100.0 * SharedTolerance;
     const Point3 mid{(p.x + q.x) / 2.0, (p.y + q.y) / 2.0, 0.0};

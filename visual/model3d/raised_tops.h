@@ -115,6 +115,9 @@ public:
     // beside a jamb standing in a notch, at the head (BesideJambs), and so
     // behind the reveals given by Behind (BehindReveals).
     std::vector<Point3> Along(const Point3& p, const Point3& q) const;
+    // The height at `at` on the plane the side s-e takes over its stretch
+    // round the plan point p on it, as that side's own top finds it.
+    double OnSidesPlane(const Point3& at, const Point3& s, const Point3& e, const Point3& p) const;
     // Whether the plan line p-q runs along a contour's edge, within the
     // reach a contour takes in: the planes part along it.
     bool AlongContour(const Point3& p, const Point3& q) const;

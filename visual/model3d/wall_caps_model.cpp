@@ -557,7 +557,7 @@ private:
 class SideSteps {
 public:
     SideSteps(const WallPair* pairs, const std::vector<Face>& pieces,
-              const std::vector<std::array<Point3, 2>>& freeEnds, const PlaneTops& raised) {
+              const std::vector<std::vector<Point3>>& freeEndTops, const PlaneTops& raised) {
         for (const WallPair* p = pairs; p; p = p->next)
             for (const WallSegment* side : {p->a, p->b})
                 if (side && MadeUnderPlanes(*side)) add(raised.Along(side->start, side->end));
@@ -566,7 +566,7 @@ public:
                 add(raised.Along(piece[0], piece[1]));
                 add(raised.Along(piece[2], piece[3]));
             }
-        for (const auto& [p, q] : freeEnds) add(raised.Along(p, q));
+        for (const std::vector<Point3>& top : freeEndTops) add(top);
     }
 
     // Whether the upright face runs from one step to another, rising at
@@ -703,7 +703,7 @@ bool FloorCaps(double level, std::vector<Face>& out) {
     if (onPlanes) {
         std::vector<Face> steps;
         onPlanes->CloseSteps(Collect(steps));
-        const SideSteps sideSteps(walls.pairs, pieces, closing.FreeEnds(), *onPlanes);
+        const SideSteps sideSteps(walls.pairs, pieces, closing.FreeEndTops(*onPlanes), *onPlanes);
         const DrawnUprights drawn(arcRisers, [&](const Point3 c[4]) { return sideSteps.Riser(c); });
         out.insert(out.end(), drawn.Rehanded().begin(), drawn.Rehanded().end());
         const bool topsOpen = SettingInt(SetupVar::CHIUSURA_SUP) == 0;

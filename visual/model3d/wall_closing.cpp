@@ -935,6 +935,29 @@ std::optional<double> SideTopAt(const WallFace* f, const Point3& at, const Plane
     return Distance2d(top.front(), at) <= Distance2d(top.back(), at) ? top.front().z : top.back().z;
 }
 
+// The top of a free end, from its corner on the straight side `side` on,
+// its corner put at that side's own top. A contour crossing the end a
+// hair from that corner parts off a first piece so short that its middle
+// lies within the contour's reach and Along takes the contour's plane
+// over it, while the side, and the cap over the wall, take the plane over
+// their whole stretch: the piece then goes on that plane up to the
+// crossing, and the end steps there, as the cap does, instead of sloping
+// from the side's top down to the other plane.
+void FirstPieceOnSidesPlane(std::vector<Point3>& tops, const WallFace* side, const PlaneTops& raised) {
+    const std::optional<double> top = SideTopAt(side, tops.front(), raised);
+    if (!top) return;
+    const Point3 p = tops.front();
+    tops.front().z = *top;
+    if (tops.size() < 3 || std::fabs(p.z - *top) <= SharedTolerance ||
+        Distance2d(p, tops[1]) <= SharedTolerance)
+        return;
+    // A side held at a head there stands on no plane: it keeps the slope.
+    if (std::fabs(raised.OnSidesPlane(p, side->start, side->end, p) - *top) > SharedTolerance) return;
+    const Point3 c = tops[1];
+    const double z = raised.OnSidesPlane(c, side->start, side->end, p);
+    if (std::fabs(z - c.z) > SharedTolerance) tops.insert(tops.begin() + 1, Point3{c.x, c.y, z});
+}
+
 }  // namespace
 
 // Where a wall ends on this side in the gap of an opening: its end, bared
@@ -1090,12 +1113,7 @@ void WallClosing::closeEnds(const WallFace& face, const std::string& layer, cons
                             p);
             continue;
         }
-        std::vector<Point3> tops = raised->Along(p, q);
-        if (tops.size() >= 2 && !raised->AlongContour(p, q)) {
-            if (const std::optional<double> z = SideTopAt(&face, p, *raised)) tops.front().z = *z;
-            if (const std::optional<double> z = SideTopAt(faceEndingAt(q, &face), q, *raised))
-                tops.back().z = *z;
-        }
+        const std::vector<Point3> tops = endTop(face, p, q, *raised);
         for (std::size_t i = 0; i + 1 < tops.size(); ++i) {
             const Point3& a = tops[i];
             const Point3& b = tops[i + 1];
@@ -1103,6 +1121,17 @@ void WallClosing::closeEnds(const WallFace& face, const std::string& layer, cons
             MakeClosingFace(layer, {{a.x, a.y, bottom}, {b.x, b.y, bottom}, b, a}, p);
         }
     }
+}
+
+std::vector<Point3> WallClosing::endTop(const WallFace& owner, const Point3& p, const Point3& q,
+                                        const PlaneTops& raised) const {
+    std::vector<Point3> tops = raised.Along(p, q);
+    if (tops.size() < 2 || raised.AlongContour(p, q)) return tops;
+    FirstPieceOnSidesPlane(tops, &owner, raised);
+    std::reverse(tops.begin(), tops.end());
+    FirstPieceOnSidesPlane(tops, faceEndingAt(q, &owner), raised);
+    std::reverse(tops.begin(), tops.end());
+    return tops;
 }
 
 namespace {
@@ -1114,11 +1143,9 @@ struct TopStep {
     double before, after;
 };
 
-// The steps of the top a side raised under planes makes along s-e, inside
-// its run.
-std::vector<TopStep> TopSteps(const PlaneTops& raised, const Point3& s, const Point3& e) {
+// The steps of a top along s-e, inside its run.
+std::vector<TopStep> StepsOf(const std::vector<Point3>& top, const Point3& s, const Point3& e) {
     std::vector<TopStep> out;
-    const std::vector<Point3> top = raised.Along(s, e);
     for (std::size_t i = 0; i + 1 < top.size(); ++i) {
         const Point3& a = top[i];
         const Point3& b = top[i + 1];
@@ -1128,6 +1155,11 @@ std::vector<TopStep> TopSteps(const PlaneTops& raised, const Point3& s, const Po
         out.push_back({a, a.z, b.z});
     }
     return out;
+}
+
+// The steps of the top a side raised under planes makes along s-e.
+std::vector<TopStep> TopSteps(const PlaneTops& raised, const Point3& s, const Point3& e) {
+    return StepsOf(raised.Along(s, e), s, e);
 }
 
 // Whether two steps span the same heights, whichever way each is read.
@@ -1304,7 +1336,7 @@ bool WallClosing::closeToEnd(const WallFace& face, const std::string& layer, con
             // girders step the top halfway between a wall across the room
             // and the end just as a straight contour would.
             if (!OnLineOf(face, s) && !OnLineOf(face, e)) continue;
-            for (const TopStep& q : TopSteps(raised, s, e)) {
+            for (const TopStep& q : StepsOf(endTop(*owner, s, e, raised), s, e)) {
                 const double d = Distance2d(p.at, q.at);
                 if (d <= 100.0 * SharedTolerance || d > m_cell) continue;
                 // Just either side of the middle, the top steps between the
@@ -1340,7 +1372,7 @@ void WallClosing::noteEndSteps(const WallFace& face, const PlaneTops& raised) co
     const auto it = m_ends.find(&face);
     if (it == m_ends.end()) return;
     for (const auto& [p, q] : it->second)
-        for (const TopStep& s : TopSteps(raised, p, q))
+        for (const TopStep& s : StepsOf(endTop(face, p, q, raised), p, q))
             m_endSteps.push_back({s.at, std::min(s.before, s.after), std::max(s.before, s.after)});
 }
 
@@ -1448,9 +1480,9 @@ std::vector<std::array<Point3, 4>> WallClosing::FreePieces() const {
     return out;
 }
 
-std::vector<std::array<Point3, 2>> WallClosing::FreeEnds() const {
-    std::vector<std::array<Point3, 2>> out;
+std::vector<std::vector<Point3>> WallClosing::FreeEndTops(const PlaneTops& raised) const {
+    std::vector<std::vector<Point3>> out;
     for (const auto& [face, ends] : m_ends)
-        for (const auto& [p, q] : ends) out.push_back({p, q});
+        for (const auto& [p, q] : ends) out.push_back(endTop(*face, p, q, raised));
     return out;
 }

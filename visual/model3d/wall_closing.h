@@ -115,8 +115,9 @@ public:
     // plan quad of the piece (that face's start and end, then the other
     // side's ends facing them), for the caps of pieces no wall pair holds.
     std::vector<std::array<Point3, 4>> FreePieces() const;
-    // The free ends' plan lines, each once (from the side that closes it).
-    std::vector<std::array<Point3, 2>> FreeEnds() const;
+    // The free ends' tops under the planes, each once (from the side that
+    // closes it), as that side draws them.
+    std::vector<std::vector<Point3>> FreeEndTops(const PlaneTops& raised) const;
     // Names, once, the openings found by Close whose head stands higher
     // than their side's top at a jamb (a raised top dipping under a
     // girder over a window): the object stands out of the wall there and
@@ -157,6 +158,10 @@ private:
                    const PlaneTops* raised) const;
     bool closeEndUnder(const std::string& layer, const PlaneTops& raised, const Point3& a, const Point3& b,
                        double z0, double z1) const;
+    // The top of the free end p-q that `owner` owns under the planes, its
+    // corners at the two sides' own tops.
+    std::vector<Point3> endTop(const WallFace& owner, const Point3& p, const Point3& q,
+                               const PlaneTops& raised) const;
     // The face other than `self` one of whose ends lies at p (the other
     // side's, at a free end); null when there is none.
     const WallFace* faceEndingAt(const Point3& p, const WallFace* self) const;
