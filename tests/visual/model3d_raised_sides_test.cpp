@@ -4,7 +4,9 @@
 // where a wall stands out from under the roof), an opening whose head
 // rises into such a step is still cut out of its side, a door whose jamb
 // stands on a girder's side closes across both steps of the top there,
-// and a step left open by a door from an inner corner is named whole.
+// a step left open by a door from an inner corner is named whole, and a
+// window between two girders keeps its head where a slab's edge runs
+// along the wall's side.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -263,6 +265,48 @@ TEST_F(RaisedClosedTest, with_the_tops_open_a_door_whose_jamb_stands_on_a_girder
         ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
         ExpectOpenOnlyAtTopsAndNamedSteps(start);
         EXPECT_EQ(section_model::Open(modelSpace()), "");
+    }
+}
+
+// A window in a room turned off the axes, its walls thicker than the
+// largest wall thickness (85 against 60), under a floor slab laid on their
+// outer faces and a steep hip roof whose girders cross the wall each a
+// hair or two inside a jamb, their feet under the head on the outer side.
+// The slab's edge runs along the outer side but for rounding, and crosses
+// nothing there: the top beside each jamb stays at the head up to the
+// girder's far side, so the window keeps its head between the girders and
+// the section's tops and feet close the outer side round the void, with
+// the tops on and off.
+TEST_F(RaisedClosedTest, a_window_with_girders_just_inside_its_jambs_keeps_its_head_under_a_turned_slab) {
+    ASSERT_EQ(run({"VELMSETVAR", "DISCMURO", "60"}), RTNORM) << transcript();
+    // The room's outer corners, which both the slab and the roof follow.
+    const std::vector<std::string> outer{"-23.923398,5.584440", "733.203323,304.507721",
+                                         "557.668522,749.110390", "-199.458200,450.187109"};
+    std::vector<std::string> lines{Thick(85),
+                                   "VELMWALL",
+                                   "0,60.722186",
+                                   "678.065577,328.431119",
+                                   "533.745123,693.972644",
+                                   "-144.320454,426.263711",
+                                   "Zamknij",
+                                   "!dialog 152 click 4",
+                                   "VELMFSLAB"};
+    lines.insert(lines.end(), outer.begin(), outer.end());
+    lines.insert(lines.end(),
+                 {"", "", "!dialog 109 edit 104 \"50\" edit 105 \"57\" edit 106 \"300\" radio 1027 click 4",
+                  "VELMHIPROOF"});
+    lines.insert(lines.end(), outer.begin(), outer.end());
+    lines.insert(lines.end(), {"", "VELMGIRDER", "!pick 375.571937,102.028607", ""});
+    for (const bool tops : {false, true}) {
+        SCOPED_TRACE(tops ? "tops drawn" : "tops open");
+        run({"_ERASE", "_ALL", "", "VELMSETVAR", "CHIUSURA_SUP", tops ? "1" : "0"});
+        for (const std::string& line : lines) push(line);
+        ASSERT_EQ(run({}), RTNORM) << transcript();
+        ASSERT_GE(count("0=INSERT 8=GIRDER"), 2) << transcript();
+        ASSERT_EQ(run({"VELMOBJECT", "F1", "!pick 415.229851,270.352707", "178.3", "VELMVARW3D", ""}), RTNORM)
+            << transcript();
+        ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+        EXPECT_EQ(section_model::Open(modelSpace(), tops), "");
     }
 }
 

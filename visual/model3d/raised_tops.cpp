@@ -620,8 +620,13 @@ std::vector<double> PlaneTops::Crossings(const Point3& c, double ux, double uy) 
     std::vector<double> at;
     for (const auto& [a, b] : m_edges) {
         const double ex = b.x - a.x, ey = b.y - a.y;
+        // An edge within a millionth of a radian of the line is parallel
+        // to it, as the sides' own crossings (the host's) take it: a slab
+        // laid on a turned wall's face runs along that side but for
+        // rounding, and its crossing, found anywhere along it, would part
+        // the stretch beside a jamb where the side does not.
         const double den = ux * ey - uy * ex;
-        if (std::fabs(den) <= 1e-12) continue;
+        if (std::fabs(den) <= 1e-6 * std::hypot(ex, ey)) continue;
         const double wx = a.x - c.x, wy = a.y - c.y;
         const double s = (wx * ey - wy * ex) / den, r = (wx * uy - wy * ux) / den;
         if (r >= -1e-9 && r <= 1.0 + 1e-9) at.push_back(s);
