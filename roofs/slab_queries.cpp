@@ -354,7 +354,12 @@ VertexNode* SplitSegmentAtSlabs(const Point3& start, const Point3& end, const Sl
             if (zcdbInters(p, q, s, e, 0, hit) != RTNORM) continue;
             const Point3 x{hit[0], hit[1], hit[2]};
             if (!Within(x, start, end, 0.0) || !Within(x, v->pt(), w->pt(), kCornerReach)) continue;
-            if (HostDistance(x, start) <= SharedTolerance || HostDistance(x, end) <= SharedTolerance)
+            // A crossing the profiles' clean-up would take for an end (the
+            // same point within the tolerance on each axis, a hair farther
+            // than it in distance) is that end: kept, it would stand in for
+            // the end, and the wall's side would stop short of its corner.
+            if (HostDistance(x, start) <= SharedTolerance || HostDistance(x, end) <= SharedTolerance ||
+                PointsEqual(x, start, false) || PointsEqual(x, end, false))
                 continue;
             bool repeated = false;
             for (const VertexNode* k = list; k && !repeated; k = k->next)

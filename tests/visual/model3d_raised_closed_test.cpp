@@ -636,70 +636,28 @@ TEST_F(RaisedClosedTest, a_door_and_a_window_sharing_a_corners_void_under_a_gird
 TEST_F(RaisedClosedTest, openings_by_an_outer_corner_under_girders_leave_the_walls_closed) {
     int across = 0;
     for (int house = 0; house < 40; ++house) {
-        run({"_ERASE", "_ALL", ""});
         const bool leaning = house % 4 != 0, closeTops = house % 3 != 2;
-        ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", closeTops ? "1" : "0"}), RTNORM) << transcript();
         const double w = std::round(Uniform(500, 800)), d = std::round(Uniform(400, 600));
         const double lean = leaning ? std::round(Uniform(80, 250)) : 0.0;
         const double slope = std::round(Uniform(25, 40)), overhang = std::round(Uniform(20, 45));
         const double t = leaning ? Pick({30.0, 44.0, 56.0}) : Pick({10.0, 20.0, 30.0});
         const std::string object = Pick({std::string("P1"), std::string("F1")});
-        const std::vector<Point3> axis{{0, 0, 0}, {w, 0, 0}, {w + lean, d, 0}, {lean, d, 0}};
-        std::vector<std::string> outer;
-        for (std::size_t i = 0; i < 4; ++i) {
-            const Point3 o = OuterCorner(axis[(i + 3) % 4], axis[i], axis[(i + 1) % 4], t);
-            outer.push_back(At(o.x, o.y));
-        }
-        ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w + lean, d), At(lean, d), "Zamknij",
-                       "VELMWALL3D", "",
-                       "!dialog 109 edit 104 \"" + Num(slope) + "\" edit 105 \"" + Num(overhang) +
-                           "\" edit 106 \"300\" radio 1027 click 4",
-                       "VELMHIPROOF", outer[0], outer[1], outer[2], outer[3], "", "VELMGIRDER",
-                       "!pick " + At(w / 2, -t / 2 - overhang), ""}),
-                  RTNORM)
-            << transcript();
-        // Along the west wall's outer face from its south corner (s0): the
-        // near jamb at `distance` runs square across the wall and, the
-        // corner acute, leaves through the south wall's outer side (y =
-        // -t / 2) at jambX, the west wall's inner side at innerX.
-        const double len = std::hypot(lean, d), ux = lean / len, uy = d / len;
-        const Point3 n{-uy, ux, 0};
-        const double s0 = (-t / 2 - n.y * t / 2) / uy;
-        const auto jambX = [&](double distance) {
-            const double jx = n.x * t / 2 + ux * (s0 + distance), jy = n.y * t / 2 + uy * (s0 + distance);
-            return n.y > 0 ? jx - n.x * (jy + t / 2) / n.y : -1e300;
-        };
-        const double innerX = -n.x * t / 2 + ux * (-t / 2 + n.y * t / 2) / uy;
-        // A girder's foot crossing that stretch of the south side: the jamb
-        // put 3 short of it; else anywhere from the corner to 60.
-        double distance = std::round(Uniform(0, 60) * 10) / 10;
-        bool underGirder = false;
-        for (const DrawnFace& f : closed_model::DrawingFaces(modelSpace())) {
-            const auto [lo, hi] = std::minmax({f.c[0].y, f.c[1].y, f.c[2].y, f.c[3].y});
-            const bool upright = std::all_of(
-                f.c.begin(), f.c.end(), [&](const Point3& c) { return std::fabs(c.x - f.c[0].x) < 1e-6; });
-            const double g = f.c[0].x, slopeOfJamb = jambX(1) - jambX(0);
-            if (!upright || lo > -t / 2 - 1 || hi < -t / 2 + 1 || g + 11 > innerX || slopeOfJamb <= 0)
-                continue;
-            const double at = std::round((g - 3 - jambX(0)) / slopeOfJamb * 10) / 10;
-            if (at >= 0 && at <= 60) distance = at, underGirder = true;
-        }
-        across += underGirder ? 1 : 0;
-        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(lean) + " " + Num(slope) + " " + Num(overhang) + " " +
-                     Num(t) + " " + Num(distance) + " " + object + (closeTops ? " closed" : " open"));
-        // Picked on the outer face 100 from the south-west axis corner.
-        const std::string pick = At(ux * 100 + n.x * t / 2, uy * 100 + n.y * t / 2);
-        ASSERT_EQ(run({"VELMOBJECT", object, "!pick " + pick, Num(distance), "VELMVARW3D", ""}), RTNORM)
-            << transcript();
-        ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
-        ASSERT_GE(count("0=INSERT 8=GIRDER"), 1) << transcript();
-        if (closeTops) {
-            EXPECT_EQ(OpenWalls(), "");
-        }
-        EXPECT_EQ(section_model::Open(modelSpace(), closeTops), "");
+        const double distance = std::round(Uniform(0, 60) * 10) / 10;
+        JudgeAnOpeningByAnOuterCorner({w, d, lean, slope, overhang, t, object, distance, closeTops}, across);
+        if (HasFatalFailure()) return;
     }
     // The rooms put girders across the voids: the shape was drawn.
     EXPECT_GT(across, 4);
+}
+
+// A door by the acute outer corner of a leaning room whose hip, running
+// down the corner's mitre, crosses the inner sides a hair from their
+// corners: farther than the tolerance in distance, within it on each axis.
+// The sides end at their corners, as the caps do, and the walls close.
+TEST_F(RaisedClosedTest, a_hip_crossing_a_side_a_hair_from_its_corner_leaves_the_walls_closed) {
+    int across = 0;
+    JudgeAnOpeningByAnOuterCorner({501, 499, 227, 36, 28, 30, "P1", 2.4, true}, across);
+    JudgeAnOpeningByAnOuterCorner({501, 499, 227, 36, 28, 30, "P1", 2.4, false}, across);
 }
 
 // A window right at the outer corner of a room square to the axes, picked

@@ -250,6 +250,80 @@ protected:
             EXPECT_EQ(section_model::Open(modelSpace(), tops), "");
         }
     }
+    // A room w x d whose north wall is moved `lean` east (the west wall
+    // aslant, its south corner acute), walls t thick, under a hip roof over
+    // its outer faces (slope, overhang) with girders, and a door ("P1") or
+    // window ("F1") `distance` from the outer corner on the west wall's
+    // outer face, or 3 short of a girder's foot crossing the south wall's
+    // outer side through its void where one does.
+    struct OpeningByAnOuterCorner {
+        double w, d, lean, slope, overhang, t;
+        std::string object;
+        double distance;
+        bool closeTops;
+    };
+    // Raised, the walls close with the tops on, the section's model with
+    // the tops on and off; `across` counts the houses whose void a girder
+    // crosses.
+    void JudgeAnOpeningByAnOuterCorner(const OpeningByAnOuterCorner& h, int& across) {
+        const double w = h.w, d = h.d, lean = h.lean, t = h.t;
+        run({"_ERASE", "_ALL", ""});
+        ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", h.closeTops ? "1" : "0"}), RTNORM) << transcript();
+        const std::vector<Point3> axis{{0, 0, 0}, {w, 0, 0}, {w + lean, d, 0}, {lean, d, 0}};
+        std::vector<std::string> outer;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const Point3 o = OuterCorner(axis[(i + 3) % 4], axis[i], axis[(i + 1) % 4], t);
+            outer.push_back(At(o.x, o.y));
+        }
+        ASSERT_EQ(run({Thick(t), "VELMWALL", At(0, 0), At(w, 0), At(w + lean, d), At(lean, d), "Zamknij",
+                       "VELMWALL3D", "",
+                       "!dialog 109 edit 104 \"" + Num(h.slope) + "\" edit 105 \"" + Num(h.overhang) +
+                           "\" edit 106 \"300\" radio 1027 click 4",
+                       "VELMHIPROOF", outer[0], outer[1], outer[2], outer[3], "", "VELMGIRDER",
+                       "!pick " + At(w / 2, -t / 2 - h.overhang), ""}),
+                  RTNORM)
+            << transcript();
+        // Along the west wall's outer face from its south corner (s0): the
+        // near jamb at `distance` runs square across the wall and, the
+        // corner acute, leaves through the south wall's outer side (y =
+        // -t / 2) at jambX, the west wall's inner side at innerX.
+        const double len = std::hypot(lean, d), ux = lean / len, uy = d / len;
+        const Point3 n{-uy, ux, 0};
+        const double s0 = (-t / 2 - n.y * t / 2) / uy;
+        const auto jambX = [&](double distance) {
+            const double jx = n.x * t / 2 + ux * (s0 + distance), jy = n.y * t / 2 + uy * (s0 + distance);
+            return n.y > 0 ? jx - n.x * (jy + t / 2) / n.y : -1e300;
+        };
+        const double innerX = -n.x * t / 2 + ux * (-t / 2 + n.y * t / 2) / uy;
+        // A girder's foot crossing that stretch of the south side: the jamb
+        // put 3 short of it; else where the house says.
+        double distance = h.distance;
+        bool underGirder = false;
+        for (const DrawnFace& f : closed_model::DrawingFaces(modelSpace())) {
+            const auto [lo, hi] = std::minmax({f.c[0].y, f.c[1].y, f.c[2].y, f.c[3].y});
+            const bool upright = std::all_of(
+                f.c.begin(), f.c.end(), [&](const Point3& c) { return std::fabs(c.x - f.c[0].x) < 1e-6; });
+            const double g = f.c[0].x, slopeOfJamb = jambX(1) - jambX(0);
+            if (!upright || lo > -t / 2 - 1 || hi < -t / 2 + 1 || g + 11 > innerX || slopeOfJamb <= 0)
+                continue;
+            const double at = std::round((g - 3 - jambX(0)) / slopeOfJamb * 10) / 10;
+            if (at >= 0 && at <= 60) distance = at, underGirder = true;
+        }
+        across += underGirder ? 1 : 0;
+        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(lean) + " " + Num(h.slope) + " " + Num(h.overhang) +
+                     " " + Num(t) + " " + Num(distance) + " " + h.object +
+                     (h.closeTops ? " closed" : " open"));
+        // Picked on the outer face 100 from the south-west axis corner.
+        const std::string pick = At(ux * 100 + n.x * t / 2, uy * 100 + n.y * t / 2);
+        ASSERT_EQ(run({"VELMOBJECT", h.object, "!pick " + pick, Num(distance), "VELMVARW3D", ""}), RTNORM)
+            << transcript();
+        ASSERT_EQ(count("0=INSERT -3=VELM5$_$PARAMETRI-"), 1) << transcript();
+        ASSERT_GE(count("0=INSERT 8=GIRDER"), 1) << transcript();
+        if (h.closeTops) {
+            EXPECT_EQ(OpenWalls(), "");
+        }
+        EXPECT_EQ(section_model::Open(modelSpace(), h.closeTops), "");
+    }
     // Rooms at random whose east wall (one of `owns` thick, the others
     // too) crosses a south wall 50 to 70 thick under a hip roof with
     // girders, a window right at their outer corner picked on the east
