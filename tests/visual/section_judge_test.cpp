@@ -855,13 +855,13 @@ protected:
 // plane grazing a wall that cuts its foot a hair short of the side whose
 // corner it takes onto itself (the ring left open), a girder's side a
 // millionth off another's far from the origin (neither split at the
-// other's ends, the girder's cut lost).
+// other's ends, the girder's cut lost), a plane nearly along a riser of a
+// stair run into a column (their cuts' corners a hair apart: one ring).
 TEST_F(RandomHouses, views_that_once_broke_the_limits_hold_them) {
-    const std::pair<std::uint64_t, const char*> views[] = {{1041, "through a corner 0"},
-                                                           {1137, "through a corner 0"},
-                                                           {1022, "through a corner 1"},
-                                                           {1035, "through an opening along its wall"},
-                                                           {1527, "through a corner 0"}};
+    const std::pair<std::uint64_t, const char*> views[] = {
+        {1041, "through a corner 0"}, {1137, "through a corner 0"},
+        {1022, "through a corner 1"}, {1035, "through an opening along its wall"},
+        {1527, "through a corner 0"}, {52202, "nearly along a face 1"}};
     for (const auto& [seed, plane] : views) {
         SCOPED_TRACE("house " + std::to_string(seed) + ", " + plane);
         const Sweep s = House(seed, plane);
@@ -908,6 +908,27 @@ TEST_F(RandomHouses, a_window_a_door_and_a_column_crossed_at_a_slant_are_capped_
         both(300.0, 200.0, 80.0, "the column at 80");
         Hold(Run(planes));
         for (ZcDbObjectId id : modelSpace()) ZcDbObjectPointer<ZcDbEntity>(id, ZcDb::kForWrite)->erase();
+    }
+}
+
+// A stair (steps 30 by 30, 90 wide) running into a column turned 30
+// degrees, whose foot's edge crosses the stair's side where a plane nearly
+// along a riser enters the stair, at (92, 45), 5 short of the edge's
+// middle: the two cuts, each running on through a corner there (the
+// column's a hair either side), overlap beyond it. Both capped, both ways.
+TEST_F(RandomHouses, a_column_a_stair_runs_into_is_capped_where_their_cuts_overlap) {
+    for (const double hair : {0.0, 0.002, -0.002}) {
+        SCOPED_TRACE("the column's corner off by " + std::to_string(hair));
+        house::Builder b(7);
+        b.Stair("STAIR", house::Builder::Frame{{0, 0, 0}, 1.0, 0.0}, 0.0, -45.0, 45.0, 0.0, 300.0, 300.0);
+        const double c = std::cos(kPi / 6.0), s = std::sin(kPi / 6.0);
+        const Point3 middle{92.0 + hair + 20.0 * s + 5.0 * c, 45.0 - 20.0 * c + 5.0 * s, 0.0};
+        b.Box("COLUMN", house::Builder::Frame{middle, c, s}, -20, -20, 20, 20, 0, 280);
+        for (const house::Face& f : b.Take().faces) MakeFace(f.layer.c_str(), f.c[0], f.c[1], f.c[2], f.c[3]);
+        const double angle = -92.0 * kPi / 180.0;
+        Hold(Run({{{92.0, 45.0, 0.0}, angle, false, "along the riser"},
+                  {{92.0, 45.0, 0.0}, angle + kPi, false, "along the riser (seen back)"}}));
+        Clear();
     }
 }
 

@@ -494,6 +494,49 @@ std::vector<std::pair<std::size_t, std::size_t>> HairGaps(const std::vector<Free
     return out;
 }
 
+// Two items of one object (or loose ones) meeting at corner p, and whether
+// p ends a cut edge of either.
+struct Met {
+    std::size_t i, j;
+    bool atCut;
+    Point3 p;
+};
+
+// By each pair met at the cut, whether the cuts of both items' sets run
+// on through the corner (an even count of each set's cut edges ends
+// there): two solids whose rings only touch at a point of the plane, a
+// column's cut meeting a stair's where the stair's side crosses it, are
+// two solids, and one even-odd ring of both would leave bare where they
+// overlap. A set ending free there, or not cut there at all, still joins.
+std::vector<char> OnlyTouching(const std::vector<Item>& items, Roots& roots, const std::vector<Met>& met,
+                               double t) {
+    std::vector<std::pair<Point3, std::size_t>> ends;
+    BoxIndex near;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        for (const auto& [a, b] : items[i].cuts)
+            for (const Point3& p : {a, b}) {
+                const double box[4] = {p.x, p.y, p.x, p.y};
+                near.Add(box);
+                ends.push_back({p, i});
+            }
+    near.Build(t);
+    std::vector<char> touching(met.size(), 0);
+    for (std::size_t k = 0; k < met.size(); ++k) {
+        const std::size_t ri = roots.Find(met[k].i), rj = roots.Find(met[k].j);
+        if (!met[k].atCut || ri == rj) continue;
+        const double box[4] = {met[k].p.x, met[k].p.y, met[k].p.x, met[k].p.y};
+        int count[2] = {0, 0};
+        for (int e : near.Query(box)) {
+            const auto& [p, owner] = ends[static_cast<std::size_t>(e)];
+            if (Distance2d(p, met[k].p) > t) continue;
+            const std::size_t r = roots.Find(owner);
+            count[0] += r == ri, count[1] += r == rj;
+        }
+        touching[k] = count[0] > 0 && count[1] > 0 && count[0] % 2 == 0 && count[1] % 2 == 0;
+    }
+    return touching;
+}
+
 }  // namespace
 
 bool IsWallLayerName(const std::string& name) {
@@ -556,10 +599,6 @@ std::vector<CapCut> SolidCuts(const CSezione& section, double t) {
             at.push_back({p, i, onCut});
         }
     corners.Build(t);
-    struct Met {
-        std::size_t i, j;
-        bool atCut;
-    };
     std::vector<Met> met;
     for (std::size_t e = 0; e < at.size(); ++e) {
         const Corner& c = at[e];
@@ -569,7 +608,7 @@ std::vector<CapCut> SolidCuts(const CSezione& section, double t) {
             if (d.item <= c.item || items[d.item].object != items[c.item].object ||
                 std::fabs(c.p.x - d.p.x) > t || std::fabs(c.p.y - d.p.y) > t || std::fabs(c.p.z - d.p.z) > t)
                 continue;
-            met.push_back({c.item, d.item, c.onCut || d.onCut});
+            met.push_back({c.item, d.item, c.onCut || d.onCut, c.p});
         }
     }
 
@@ -583,8 +622,9 @@ std::vector<CapCut> SolidCuts(const CSezione& section, double t) {
     // after, unless one is a sheet whose cut lies along others' cuts: a
     // pane whose edge lies on the plane where the plane crosses its frame
     // would lay that edge twice over the frame's cut, and the frame's cap
-    // would enclose nothing. A sliver's corners all lie on the cut: it
-    // joins only there.
+    // would enclose nothing, or both their cuts run on through the corner
+    // (OnlyTouching). A sliver's corners all lie on the cut: it joins only
+    // there.
     Roots roots(items.size());
     for (const Met& m : met)
         if (!m.atCut && !items[m.i].wall && !items[m.j].wall) roots.Join(m.i, m.j);
@@ -602,8 +642,10 @@ std::vector<CapCut> SolidCuts(const CSezione& section, double t) {
         const std::size_t r = roots.Find(i);
         return items[i].wall || (flat[r] && lying[r]);
     };
-    for (const Met& m : met)
-        if (m.atCut && !apart(m.i) && !apart(m.j)) roots.Join(m.i, m.j);
+    const std::vector<char> touching = OnlyTouching(items, roots, met, t);
+    for (std::size_t k = 0; k < met.size(); ++k)
+        if (met[k].atCut && !touching[k] && !apart(met[k].i) && !apart(met[k].j))
+            roots.Join(met[k].i, met[k].j);
     flat = FlatSets(items, roots, t * 1e-3);
     const auto sheet = [&](std::size_t i) { return flat[roots.Find(i)] != 0; };
     std::vector<int> solidOf(items.size(), -1);
