@@ -155,8 +155,9 @@ private:
                                  const std::vector<Point3>& side) const;
     void closeEnds(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
                    const PlaneTops* raised) const;
+    bool endsOnLine(const WallFace* bared, const Point3& a, const Point3& c) const;
     bool closeEndUnder(const std::string& layer, const PlaneTops& raised, const Point3& a, const Point3& b,
-                       double z0, double z1) const;
+                       double z0, double z1, const Point3& foot) const;
     // The face other than `self` one of whose ends lies at p (the other
     // side's, at a free end); null when there is none.
     const WallFace* faceEndingAt(const Point3& p, const WallFace* self) const;
