@@ -526,4 +526,29 @@ TEST_F(RaisedClosedTest, a_partition_ending_in_a_thick_walls_window_gap_along_a_
     }
 }
 
+// A partition thicker than the thin walls of a leaning room ending in the
+// gap of a window, a girder lying along the partition over the window's
+// jamb and its foot below the head, the tops open: the partition's end,
+// bared from sill to head, stops at the partition's own top under the
+// girder and steps up beside it, as its end ending on a wall's face does.
+TEST_F(RaisedClosedTest, a_partition_thicker_than_the_wall_ending_in_a_windows_gap_under_a_girder_is_closed) {
+    ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", "0"}), RTNORM) << transcript();
+    const std::size_t from = transcript().size();
+    ASSERT_EQ(
+        run({Thick(6), "VELMWALL", At(0, 43.065051), At(78.756692, 552.007468), At(-414.373921, 628.31735),
+             At(-493.130613, 119.374934), "Zamknij", "VELMOBJECT", "F1", "!pick " + At(25.732189, 228.969282),
+             "139.653", Thick(12), "VELMWALL", At(32.833978, 274.862547), At(-454.367209, 350.254876), ""}),
+        RTNORM)
+        << transcript();
+    ASSERT_EQ(run({"!dialog 109 edit 104 \"46\" edit 105 \"53\" edit 106 \"300\" radio 1027 click 4",
+                   "VELMHIPROOF", At(2.505936, 39.641561), At(82.180182, 554.513404),
+                   At(-416.879857, 631.74084), At(-496.554103, 116.868997), "", "VELMGIRDER",
+                   "!pick " + At(94.719657, 288.972425), "", "VELMVARW3D", ""}),
+              RTNORM)
+        << transcript();
+    ASSERT_GE(count("0=INSERT 8=GIRDER"), 1) << transcript();
+    ExpectOpenOnlyAtTopsAndNamedSteps(from);
+    EXPECT_EQ(section_model::Open(modelSpace(), false), "");
+}
+
 }  // namespace

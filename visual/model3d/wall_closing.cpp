@@ -899,7 +899,10 @@ void WallClosing::Close(const WallFace& face, const std::string& layer, const st
 // Where an opening by an inner corner bares the crossing wall: the stretch
 // from its jamb to this side's end, from sill to head. A raised top coming
 // down into the void at the side's end (a girder's foot over the corner)
-// is kept at the head there, so the stretch stands up to the head too.
+// is kept at the head there, so the stretch stands up to the head too. A
+// bared wall that ends on the opening's side instead (a partition ending
+// in the void, a girder lying along it) stands no higher than its own top
+// where that comes lower: nothing holds its caps at the head.
 void WallClosing::closeStubs(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
                              const PlaneTops* raised) const {
     auto stubs = m_stubs.find(&face);
@@ -920,7 +923,9 @@ void WallClosing::closeStubs(const WallFace& face, const std::string& layer, con
         const Point3 foot =
             len > 0.0 ? Point3{b.x + (far.x - b.x) / len * reach, b.y + (far.y - b.y) / len * reach, b.z} : b;
         const Point3 c = s.to;
-        MakeClosingFace(layer, {{a.x, a.y, z0}, {c.x, c.y, z0}, {c.x, c.y, z1}, {a.x, a.y, z1}}, foot);
+        if (!raised || !endsOnLine(faceEndingAt(b, &face), a, c) ||
+            !closeEndUnder(layer, *raised, {a.x, a.y, z0}, {c.x, c.y, z0}, z0, z1, foot))
+            MakeClosingFace(layer, {{a.x, a.y, z0}, {c.x, c.y, z0}, {c.x, c.y, z1}, {a.x, a.y, z1}}, foot);
     }
 }
 
@@ -1000,9 +1005,9 @@ void WallClosing::closeJunctions(const WallFace& face, const std::string& layer,
             if (z1 - z0 <= SharedTolerance) continue;
             // Its foot between the ends of the wall ending here, which are
             // that wall's sides' too.
-            if (!raised || !closeEndUnder(layer, *raised, at(from, z0), at(to, z0), z0, z1))
-                MakeClosingFace(layer, {at(from, z0), at(to, z0), at(to, z1), at(from, z1)},
-                                at((from + to) / 2.0, z0));
+            const Point3 foot = at((from + to) / 2.0, z0);
+            if (!raised || !closeEndUnder(layer, *raised, at(from, z0), at(to, z0), z0, z1, foot))
+                MakeClosingFace(layer, {at(from, z0), at(to, z0), at(to, z1), at(from, z1)}, foot);
             // Up to the head the end stands out past a side of that wall
             // whose top comes lower than the top over the junction: with
             // the tops open the step is left open.
@@ -1050,20 +1055,42 @@ void WallClosing::closeOverlapsAlongJambs(const WallFace& face, const std::strin
     }
 }
 
+// Whether the wall bared along a-c (c the end of its side `bared`) ends
+// there: its other side, parallel, ends on the line of a-c past the jamb a
+// within twice the largest wall thickness (a side of some other wall
+// ending on that line farther off says nothing of this one). A wall
+// turning a corner at c runs on past the line instead, and its caps over
+// the corner are held at the head.
+bool WallClosing::endsOnLine(const WallFace* bared, const Point3& a, const Point3& c) const {
+    if (!bared || bared->isArc()) return false;
+    const double reach = 2.0 * SettingReal(SetupVar::DISCMURO);
+    for (const auto& [k, faces] : m_grid)
+        for (const WallFace* g : faces) {
+            if (g == bared || g->isArc() || !AreSegmentsParallel(bared->start, bared->end, g->start, g->end))
+                continue;
+            for (const Point3& e : {g->start, g->end})
+                if (PlanDistanceToLine(e, a, c) <= SharedTolerance && Distance2d(e, c) > Distance2d(a, c) &&
+                    Distance2d(e, c) <= reach && (e.x - a.x) * (a.x - c.x) + (e.y - a.y) * (a.y - c.y) > 0.0)
+                    return true;
+        }
+    return false;
+}
+
 // The end of a wall standing in an opening's void, from z0 up to that
 // wall's own top along a-b (its caps' edge there, stepping where a contour
 // crosses it) where that comes lower than z1. Above that top the void runs
 // on up to the head with air on both sides, so no face stands there: a
 // band of the end up to the head would need a step of the caps lying on
-// it to cancel it, and a wall too thick for a drawn top has none. False,
-// and nothing made, where the top stands at z1 at least all along.
+// it to cancel it, and a wall too thick for a drawn top has none. The
+// faces stand at the caller's `foot`, on the side that erases them when it
+// is made again. False, and nothing made, where the top stands at z1 at
+// least all along.
 bool WallClosing::closeEndUnder(const std::string& layer, const PlaneTops& raised, const Point3& a,
-                                const Point3& b, double z0, double z1) const {
+                                const Point3& b, double z0, double z1, const Point3& foot) const {
     const std::vector<Point3> top = raised.Along(a, b);
     if (top.size() < 2 ||
         std::all_of(top.begin(), top.end(), [z1](const Point3& p) { return p.z >= z1 - SharedTolerance; }))
         return false;
-    const Point3 foot{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0, z0};
     const bool topsOpen = SettingInt(SetupVar::CHIUSURA_SUP) == 0;
     for (std::size_t i = 0; i + 1 < top.size(); ++i) {
         const Point3& p = top[i];

@@ -156,8 +156,9 @@ private:
                                  const std::vector<Point3>& side) const;
     void closeEnds(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
                    const PlaneTops* raised) const;
+    bool endsOnLine(const WallFace* bared, const Point3& a, const Point3& c) const;
     bool closeEndUnder(const std::string& layer, const PlaneTops& raised, const Point3& a, const Point3& b,
-                       double z0, double z1) const;
+                       double z0, double z1, const Point3& foot) const;
     // The top of the free end p-q that `owner` owns under the planes, its
     // corners at the two sides' own tops.
     std::vector<Point3> endTop(const WallFace& owner, const Point3& p, const Point3& q,
