@@ -35,6 +35,50 @@ using typed::At;
 using typed::Num;
 using typed::Thick;
 
+// An L of two wings, w x d and 400 x l, with a 12-thick partition across
+// the first at 0.4 w and a window in each, walls made 3D; then a gable
+// roof over each wing at `slope`, eaves and verges overhanging by
+// `overhang` (the last kRoofLines lines).
+constexpr std::size_t kRoofLines = 10;
+std::vector<std::string> TwoWingsUnderTwoGableRoofs(double w, double d, double l, double slope,
+                                                    double overhang) {
+    const std::string roof = "!dialog 151 edit 104 \"" + Num(slope) + "\" edit 1028 \"" + Num(overhang) +
+                             "\" edit 109 \"" + Num(overhang) + "\" edit 106 \"300\" radio 1027 ok";
+    return {"VELMWALLD",
+            At(0, 0),
+            At(w, 0),
+            At(w, d + l),
+            At(w - 400, d + l),
+            At(w - 400, d),
+            At(0, d),
+            "Zamknij",
+            Thick(12),
+            "VELMWALL",
+            At(std::round(w * 0.4), 15),
+            At(std::round(w * 0.4), d - 15),
+            "",
+            "VELMOBJECT",
+            "F1",
+            "!pick " + At(w * 0.2, 15),
+            Num(w * 0.1),
+            "VELMOBJECT",
+            "F1",
+            "!pick " + At(w - 15, d + l / 2),
+            Num(l / 3),
+            "VELMWALL3D",
+            "",
+            roof,
+            "VELMGROOF",
+            At(0, 0),
+            At(w, 0),
+            At(0, d),
+            roof,
+            "VELMGROOF",
+            At(w, d),
+            At(w, d + l),
+            At(w - 400, d)};
+}
+
 // Two wings under two gable roofs (at the walls' axes or overhanging
 // them, steep or flat), windows in both and a 12-thick partition: raised
 // under the roofs the walls close, the gables up to the ridges and the
@@ -46,43 +90,20 @@ TEST_F(RaisedClosedTest, walls_raised_under_two_gable_roofs_stay_closed) {
         const double l = std::round(Uniform(500, 900)), slope = std::round(Uniform(30, 90));
         const double overhang = Pick({0.0, 30.0});
         SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(l) + " " + Num(slope) + " " + Num(overhang));
-        const std::string roof = "!dialog 151 edit 104 \"" + Num(slope) + "\" edit 1028 \"" + Num(overhang) +
-                                 "\" edit 109 \"" + Num(overhang) + "\" edit 106 \"300\" radio 1027 ok";
-        RaiseAndJudge({"VELMWALLD",
-                       At(0, 0),
-                       At(w, 0),
-                       At(w, d + l),
-                       At(w - 400, d + l),
-                       At(w - 400, d),
-                       At(0, d),
-                       "Zamknij",
-                       Thick(12),
-                       "VELMWALL",
-                       At(std::round(w * 0.4), 15),
-                       At(std::round(w * 0.4), d - 15),
-                       "",
-                       "VELMOBJECT",
-                       "F1",
-                       "!pick " + At(w * 0.2, 15),
-                       Num(w * 0.1),
-                       "VELMOBJECT",
-                       "F1",
-                       "!pick " + At(w - 15, d + l / 2),
-                       Num(l / 3),
-                       "VELMWALL3D",
-                       "",
-                       roof,
-                       "VELMGROOF",
-                       At(0, 0),
-                       At(w, 0),
-                       At(0, d),
-                       roof,
-                       "VELMGROOF",
-                       At(w, d),
-                       At(w, d + l),
-                       At(w - 400, d)},
-                      4);
+        RaiseAndJudge(TwoWingsUnderTwoGableRoofs(w, d, l, slope, overhang), 4);
     }
+}
+
+// The partition's east face on the line of the second wing's outer west
+// face, the north wall between them: the walls close as made and raised.
+TEST_F(RaisedClosedTest, a_partition_in_line_with_the_wings_outer_face_leaves_the_walls_closed) {
+    const std::vector<std::string> lines = TwoWingsUnderTwoGableRoofs(702, 612, 647, 80, 30);
+    const std::vector<std::string> walls(lines.begin(), lines.end() - kRoofLines);
+    for (const std::string& line : walls) push(line);
+    ASSERT_EQ(run({}), RTNORM) << transcript();
+    EXPECT_EQ(OpenWalls(), "");
+    run({"_ERASE", "_ALL", ""});
+    RaiseAndJudge(lines, 4);
 }
 
 // A gable roof's eaves flush with the outer faces of the walls under them

@@ -334,6 +334,55 @@ bool FaceCrosses(const WallFace* f, const Point3& p1, const Point3& p2, double t
     return false;
 }
 
+// p lies within tol of the line through a-b, level with the stretch a-b:
+// a corner just past the stretch's end (the stretch a wall's mouth beside
+// it) is no wall across it.
+bool EndsOnStretch(const Point3& p, const Point3& a, const Point3& b, double tol) {
+    Point3 foot;
+    PerpendicularFoot(p, a, b, foot);
+    return Distance2d(p, foot) <= tol && IsOnSegmentTol(foot, a, b, SharedTolerance);
+}
+
+// The sides of the line through a-b (1 left, 2 right) that the straight
+// edges of f touching the stretch a-b reach into farther than tol. An
+// edge ending on the stretch counts as much as one crossing it: a wall
+// split where another meets it still stands across the line.
+int SidesReachedAcross(const WallFace* f, const Point3& a, const Point3& b, double tol) {
+    const double length = Distance2d(a, b);
+    const Point3 along{b.x - a.x, b.y - a.y, 0.0};
+    int sides = 0;
+    for (const FaceEdge* e = f->edges; e; e = e->next) {
+        Point3 x;
+        if (e->isArc || (!EndsOnStretch(e->start, a, b, tol) && !EndsOnStretch(e->end, a, b, tol) &&
+                         !IntersectSegments(e->start, e->end, a, b, true, x)))
+            continue;
+        for (const Point3* p : {&e->start, &e->end}) {
+            const double offset = CrossProduct(along, Point3{p->x - a.x, p->y - a.y, 0.0}).z / length;
+            if (offset > tol) sides |= 1;
+            if (offset < -tol) sides |= 2;
+        }
+    }
+    return sides;
+}
+
+// The stretch a merge of g into s would bridge: from the nearer end of one
+// to the nearer end of the other, unless they touch or overlap.
+bool GapBetween(const WallSegment& s, const WallFace& g, double tol, Point3& a, Point3& b) {
+    for (const Point3* p : {&g.start, &g.end})
+        if (IsOnSegmentTol(*p, s.start, s.end, tol)) return false;
+    for (const Point3* p : {&s.start, &s.end})
+        if (IsOnSegmentTol(*p, g.start, g.end, tol)) return false;
+    double best = -1.0;
+    for (const Point3* p : {&s.start, &s.end})
+        for (const Point3* q : {&g.start, &g.end})
+            if (best < 0.0 || Distance2d(*p, *q) < best) {
+                best = Distance2d(*p, *q);
+                a = *p;
+                b = *q;
+            }
+    return true;
+}
+
 // The faces of the graph a merge into s may take, in the graph's order:
 // through the grid, those within the wall distance of either end of s
 // (Reaches asks no more: a merge across the middle of a wall along the
@@ -354,6 +403,29 @@ std::vector<WallFace*> Candidates(CFACCIATE* graph, std::optional<FaceGrid>& gri
 // the grid.
 bool GridFacesCross(FaceGrid& grid, const Point3& p1, const Point3& p2, double tol) {
     return grid.Any(p1, p2, 0.0, true, true, [&](const WallFace* f) { return FaceCrosses(f, p1, p2, tol); });
+}
+
+// A wall lies across the gap between s and g when faces meeting the gap
+// reach both sides of its line; the faces through the ends of the merged
+// extent alone never show that, as that wall's faces may end exactly on the
+// line, at an outer corner or where a partition splits them. A door's or a
+// partition's mouth has faces on one side only and still joins.
+bool WallAcrossGap(const WallFace* list, const WallSegment* chain, FaceGrid* grid, const WallSegment& s,
+                   const WallFace& g, double tol) {
+    Point3 a, b;
+    if (!GapBetween(s, g, SharedTolerance, a, b) || Distance2d(a, b) <= SharedTolerance) return false;
+    int sides = 0;
+    const auto reaches = [&](const WallFace* f) {
+        sides |= SidesReachedAcross(f, a, b, tol);
+        return sides == 3;
+    };
+    if (grid) return grid->Any(a, b, tol, true, true, reaches);
+    for (const WallFace* f = list; f; f = f->next)
+        if (reaches(f)) return true;
+    for (const WallSegment* w = chain; w; w = w->next)
+        for (const WallFace* f = w->faces; f; f = f->next)
+            if (reaches(f)) return true;
+    return false;
 }
 
 // The extent of a growing segment as its last merge was checked. Nothing
@@ -489,8 +561,9 @@ void DEFMURI::AddSegmentsFromFaces(CFACCIATE* graph) {
                     continue;
                 Point3 extent[2];
                 CollinearSegmentsExtent(s->start, s->end, g->start, g->end, extent);
-                if (grid ? GrownExtentCrossed(*grid, checked, extent[0], extent[1], tol)
-                         : FacesCrossSegment(graph->faces, extent[0], extent[1]))
+                if ((grid ? GrownExtentCrossed(*grid, checked, extent[0], extent[1], tol)
+                          : FacesCrossSegment(graph->faces, extent[0], extent[1])) ||
+                    WallAcrossGap(graph->faces, segments, grid ? &*grid : nullptr, *s, *g, tol))
                     continue;
                 if (grid) grid->Move(g, FaceGrid::kOut);
                 Absorb(s, g, graph, extent, linked);

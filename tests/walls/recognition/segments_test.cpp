@@ -230,3 +230,32 @@ TEST_F(WallSegments, merges_through_the_face_grid_match_the_walk_of_every_face) 
         set->FreeSegments();
     }
 }
+
+// A partition's face ending at a wall and, on the same line past that
+// wall, another wall's outer face starting from its outer side: the wall
+// between them is split or ends exactly on the line, yet it stands across
+// the gap, so the two stay apart. A gap across a door's mouth (jambs on
+// one side only) or a partition's mouth still joins.
+TEST_F(WallSegments, three_d_faces_stay_apart_across_a_wall_split_or_ending_on_their_line) {
+    auto fill = [&](std::initializer_list<WallFace*> faces) {
+        CFACCIATE g;
+        SetFaces(g, faces);
+        set->FreeSegments();
+        set->AddSegmentsFromFaces(&g);
+    };
+    for (bool grid : {true, false}) {
+        set->useGrid = grid;
+        SCOPED_TRACE(grid ? "grid" : "walk");
+        fill({TypedFace({275, 15, 0}, {275, 597, 0}), TypedFace({287, 15, 0}, {287, 597, 0}),
+              TypedFace({287, 627, 0}, {287, 1274, 0}), TypedFace({15, 597, 0}, {275, 597, 0}),
+              TypedFace({287, 597, 0}, {317, 597, 0}), TypedFace({0, 627, 0}, {287, 627, 0})});
+        EXPECT_NE(SegmentAlong(set->segments, {287, 15, 0}, {287, 597, 0}), nullptr);
+        EXPECT_NE(SegmentAlong(set->segments, {287, 627, 0}, {287, 1274, 0}), nullptr);
+        EXPECT_NE(SegmentAlong(set->segments, {15, 597, 0}, {317, 597, 0}), nullptr);
+        fill({TypedFace({0, 0, 0}, {100, 0, 0}), TypedFace({140, 0, 0}, {200, 0, 0}),
+              TypedFace({212, 0, 0}, {300, 0, 0}), TypedFace({100, 0, 0}, {100, 30, 0}),
+              TypedFace({140, 0, 0}, {140, 30, 0}), TypedFace({200, 0, 0}, {200, -300, 0}),
+              TypedFace({212, 0, 0}, {212, -300, 0})});
+        EXPECT_NE(SegmentAlong(set->segments, {0, 0, 0}, {300, 0, 0}), nullptr);
+    }
+}
