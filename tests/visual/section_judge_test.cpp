@@ -1121,13 +1121,10 @@ protected:
     }
 
     // The drawing emptied for the next house, which starts from the default
-    // roof settings: a house's roof dialogs set only the slope and the
-    // height, and the overhang or the height at the wall a house's hip roof
-    // left would shape the next house's gable roof, which then passed
-    // alone and failed in a run. Its floors are those of a new drawing too,
-    // the ground floor current: a house ending on its upper floor left that
-    // floor current, so the next house's floor options gave the upper floor
-    // its storey's height, and a later house stood on it.
+    // roof settings and a new drawing's floors, the ground floor current: a
+    // hip roof's overhang would shape the next house's gable roof, and an
+    // upper floor left current would take the next floor options' height,
+    // so a house passed alone and failed in a run.
     static void Clear() {
         RandomHouses::Clear();
         using namespace SetupVar;
