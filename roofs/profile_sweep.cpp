@@ -27,14 +27,8 @@
 
 namespace {
 
-Point3 Sub(const Point3& a, const Point3& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-double Dot(const Point3& a, const Point3& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
 double Length(const Point3& a) {
-    return std::sqrt(Dot(a, a));
+    return std::sqrt(DotProduct(a, a));
 }
 Point3 Unit(const Point3& a) {
     const double l = Length(a);
@@ -70,7 +64,7 @@ Point3 RightOf(const Point3& a, const Point3& b) {
 double TurnAngle(const Point3& d1, const Point3& d2) {
     const double l = Length(d1) * Length(d2);
     if (l <= 0.0) return 0.0;
-    return std::acos(std::max(-1.0, std::min(1.0, Dot(d1, d2) / l)));
+    return std::acos(std::max(-1.0, std::min(1.0, DotProduct(d1, d2) / l)));
 }
 
 void WriteFace(const std::string& layer, const VertexNode* s, const VertexNode* t, const VertexNode* t1,
@@ -120,7 +114,7 @@ double CPROFILI::MiterFrame(Point3& normal, const Point3& d1, const Point3& d2) 
     if (len > 0.0 && std::fabs(n.z / len) >= SharedTolerance && !verticalAxis) {
         Point3 u = Unit(CrossProduct(Unit(d2), Unit(d1)));
         // The side of the previous frame's normal keeps the section upright.
-        if (Dot(referenceNormal, u) < 0.0) u = Scale(u, -1.0);
+        if (DotProduct(referenceNormal, u) < 0.0) u = Scale(u, -1.0);
         referenceNormal = u;
         normal = u;
     } else {
@@ -147,26 +141,26 @@ VertexNode* PlaceProfileSections(CPROFILI& profile, const VertexNode* PP, const 
     Point3 X, Y, t;
     double stretch = 1.0;
     if (!P && N) {
-        t = Unit(Sub(c, N->pt()));
+        t = Unit(Difference(c, N->pt()));
         if (!NN) {
             X = RightOf(c, N->pt());
             Y = CrossProduct(t, X);
         } else {
-            profile.MiterFrame(Y, Sub(N->pt(), c), Sub(NN->pt(), N->pt()));
+            profile.MiterFrame(Y, Difference(N->pt(), c), Difference(NN->pt(), N->pt()));
             X = Unit(CrossProduct(Y, t));
         }
     } else if (P && N) {
-        const Point3 a = Unit(Sub(c, P->pt())), b = Unit(Sub(N->pt(), c));
+        const Point3 a = Unit(Difference(c, P->pt())), b = Unit(Difference(N->pt(), c));
         t = Unit(Scale({a.x + b.x, a.y + b.y, a.z + b.z}, -1.0));
-        stretch = profile.MiterFrame(Y, Sub(c, P->pt()), Sub(N->pt(), c));
+        stretch = profile.MiterFrame(Y, Difference(c, P->pt()), Difference(N->pt(), c));
         X = Unit(CrossProduct(Y, t));
     } else if (P) {
-        t = Unit(Sub(P->pt(), c));
+        t = Unit(Difference(P->pt(), c));
         if (!PP) {
             X = RightOf(P->pt(), c);
             Y = Unit(CrossProduct(t, X));
         } else {
-            profile.MiterFrame(Y, Sub(P->pt(), PP->pt()), Sub(c, P->pt()));
+            profile.MiterFrame(Y, Difference(P->pt(), PP->pt()), Difference(c, P->pt()));
             X = Unit(CrossProduct(Y, t));
         }
     } else {
@@ -209,7 +203,7 @@ double LargestMiterStretch(const VertexNode* path, bool closed) {
         const VertexNode* prev = v == path ? (closed ? PrevInRing(path, v) : nullptr) : PrevInRing(path, v);
         const VertexNode* next = v->next ? v->next : (closed ? path : nullptr);
         if (!prev || !next) continue;
-        const double theta = TurnAngle(Sub(v->pt(), prev->pt()), Sub(next->pt(), v->pt()));
+        const double theta = TurnAngle(Difference(v->pt(), prev->pt()), Difference(next->pt(), v->pt()));
         const double c = std::cos(theta / 2.0);
         largest = std::max(largest, c <= 0.0 ? HUGE_VAL : 1.0 / c);
     }

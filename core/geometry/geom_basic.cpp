@@ -16,7 +16,6 @@ namespace {
 bool PlanLineIntersection(const Point3& a, const Point3& b, const Point3& c, const Point3& d, bool segments,
                           const ZcGeTol& tol, Point3& out);
 bool HostLineIntersection(const Point3& a, const Point3& b, const Point3& c, const Point3& d, Point3& out);
-double Dot(const Point3& u, const Point3& w);
 void OcsAxes(const Point3& normal, Point3& ax, Point3& ay, Point3& az);
 
 }  // namespace
@@ -389,7 +388,7 @@ bool IntersectLineCircle(const Point3& a, const Point3& b, const Point3& centre,
 Point3 WorldToOcs(const Point3& p, const Point3& normal) {
     Point3 ax, ay, az;
     OcsAxes(normal, ax, ay, az);
-    return {Dot(p, ax), Dot(p, ay), Dot(p, az)};
+    return {DotProduct(p, ax), DotProduct(p, ay), DotProduct(p, az)};
 }
 
 Point3 OcsToWorld(const Point3& p, const Point3& normal) {
@@ -440,10 +439,6 @@ Point3 Normalised(const Point3& v) {
     return {v.x / l, v.y / l, v.z / l};
 }
 
-double Dot(const Point3& u, const Point3& w) {
-    return u.x * w.x + u.y * w.y + u.z * w.z;
-}
-
 void OcsAxes(const Point3& normal, Point3& ax, Point3& ay, Point3& az) {
     az = Normalised(normal);
     const double limit = 1.0 / 64.0;
@@ -455,6 +450,14 @@ void OcsAxes(const Point3& normal, Point3& ax, Point3& ay, Point3& az) {
 }
 
 }  // namespace
+
+Point3 Difference(const Point3& a, const Point3& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+double DotProduct(const Point3& u, const Point3& w) {
+    return u.x * w.x + u.y * w.y + u.z * w.z;
+}
 
 Point3 CrossProduct(const Point3& u, const Point3& w) {
     return {u.y * w.z - u.z * w.y, u.z * w.x - u.x * w.z, u.x * w.y - u.y * w.x};

@@ -76,7 +76,9 @@ void PlanBox(const Point3& a, const Point3& b, double box[4]);
 bool IsPolarPointAt(const Point3& base, double angle, double distance, const Point3& p);
 void TranslatePoint(const Point3& v, const Point3& p, Point3& out);
 
-// The cross product u x w.
+// The vector a - b, the dot product u . w and the cross product u x w.
+Point3 Difference(const Point3& a, const Point3& b);
+double DotProduct(const Point3& u, const Point3& w);
 Point3 CrossProduct(const Point3& u, const Point3& w);
 
 // ---- collinearity and segments ----

@@ -10,7 +10,6 @@
 
 namespace {
 
-Point3 Sub(const Point3& a, const Point3& b);
 double Length(const Point3& v);
 Point3 Scaled(const Point3& v, double s);
 Point3 HostNormalise(const Point3& v);
@@ -26,7 +25,7 @@ bool PlaneCoefficients(const Point3 points[3], double& a, double& b, double& c, 
 bool PlaneCoefficients3(const Point3& p0, const Point3& p1, const Point3& p2, double& a, double& b, double& c,
                         double& d) {
     if (ArePointsCollinear(p0, p1, p2, SharedTolerance)) return false;
-    const Point3 n = CrossProduct(Sub(p1, p0), Sub(p2, p0));
+    const Point3 n = CrossProduct(Difference(p1, p0), Difference(p2, p0));
     const double l = Length(n);
     if (l == 0.0) return false;
     a = n.x / l;
@@ -41,7 +40,7 @@ void CoordSystemFromNormal(const VertexNode* list, Matrix4& out, double nx, doub
     const Point3 origin = list ? list->pt() : Point3{};
     Point3 x{1.0, 0.0, 0.0};
     if (list && list->next && Distance3dRev(list->pt(), list->next->pt()) >= GeomEpsilon)
-        x = HostNormalise(Sub(list->next->pt(), list->pt()));
+        x = HostNormalise(Difference(list->next->pt(), list->pt()));
     SetCoordSystem(out, origin, x, CrossProduct(n, x), n);
 }
 
@@ -68,7 +67,7 @@ void LowestEdgeCoordSystem(const VertexNode* list, Matrix4& out, double nx, doub
         return;
     }
     const Point3 v = lowV->pt(), w = lowW->pt();
-    const Point3 x = HostNormalise(Sub(w, v));
+    const Point3 x = HostNormalise(Difference(w, v));
     const Point3 y = CrossProduct(n, x);
     const Point3 z = CrossProduct(x, y);
     const Point3 origin{v.x, v.y, v.z + zOffset};
@@ -174,9 +173,6 @@ void TransformVector(const Matrix4& m, const Point3& v, int withTranslation, Poi
 
 namespace {
 
-Point3 Sub(const Point3& a, const Point3& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
 double Length(const Point3& v) {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }

@@ -39,30 +39,23 @@ void MakeClosingPolygon(const std::string& layer, const std::vector<Point3>& c, 
     for (std::size_t i = 1; i + 1 < c.size(); ++i) MakeClosingFace(layer, {c[0], c[i], c[i + 1]}, foot);
 }
 
-Point3 Sub(const Point3& a, const Point3& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-double Dot(const Point3& u, const Point3& v) {
-    return u.x * v.x + u.y * v.y + u.z * v.z;
-}
-
 // Whether p lies on the triangle (in its plane within the tolerance) and
 // the triangle lies in a plane of normal `normal` (unit): a face across
 // the reveal's plane (a door leaf meeting a jamb) holds the reveal's centre
 // on its edge without covering the reveal.
 bool OnTriangle(const Triangle& t, const Point3& p, const Point3& normal) {
-    const Point3 n = CrossProduct(Sub(t.b, t.a), Sub(t.c, t.a));
-    const double len = std::sqrt(Dot(n, n));
+    const Point3 n = CrossProduct(Difference(t.b, t.a), Difference(t.c, t.a));
+    const double len = std::sqrt(DotProduct(n, n));
     if (len <= GeomEpsilon) return false;
-    if (std::fabs(Dot(n, normal)) / len < 1.0 - 1e-6) return false;
-    if (std::fabs(Dot(n, Sub(p, t.a))) / len > SharedTolerance) return false;
+    if (std::fabs(DotProduct(n, normal)) / len < 1.0 - 1e-6) return false;
+    if (std::fabs(DotProduct(n, Difference(p, t.a))) / len > SharedTolerance) return false;
     // Each edge by the point's distance from it, so that a point on the
     // edge two triangles of one quad share (a quad's centre is on its
     // diagonal) falls in both, not, by rounding, in neither.
     const auto side = [&n, len, &p](const Point3& from, const Point3& to) {
-        const Point3 e = Sub(to, from);
-        const double el = std::sqrt(Dot(e, e));
-        return el > 0.0 ? Dot(n, CrossProduct(e, Sub(p, from))) / (len * el) : 0.0;
+        const Point3 e = Difference(to, from);
+        const double el = std::sqrt(DotProduct(e, e));
+        return el > 0.0 ? DotProduct(n, CrossProduct(e, Difference(p, from))) / (len * el) : 0.0;
     };
     const double d1 = side(t.a, t.b), d2 = side(t.b, t.c), d3 = side(t.c, t.a);
     const double tol = SharedTolerance;
@@ -111,9 +104,9 @@ bool DrawnByObject(const std::vector<Triangle>& drawn, const std::vector<Point3>
     Point3 mid;
     for (const Point3& p : c) mid = {mid.x + p.x / c.size(), mid.y + p.y / c.size(), mid.z + p.z / c.size()};
     Point3 normal;
-    for (std::size_t i = 2; i < c.size() && Dot(normal, normal) <= GeomEpsilon; ++i)
-        normal = CrossProduct(Sub(c[1], c[0]), Sub(c[i], c[0]));
-    const double len = std::sqrt(Dot(normal, normal));
+    for (std::size_t i = 2; i < c.size() && DotProduct(normal, normal) <= GeomEpsilon; ++i)
+        normal = CrossProduct(Difference(c[1], c[0]), Difference(c[i], c[0]));
+    const double len = std::sqrt(DotProduct(normal, normal));
     if (len <= GeomEpsilon) return false;
     normal = {normal.x / len, normal.y / len, normal.z / len};
     return std::any_of(drawn.begin(), drawn.end(),
