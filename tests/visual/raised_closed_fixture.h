@@ -198,11 +198,24 @@ protected:
                 return (x > g + 0.5 && x < g + 9.5) || x < g - 4 || x > g + 14;
             });
         };
-        std::vector<double> starts;
-        for (const double g : girders)
-            for (const double from : {g + 3, g + 7, g + 3 - 90, g + 7 - 90})
-                if (from > t / 2 + 20 && from + 90 < w - t / 2 - 20 && clear(from) && clear(from + 90))
-                    starts.push_back(from);
+        const auto startsInto = [&](std::initializer_list<double> into) {
+            std::vector<double> starts;
+            for (const double g : girders)
+                for (const double back : {0.0, 90.0})
+                    for (const double k : into) {
+                        const double start = g + k - back;
+                        if (start > t / 2 + 20 && start + 90 < w - t / 2 - 20 && clear(start) &&
+                            clear(start + 90))
+                            starts.push_back(start);
+                    }
+            return starts;
+        };
+        std::vector<double> starts = startsInto({3, 7});
+        // Two girders about 83 apart leave the other jamb of each of those
+        // within 4 of a girder's side, outside it or a hair inside: any
+        // whole unit into a girder then, and only then, so that the houses
+        // drawn before stay as they were.
+        if (starts.empty()) starts = startsInto({1, 2, 4, 5, 6, 8, 9});
         ASSERT_FALSE(starts.empty()) << transcript();
         from = starts[std::uniform_int_distribution<std::size_t>(0, starts.size() - 1)(rng)];
         SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(slope) + " " + Num(overhang) + " " + Num(t) + " " +

@@ -375,8 +375,8 @@ bool GapBetween(const WallSegment& s, const WallFace& g, double tol, Point3& a, 
     double best = -1.0;
     for (const Point3* p : {&s.start, &s.end})
         for (const Point3* q : {&g.start, &g.end})
-            if (best < 0.0 || Distance2d(*p, *q) < best) {
-                best = Distance2d(*p, *q);
+            if (const double d = Distance2d(*p, *q); best < 0.0 || d < best) {
+                best = d;
                 a = *p;
                 b = *q;
             }
