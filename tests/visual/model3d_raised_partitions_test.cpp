@@ -13,6 +13,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/settings_store.h"
@@ -229,6 +230,40 @@ TEST_F(RaisedClosedTest, a_partitions_free_end_under_the_hips_near_the_ridge_is_
 TEST_F(RaisedClosedTest, a_partitions_end_crossed_by_a_girder_a_hair_from_its_corner_is_closed) {
     JudgeAPartitionFromADoorsGap({640, 479, 59, 38, 12, 16, 277.3333333, 284.85, 244.1664603, -14.69643968});
     JudgeAPartitionFromADoorsGap({790, 401, 57, 40, 7, 16, 160.2777778, 167.91, 238.7982519, -16.13538922});
+}
+
+// A partition from a door's gap as above whose far end, drawn a hair
+// short of the west wall, is carried on to that wall's inner side, which
+// it meets at a slant shallower than a mitre reaches: its sides end far
+// apart along that side, and the section still takes the tops and feet of
+// every wall.
+TEST_F(RaisedClosedTest, a_partition_from_a_doors_gap_meeting_a_wall_at_a_shallow_slant_is_closed) {
+    JudgeAPartitionFromADoorsGap({798, 432, 55, 40, 7, 10, 69.27777778, 77.9, 299.0526203, -14.32758841});
+}
+
+// A partition drawn from inside a room to the west wall's inner side at
+// slants shallower than a mitre reaches (its sides' ends no farther apart
+// along that side than the recognition pairs at, so the side stays one
+// face), the walls raised flat: with the tops drawn the walls close, and
+// either way the section takes every wall's top and foot, the
+// partition's ending along the wall's side.
+TEST_F(RaisedClosedTest, a_partition_meeting_a_wall_at_a_shallow_slant_keeps_the_sections_tops_and_feet) {
+    const double t = 8, across = 50;
+    for (const auto& [slant, partition] : {std::pair{7.0, 6.0}, {11.0, 6.0}, {11.0, 10.0}, {16.0, 12.0}})
+        for (const bool tops : {true, false}) {
+            SCOPED_TRACE(Num(slant) + " " + Num(partition) + (tops ? " tops drawn" : " tops open"));
+            const double along = across / std::tan(slant * std::numbers::pi / 180);
+            run({"_ERASE", "_ALL", "", "VELMSETVAR", "CHIUSURA_SUP", tops ? "1" : "0"});
+            for (const std::string& line :
+                 RoomLines(500, 600, t,
+                           {Thick(partition), "VELMWALL", At(t / 2 + across, 60), At(t / 2, 60 + along), ""}))
+                push(line);
+            ASSERT_EQ(run({"VELMWALL3D", ""}), RTNORM) << transcript();
+            if (tops) {
+                EXPECT_EQ(OpenWalls(), "");
+            }
+            EXPECT_EQ(section_model::Open(modelSpace(), tops), "");
+        }
 }
 
 // A partition standing free of the south wall along a girder's side,

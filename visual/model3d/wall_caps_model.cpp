@@ -204,9 +204,21 @@ std::pair<Side, Side> Sides(const WallPair& pair) {
     return {a, b};
 }
 
-// Whether the pair's sides are one wall's (see SidesOfOneWall).
-bool OneWall(const WallPair& pair) {
-    return SidesOfOneWall(*pair.a, *pair.b);
+// Whether p and q both lie on one side of a pair other than `own`.
+bool OnAnotherSide(const WallPair* pairs, const WallPair& own, const Point3& p, const Point3& q) {
+    for (const WallPair* o = pairs; o; o = o->next)
+        for (const WallSegment* s : {o->a, o->b})
+            if (o != &own && s && PlanDistanceToSegment(p, s->start, s->end) <= SharedTolerance &&
+                PlanDistanceToSegment(q, s->start, s->end) <= SharedTolerance)
+                return true;
+    return false;
+}
+
+// Whether the pair's sides are one wall's (see SidesOfOneWall), an end
+// lying along a side of another of the floor's pairs abutting that wall.
+bool OneWall(const WallPair& pair, const WallPair* pairs) {
+    return SidesOfOneWall(*pair.a, *pair.b,
+                          [&](const Point3& p, const Point3& q) { return OnAnotherSide(pairs, pair, p, q); });
 }
 
 // The top of one wall pair: on the covering planes as the 3D command
@@ -640,7 +652,8 @@ bool FloorCaps(double level, std::vector<Face>& out) {
     const std::vector<Face> pieces = closing.FreePieces();
     PairThickWalls(walls, pieces);
     bool sound = !LeftAlone(walls, pieces);
-    for (const WallPair* p = walls.pairs; p && sound; p = p->next) sound = p->a && p->b && OneWall(*p);
+    for (const WallPair* p = walls.pairs; p && sound; p = p->next)
+        sound = p->a && p->b && OneWall(*p, walls.pairs);
     sound = sound && GapsOverWalls(walls.pairs, pieces, FloorOpenings(sides, level));
     if (!sound) {
         sides.Clear();

@@ -21,6 +21,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <tuple>
@@ -670,7 +671,8 @@ bool PairPlans::EndAgainstWall(const Point3& p, const Point3& q) {
     return false;
 }
 
-bool SidesOfOneWall(const WallSegment& a, const WallSegment& b) {
+bool SidesOfOneWall(const WallSegment& a, const WallSegment& b,
+                    const std::function<bool(const Point3&, const Point3&)>& abut) {
     Point3 bs, be;
     Aligned(a, b, bs, be);
     const double length = Distance2d(a.start, a.end);
@@ -679,7 +681,10 @@ bool SidesOfOneWall(const WallSegment& a, const WallSegment& b) {
         std::max(PlanDistanceToLine(bs, a.start, a.end), PlanDistanceToLine(be, a.start, a.end));
     const double reach = (3.0 * thick + SharedTolerance) / length;
     const std::array<Point3, 2> line{a.start, a.end};
-    return std::fabs(AlongLine(line, bs)) <= reach && std::fabs(AlongLine(line, be) - 1.0) <= reach;
+    const auto ends = [&](const Point3& own, const Point3& other, double at) {
+        return std::fabs(AlongLine(line, other) - at) <= reach || (abut && abut(own, other));
+    };
+    return ends(a.start, bs, 0.0) && ends(a.end, be, 1.0);
 }
 
 std::vector<WallSegment*> PairShortWalls(DEFMURI& walls, std::vector<WallSegment*> alone, double reach) {

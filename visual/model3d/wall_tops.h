@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,9 +43,13 @@ std::vector<WallPair*> PairOuterFacesWithTheirOwn(DEFMURI& walls, const WallPair
 // Whether two faces are one wall's sides: each end of one lies across the
 // wall from the other's, no farther along than a mitre reaches (the
 // wall's thickness at a square corner, up to three times it where walls
-// meet at an acute angle; a square end none). A face paired with a face
-// running on past the wall (the outer face of two walls in line) is not.
-bool SidesOfOneWall(const WallSegment& a, const WallSegment& b);
+// meet at an acute angle; a square end none), or the two ends lie
+// together on a face of another wall, as `abut` (when given) tells: a
+// partition drawn to a wall at a slant shallower than a mitre reaches
+// still ends along that wall's face. A face paired with a face running on
+// past the wall (the outer face of two walls in line) is not.
+bool SidesOfOneWall(const WallSegment& a, const WallSegment& b,
+                    const std::function<bool(const Point3&, const Point3&)>& abut = nullptr);
 
 // The recognition pairs only faces overlapping by more than the distance
 // it pairs at, and a short wall's overlap less: a step of an L, its faces
