@@ -288,6 +288,67 @@ TEST_F(CommandHouses, girders_under_hip_roofs_cut_off_each_of_their_faces_are_ca
     }
 }
 
+// A room of walls 32 thick, its ground storey 295 high under a slab with a
+// stair's opening, a storey above on the same walls, the tops closed, cut
+// by a plane a few degrees off a wall's face that grazes the outer corner
+// at its far end: the walls' cut there is a sliver 0.15 wide, and the
+// faces' triangles cut it into pieces, some a hair shorter than the
+// section's tolerance at the sliver's foot and head. Dropped, they let the
+// outline close by a slanted edge from the next piece's end, leaving a
+// long triangle of the sliver bare.
+TEST_F(CommandHouses, a_plane_grazing_an_outer_corner_hatches_the_walls_sliver_whole) {
+    const std::vector<std::string> room = {"!dialog 145 edit 1066 \"32.000\" edit 1067 \"32.000\" click 1073",
+                                           "VELMWALL",
+                                           "0.000000,16.666856",
+                                           "503.888003,224.324942",
+                                           "341.571774,618.189693",
+                                           "-162.316228,410.531607",
+                                           "Zamknij"};
+    std::vector<std::string> lines = {"!dialog 1016 page 0 edit 1001 \"295\" ok", "VELMFLOOROPTIONS",
+                                      "VELMSETVAR", "CHIUSURA_SUP", "1"};
+    lines.insert(lines.end(), room.begin(), room.end());
+    for (const char* l : {"!dialog 226 radio 1170 edit 1158 \"300\" edit 1180 \"300\" ok",
+                          "VELMSTAIRDEF",
+                          "Szerokość",
+                          "80.000",
+                          "Stopień",
+                          "28",
+                          "14.714843,169.827193",
+                          "161.720701,230.410011",
+                          "Półpiętro",
+                          "235.685912,260.891931",
+                          "Kondygnacja",
+                          "152.622678,462.447133",
+                          "Utwórz",
+                          "!dialog 152 click 4",
+                          "VELMFSLAB",
+                          "-8.696658,-4.222570",
+                          "524.777429,215.628284",
+                          "350.268433,639.079119",
+                          "-183.205655,419.228265",
+                          "",
+                          "Obiekt",
+                          "!pick 88.217772,200.118602",
+                          "",
+                          "VELMWALL3D",
+                          "",
+                          "VELMSETVAR",
+                          "SQPAV",
+                          "300"})
+        lines.push_back(l);
+    lines.insert(lines.end(), room.begin(), room.end());
+    lines.insert(lines.end(), {"VELMWALL3D", ""});
+    ASSERT_EQ(RunLines(lines), RTNORM) << transcript();
+    const double angle = -160.4133 * kPi / 180.0;
+    const Point3 at{350.132, 639.023, 0.0};
+    const Sweep s =
+        Run({{at, angle, false, "by the corner"}, {at, angle + kPi, false, "by the corner (seen back)"}},
+            Solids());
+    EXPECT_EQ(s.views, 2);
+    Hold(s);
+    Clear();
+}
+
 // Houses with the shapes architects draw (L and curved rooms, openings
 // by corners, walls too thick, partitions across the room ending at an
 // opening, storeys over each other, walls raised to their roofs), cut off

@@ -150,8 +150,16 @@ public:
     void AddViewLine(Point3 start, Point3 end, int colour);
 
     // Projection into the bucket lists. A segment shorter than the minimum
-    // length, or one already there with the same plan ends, is not added.
+    // length, or one already there with the same plan ends, is not added; a
+    // cut that short is kept back for MergeShortCuts.
     void AddSegment(Point3 start, Point3 end, int colour, int faceNumber, int bucket, int layerValue);
+    // Each cut kept back as too short is taken into a cut of its layer
+    // ending at it, stretched over it to its far end; one that meets none
+    // is dropped. Dropped outright, a face's cut a hair long (a plane
+    // grazing a corner cuts a side's triangle there a hair from its apex)
+    // leaves the outline a gap that chaining closes by a slanted edge from
+    // its neighbour's end, the corner's sliver bare beside it.
+    void MergeShortCuts();
     // Turns one face into face records and segments; the face stays the
     // caller's.
     void ProjectFace(SectionFace* face);
@@ -281,6 +289,13 @@ public:
     std::string sectionHatchLayer;
     std::string sectionHatchPattern;
     LayerRename* renames = nullptr;
+
+    // The cuts AddSegment found too short, with their layers.
+    struct ShortCut {
+        Point3 a, b;
+        int layer = 0;
+    };
+    std::vector<ShortCut> shortCuts;
 
 private:
     void AddFace(SectionFace* face);

@@ -312,6 +312,7 @@ void CollectViewObjects(CSezione& section, std::uint8_t selectMode) {
                                GetNameValue(layer, section.layerNames));
         }
     }
+    section.MergeShortCuts();
 }
 
 namespace {

@@ -334,6 +334,75 @@ struct FaceRecordIndex {
 
 namespace {
 
+// The cuts filed by the plan squares (of side 2t) their ends lie in, so
+// that a short piece meets only the cuts ending near it.
+class CutEnds {
+public:
+    CutEnds(ViewSegment* const* buckets, int count, double t) : size_(2.0 * t) {
+        for (int k = 0; k < count; ++k)
+            for (ViewSegment* s = buckets[k]; s; s = s->next)
+                if (s->colour < 0)
+                    for (const Point3& p : {s->start, s->end})
+                        squares_[Key(Square(p.x), Square(p.y))].push_back(s);
+    }
+
+    // The cuts with an end in the squares round p (some given twice).
+    std::vector<ViewSegment*> Near(const Point3& p) const {
+        std::vector<ViewSegment*> out;
+        const std::int64_t cx = Square(p.x), cy = Square(p.y);
+        for (std::int64_t x = cx - 1; x <= cx + 1; ++x)
+            for (std::int64_t y = cy - 1; y <= cy + 1; ++y)
+                if (const auto it = squares_.find(Key(x, y)); it != squares_.end())
+                    out.insert(out.end(), it->second.begin(), it->second.end());
+        return out;
+    }
+
+private:
+    std::int64_t Square(double v) const {
+        return static_cast<std::int64_t>(std::clamp(std::floor(v / size_), -4.0e15, 4.0e15));
+    }
+    static std::uint64_t Key(std::int64_t x, std::int64_t y) {
+        return static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(y);
+    }
+
+    double size_;
+    std::unordered_map<std::uint64_t, std::vector<ViewSegment*>> squares_;
+};
+
+// The cut a short piece carries on: one of its layer with an end within t
+// of an end of the piece and the piece's far end on its line (within a
+// hundredth of t) beyond that end, the nearest such end; with the end to
+// move and the point it moves to. Only a cut the piece prolongs may take
+// it in: stretched round a corner, a long cut would turn and leave a
+// sliver beside it bare.
+struct ShortCutHost {
+    ViewSegment* cut = nullptr;
+    Point3* end = nullptr;
+    Point3 to;
+};
+
+ShortCutHost ProlongedCut(const CutEnds& cuts, const CSezione::ShortCut& piece, double t) {
+    ShortCutHost best;
+    double nearest = t;
+    for (const bool fromA : {true, false}) {
+        const Point3& near = fromA ? piece.a : piece.b;
+        const Point3& far = fromA ? piece.b : piece.a;
+        for (ViewSegment* c : cuts.Near(near)) {
+            if (c->layer != piece.layer) continue;
+            for (Point3* end : {&c->start, &c->end}) {
+                const Point3& other = end == &c->start ? c->end : c->start;
+                const double d = Distance2d(*end, near);
+                if (d > nearest) continue;
+                const double ahead =
+                    (far.x - end->x) * (end->x - other.x) + (far.y - end->y) * (end->y - other.y);
+                if (!(ahead > 0.0) || PlanDistanceToLine(far, other, *end) > t / 100.0) continue;
+                nearest = d, best = {c, end, far};
+            }
+        }
+    }
+    return best;
+}
+
 void DeleteSegmentEnds(SegmentEndIndex* index) {
     delete index;
 }
@@ -348,7 +417,10 @@ void CSezione::AddSegment(Point3 start, Point3 end, int colour, int faceNumber, 
     VELM_ASSERT(bucket >= 0 && bucket < kBuckets);
     // A point that a degenerate division made unusable is no line.
     if (!Finite(start) || !Finite(end)) return;
-    if (Distance2d(start, end) < minLength) return;
+    if (Distance2d(start, end) < minLength) {
+        if (colour < 0 && Distance2d(start, end) > 0.0) shortCuts.push_back({start, end, layerValue});
+        return;
+    }
     auto* segment = new ViewSegment;
     segment->start = start;
     segment->end = end;
@@ -371,6 +443,21 @@ void CSezione::AddSegment(Point3 start, Point3 end, int colour, int faceNumber, 
     segmentBuckets[bucket] = segment;
     ++segmentCount;
     segmentEnds->Add(bucket, segment);
+}
+
+void CSezione::MergeShortCuts() {
+    if (shortCuts.empty()) return;
+    const CutEnds cuts(segmentBuckets, kBuckets, minLength);
+    for (const ShortCut& piece : shortCuts) {
+        const ShortCutHost host = ProlongedCut(cuts, piece, minLength);
+        if (!host.cut) continue;
+        *host.end = host.to;
+        const Point3 ends[2] = {host.cut->start, host.cut->end};
+        CellRange(host.cut->cellLow, host.cut->cellHigh, 2, ends, unitLength);
+    }
+    shortCuts.clear();
+    // The index of segment ends knew them where they were.
+    segmentEnds.reset();
 }
 
 void CSezione::ProjectFace(SectionFace* face) {
