@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 #include "core/base/module_state.h"
@@ -132,18 +133,44 @@ double PlanDistanceToLine(const Point3& p, const Point3& a, const Point3& b) {
 
 Point3 MiddleBetweenCrossings(const Point3& a, const Point3& b, const Point3& p,
                               const std::vector<double>& crossings, double tol) {
-    const double len = Distance2d(a, b);
-    if (len <= tol) return p;
-    const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
-    const double at = (p.x - a.x) * ux + (p.y - a.y) * uy;
+    return MiddleBetweenCrossings(a, b, p, p, crossings, tol);
+}
+
+namespace {
+
+// The stretch of a line `len` long between the crossings round the span
+// from-to along it; none where it is no longer than tol.
+std::optional<std::pair<double, double>> StretchRound(double from, double to, double len,
+                                                      const std::vector<double>& crossings, double tol) {
     double lo = 0.0, hi = len;
     for (const double t : crossings) {
         if (t <= tol || t >= len - tol) continue;
-        if (t <= at + tol) lo = std::max(lo, t);
-        if (t >= at - tol) hi = std::min(hi, t);
+        if (t <= from + tol) lo = std::max(lo, t);
+        if (t >= to - tol) hi = std::min(hi, t);
     }
-    if (hi - lo <= tol) return p;
-    return {a.x + (lo + hi) / 2.0 * ux, a.y + (lo + hi) / 2.0 * uy, 0.0};
+    if (hi - lo <= tol) return std::nullopt;
+    return std::pair{lo, hi};
+}
+
+}  // namespace
+
+Point3 MiddleBetweenCrossings(const Point3& a, const Point3& b, const Point3& p, const Point3& q,
+                              const std::vector<double>& crossings, double tol) {
+    const Point3 mid{(p.x + q.x) / 2.0, (p.y + q.y) / 2.0, 0.0};
+    const double len = Distance2d(a, b);
+    if (len <= tol) return mid;
+    const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
+    const double atP = (p.x - a.x) * ux + (p.y - a.y) * uy, atQ = (q.x - a.x) * ux + (q.y - a.y) * uy;
+    const double from = std::min(atP, atQ), to = std::max(atP, atQ);
+    // The piece's middle decides wherever it lies clear of every crossing;
+    // only a piece too narrow to hold a point clear of the one beside it
+    // is placed by its ends.
+    std::optional<std::pair<double, double>> stretch =
+        StretchRound((from + to) / 2.0, (from + to) / 2.0, len, crossings, tol);
+    if (!stretch && to - from <= 2.0 * tol) stretch = StretchRound(from, to, len, crossings, tol);
+    if (!stretch) return mid;
+    const double at = (stretch->first + stretch->second) / 2.0;
+    return {a.x + at * ux, a.y + at * uy, 0.0};
 }
 
 void PlanBox(const Point3& a, const Point3& b, double box[4]) {

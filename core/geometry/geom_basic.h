@@ -71,6 +71,12 @@ double PlanDistanceToLine(const Point3& p, const Point3& a, const Point3& b);
 // end are none; p itself where the stretch is no longer than tol.
 Point3 MiddleBetweenCrossings(const Point3& a, const Point3& b, const Point3& p,
                               const std::vector<double>& crossings, double tol);
+// The same for the stretch holding the piece p-q of a-b: a piece narrower
+// than twice tol, beside a crossing, has its middle within tol of that
+// crossing, where the stretch on either side would do, while the piece
+// itself lies on one.
+Point3 MiddleBetweenCrossings(const Point3& a, const Point3& b, const Point3& p, const Point3& q,
+                              const std::vector<double>& crossings, double tol);
 // The plan box of the segment a-b: min x, min y, max x, max y.
 void PlanBox(const Point3& a, const Point3& b, double box[4]);
 bool IsPolarPointAt(const Point3& base, double angle, double distance, const Point3& p);

@@ -410,11 +410,6 @@ TEST_F(RaisedClosedTest, openings_with_a_jamb_round_a_girder_leave_the_walls_clo
 // jamb stands on wall and keeps the pitch there as the sides do; brought
 // down to the head, it would leave a slit up the jamb. Either jamb.
 TEST_F(RaisedClosedTest, a_door_a_hair_clear_of_a_girders_side_keeps_the_pitch_beside_its_jamb) {
-    const auto fine = [](double v) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.6f", v);
-        return std::string(text);
-    };
     for (int house = 0; house < 4; ++house) {
         run({"_ERASE", "_ALL", ""});
         const double w = std::round(Uniform(600, 900)), d = std::round(Uniform(400, 600));
@@ -423,23 +418,20 @@ TEST_F(RaisedClosedTest, a_door_a_hair_clear_of_a_girders_side_keeps_the_pitch_b
         const double gap = Uniform(0.0012, 0.0018);
         const bool past = house % 2 == 0;
         SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(t) + " " + Num(slope) + " " + Num(overhang) + " " +
-                     fine(gap) + (past ? " past" : " before"));
-        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
+                     Fine(gap) + (past ? " past" : " before"));
+        DoorAHairClearOfAGirder(w, d, t, slope, overhang, gap, past);
         if (HasFatalFailure()) return;
-        // The door's west jamb a hair past a girder's east side, or its east
-        // jamb a hair before a girder's west side.
-        std::vector<double> starts;
-        for (const double g : GirdersAcrossTheSouthWall(w, t))
-            if (const double from = past ? g + 10 + gap : g - gap - 90;
-                from > t / 2 + 20 && from + 90 < w - t / 2 - 20)
-                starts.push_back(from);
-        ASSERT_FALSE(starts.empty()) << transcript();
-        const double from = starts[std::uniform_int_distribution<std::size_t>(0, starts.size() - 1)(rng)];
-        const bool left = from + 45 < w / 2;
-        RaiseAndJudge({"VELMOBJECT", "P1", "!pick " + At(from + 45, t / 2),
-                       fine(left ? from - t / 2 : w - t / 2 - from - 90)},
-                      4);
     }
+}
+
+// A door 90 wide from a hair past one girder's east side ends a hair past
+// the next girder's east side too, that girder's foot at the door's head:
+// the strip of wall between that girder and the jamb, over the void but
+// clear of the girder, rises to the pitch in its top as in its sides, and
+// the section reads it closed too.
+TEST_F(RaisedClosedTest, a_door_a_hair_past_a_girders_side_under_a_steep_roof_leaves_the_walls_closed) {
+    DoorAHairClearOfAGirder(740, 591, 12, 59, 54, 0.00139, true, 140);
+    EXPECT_EQ(section_model::Open(modelSpace(), true), "");
 }
 
 // A room closed by a curved wall with a window in it, under a hip roof,

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -131,6 +133,33 @@ protected:
         RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
         if (HasFatalFailure()) return;
         GirderForADoor(w, t, g);
+    }
+    // A length to the millionth, for gaps finer than Num shows.
+    static std::string Fine(double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.6f", v);
+        return std::string(text);
+    }
+    // The room w x d of walls t thick under its hip roof and girders, and a
+    // door in its south wall: its west jamb `gap` past a girder's east side
+    // (`past`) or its east jamb `gap` before a girder's west side. The
+    // girder is drawn at random, or the one whose lower side is at
+    // `girder`. Raised, the walls must close.
+    void DoorAHairClearOfAGirder(double w, double d, double t, double slope, double overhang, double gap,
+                                 bool past, std::optional<double> girder = std::nullopt) {
+        RoomUnderAHipRoofWithGirders(w, d, slope, overhang, t);
+        if (HasFatalFailure()) return;
+        std::vector<double> starts;
+        for (const double g : GirdersAcrossTheSouthWall(w, t))
+            if (const double from = past ? g + 10 + gap : g - gap - 90;
+                (!girder || std::fabs(g - *girder) < 1e-3) && from > t / 2 + 20 && from + 90 < w - t / 2 - 20)
+                starts.push_back(from);
+        ASSERT_FALSE(starts.empty()) << transcript();
+        const double from = starts[std::uniform_int_distribution<std::size_t>(0, starts.size() - 1)(rng)];
+        const bool left = from + 45 < w / 2;
+        RaiseAndJudge({"VELMOBJECT", "P1", "!pick " + At(from + 45, t / 2),
+                       Fine(left ? from - t / 2 : w - t / 2 - from - 90)},
+                      4);
     }
     // The axis x of a partition `partition` thick whose face lies a few
     // units inside girder g's west side (odd `house`) or east side.

@@ -818,9 +818,13 @@ std::vector<PlaneTops::Piece> PlaneTops::SplitAtVoids(std::vector<Piece> pieces,
 }
 
 Point3 PlaneTops::StretchMiddle(const Point3& s, const Point3& e, const Point3& p) const {
+    return StretchMiddle(s, e, p, p);
+}
+
+Point3 PlaneTops::StretchMiddle(const Point3& s, const Point3& e, const Point3& p, const Point3& q) const {
     const double len = Distance2d(s, e);
-    if (len <= SharedTolerance) return p;
-    return MiddleBetweenCrossings(s, e, p, Crossings(s, (e.x - s.x) / len, (e.y - s.y) / len),
+    if (len <= SharedTolerance) return {(p.x + q.x) / 2.0, (p.y + q.y) / 2.0, 0.0};
+    return MiddleBetweenCrossings(s, e, p, q, Crossings(s, (e.x - s.x) / len, (e.y - s.y) / len),
                                   SharedTolerance);
 }
 
@@ -847,7 +851,7 @@ PlaneTops::Piece PlaneTops::OnSides(const Piece& piece, const std::vector<std::a
             if (Distance2d(a, b) <= 100.0 * SharedTolerance && AlongContour(a, b) && !AlongContour(s, e) &&
                 std::max(std::fabs(LeftOf(a, s, e)), std::fabs(LeftOf(b, s, e))) > SharedTolerance / 100.0)
                 continue;
-            const Point3 mid = StretchMiddle(s, e, {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0, 0.0});
+            const Point3 mid = StretchMiddle(s, e, a, b);
             out[i].z = HeightAt(a, mid), set[i] = true;
             out[(i + 1) % n].z = HeightAt(b, mid), set[(i + 1) % n] = true;
             onSide[i] = true;

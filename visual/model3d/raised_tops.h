@@ -192,6 +192,8 @@ private:
     // its whole stretch there, which a short piece's own middle, by a
     // contour, need not agree with.
     Point3 StretchMiddle(const Point3& s, const Point3& e, const Point3& p) const;
+    // The same for the stretch holding the piece p-q of the side.
+    Point3 StretchMiddle(const Point3& s, const Point3& e, const Point3& p, const Point3& q) const;
     // The piece's corners on the planes, a corner on a side as that side
     // finds its top; `onSide` tells the edges (by their first corner) lying
     // on a side.
