@@ -7,9 +7,11 @@
 // raised to a hip roof: cut through a corner at a slant, the wall's cap
 // rises beside the slab's to the raised top the section takes in, which
 // the outline of the wall's faces, paired up to their drawn tops, leaves
-// out. The rooms are drawn with the module's commands from seeded random
-// sizes and judged as an independent cut of the drawing's faces with the
-// tops and feet the section takes in (section_judge.h).
+// out. A partition's end parted by a hip's ridge, cut through the corner
+// where the section's top steps there. The rooms are drawn with the
+// module's commands, from seeded random sizes or one house's own numbers,
+// and judged as an independent cut of the drawing's faces with the tops
+// and feet the section takes in (section_judge.h).
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -126,6 +128,41 @@ TEST_F(RoofLinesTest, thin_walls_raised_beside_a_slab_on_them_are_capped_up_to_t
         }
         EXPECT_EQ(failed, "");
     }
+}
+
+// A room raised to a hip roof, a partition across it ending at a window in
+// the front wall, a girder resting on the partition: the hip's ridge
+// parts the partition's end, the part under the girder lower, and the
+// section's top steps there. The planes through that step's corner, aslant
+// across the wall and the partition: the drawn corner and the step's must
+// be one, or the plane passes between them and the wall's cap runs open.
+TEST_F(RoofLinesTest, a_partition_end_parted_by_the_ridge_is_capped_cut_through_its_steps_corner) {
+    ASSERT_TRUE(Run({Thick(23), "VELMWALL", "0,32.679318", "836.491766,256.816611", "705.788148,744.609154",
+                     "-130.703618,520.471861", "Zamknij"}))
+        << transcript();
+    ASSERT_TRUE(Run({"VELMOBJECT", "F1", "!pick 475.974271,172.121916", "313.654"})) << transcript();
+    ASSERT_TRUE(
+        Run({Thick(6), "VELMWALL", "473.345278,171.417479", "348.594498,636.993728", "", "VELMWALL3D", ""}))
+        << transcript();
+    ASSERT_TRUE(Run({"!dialog 109 edit 104 \"32\" edit 105 \"58\" edit 106 \"300\" radio 1027 click 4",
+                     "VELMHIPROOF", "-8.131728,18.594752", "850.576332,248.684883", "713.919876,758.693720",
+                     "-144.788184,528.603589", ""}))
+        << transcript();
+    ASSERT_TRUE(Run({"VELMGIRDER", "!pick 436.233806,77.616120", "", "VELMVARW3D", ""})) << transcript();
+    ASSERT_EQ(section_model::Open(modelSpace()), "");
+    // Of the section's tops and steps, the corner nearest where the ridge
+    // parts the partition's end.
+    Point3 corner{0.0, 0.0, 0.0};
+    double nearest = 1e300;
+    for (const Face3D& f : section_model::TakenIn(modelSpace()))
+        for (const Point3& c : f.c)
+            if (const double d = std::hypot(c.x - 471.3468, c.y - 170.882); d < nearest)
+                nearest = d, corner = c;
+    ASSERT_LT(nearest, 1e-3);
+    std::string failed;
+    for (const double angle : {121.6338, 116.0, 128.0})
+        failed += Failing(corner.x, corner.y, angle * kPi / 180, "through the step at " + Num(angle));
+    EXPECT_EQ(failed, "");
 }
 
 }  // namespace

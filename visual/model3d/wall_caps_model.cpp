@@ -732,6 +732,57 @@ bool FloorCaps(double level, std::vector<Face>& out) {
     return true;
 }
 
+// The plan corners of a floor's drawn wall faces. The tops and feet are
+// laid from the recognition's sides, whose ends it finds again by meeting
+// the wall lines, and from the planes' contours crossing them: a few
+// hundred-millionths off the corners the 3D command drew there. A plane
+// through such a corner (a partition's end parted under a hip's ridge)
+// then passed between the drawn side and the top's step beside it, and
+// the cap there was left open. A corner that near a drawn one is that
+// one.
+class DrawnCorners {
+public:
+    explicit DrawnCorners(double level) {
+        AAR_LAYERC catalogue;
+        catalogue.ReadLayerDefFile("LAYERC.DEF");
+        for (const auto& name : FloorWallFaces(catalogue, level)) {
+            const ads_name e{name[0], name[1]};
+            Point3 c[4];
+            if (Get3dFaceData(e, c) != 1) continue;
+            for (const Point3& p : c) {
+                const double box[4] = {p.x, p.y, p.x, p.y};
+                m_index.Add(box);
+                m_corners.push_back(p);
+            }
+        }
+        m_index.Build(kReach);
+    }
+
+    // The faces from `first` on, each corner moved in plan onto the
+    // nearest drawn corner within reach; its height stays, the drawn
+    // corners of a side standing at its own heights only.
+    void Weld(std::vector<Face>& faces, std::size_t first) const {
+        if (m_corners.empty()) return;
+        for (std::size_t i = first; i < faces.size(); ++i)
+            for (Point3& p : faces[i]) {
+                const double box[4] = {p.x, p.y, p.x, p.y};
+                double best = kReach;
+                const Point3* onto = nullptr;
+                for (const int k : m_index.Query(box)) {
+                    const Point3& q = m_corners[static_cast<std::size_t>(k)];
+                    if (const double d = Distance2d(p, q); d <= best) best = d, onto = &q;
+                }
+                if (onto) p.x = onto->x, p.y = onto->y;
+            }
+    }
+
+private:
+    // Far above the rounding, far below any length a wall's faces hold.
+    static constexpr double kReach = 1e-6;
+    mutable BoxIndex m_index;
+    std::vector<Point3> m_corners;
+};
+
 }  // namespace
 
 ModelledWallCaps ModuleWallTopsAndFeet() {
@@ -739,7 +790,9 @@ ModelledWallCaps ModuleWallTopsAndFeet() {
     // The walls of all floors are one solid: tops and feet for some of its
     // floors would close its cut only in part.
     for (const double level : MarkedLevels()) {
+        const std::size_t first = caps.faces.size();
         if (!FloorCaps(level, caps.faces)) return {};
+        DrawnCorners(level).Weld(caps.faces, first);
         caps.levels.push_back(level);
     }
     caps.cancelsDrawn = SettingInt(SetupVar::CHIUSURA_SUP) == 0;

@@ -16,7 +16,8 @@
 // pieces too short to pair are closed whole, their sides left alone by the
 // pairing. A curved wall gets the top and foot its drawn tops would have,
 // in the strips its sides are made in, on the planes where both its sides
-// were raised under them.
+// were raised under them. A corner found again a rounding off a drawn
+// face's corner is moved onto it, so that the two meet for any plane.
 //
 // A wall thicker than the largest wall thickness, which the recognition
 // leaves alone, is paired here among the faces left, its top raised under
