@@ -127,52 +127,46 @@ TEST_F(RaisedClosedTest,
 // thickness, with no roof and under a hip roof with a girder: the void
 // bares the crossing wall's end along the thin wall's inner face. Where
 // the window is exactly as wide as that wall is thick, its inner jamb
-// stands on the inner corner, the case the roofed houses keep (a girder's
-// foot lower than the head over the bared end of a thinner crossing wall
-// makes a step the closing leaves open). The section's model closes
-// with the tops on and off; with them on, the drawn walls stand open only
-// along the tops, feet and raised steps of the crossing wall, which gets
-// no closing in the drawing, never at the end the void bares.
+// stands on the inner corner, the case the roofed houses keep. The
+// section's model closes with the tops on and off; with them on, the
+// drawn walls stand open only along the tops, feet and raised steps of
+// the crossing wall, which gets no closing in the drawing.
 TEST_F(RaisedClosedTest, a_window_in_a_thin_wall_at_an_outer_corner_of_a_thick_one_leaves_the_model_closed) {
     ASSERT_EQ(run({"VELMSETVAR", "DISCMURO", "72"}), RTNORM) << transcript();
     for (int house = 0; house < 24; ++house) {
-        run({"_ERASE", "_ALL", ""});
         const bool closeTops = house % 2 == 0, roofed = house % 4 >= 2;
         const double own = Pick({30.0, 50.0, 66.0}), crossing = roofed ? 90.0 : Pick({75.0, 90.0});
         const double w = std::round(Uniform(700, 900)), d = std::round(Uniform(450, 600));
         const double slope = std::round(Uniform(32, 44)), overhang = std::round(Uniform(40, 70));
         const double into = std::round(Uniform(0, 1) * crossing * 10) / 10;
-        SCOPED_TRACE(Num(w) + " " + Num(d) + " " + Num(own) + " " + Num(crossing) + " " + Num(into) +
-                     (roofed ? " roofed " + Num(slope) + " " + Num(overhang) : "") +
-                     (closeTops ? " closed" : " open"));
-        ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", closeTops ? "1" : "0"}), RTNORM) << transcript();
-        ASSERT_EQ(run({Thick(crossing), "VELMWALL", At(0, 0), At(w, 0), Thick(own), "Opcje", At(w, d),
-                       At(0, d), "Zamknij"}),
-                  RTNORM)
-            << transcript();
-        const double x = w + own / 2, y = -crossing / 2, y0 = crossing / 2 + 1e-6;
-        if (roofed) {
-            ASSERT_EQ(
-                run({"!dialog 109 edit 104 \"" + Num(slope) + "\" edit 105 \"" + Num(overhang) +
-                         "\" edit 106 \"300\" radio 1027 click 4",
-                     "VELMHIPROOF", At(-own / 2, y), At(x, y), At(x, d + own / 2), At(-own / 2, d + own / 2),
-                     "", "VELMGIRDER", "!pick " + At(w / 2, y - overhang), ""}),
-                RTNORM)
-                << transcript();
+        JudgeAThinCornerWindow({w, d, own, crossing, into, roofed ? slope : 0, overhang, closeTops});
+        if (HasFatalFailure()) return;
+    }
+}
+
+// The same in a wall 66 thick under the hip roof, at fixed places where
+// the girder by the corner runs along the window wall's inner face with
+// its edge on that face or a hair to a few units inside the void: the
+// top over the void is held at the head up to the girder's edge while the
+// crossing wall's top beside it sits on the girder's foot, lower. No face
+// may stand between the two below the head, where there is void on both
+// sides, nor be left out above it. Where the whole girder lies over the
+// void instead (742 559), its edge on that face, the crossing wall's own
+// top beside it is the roof's, over the head: its end closes up to the
+// head, not to the girder's foot across the line. So too where the girder
+// lies a hair outside the void (742 477), a sliver of roof between.
+TEST_F(RaisedClosedTest,
+       a_window_in_a_thin_wall_by_a_thicker_one_closes_where_the_girders_edge_falls_inside_the_void) {
+    ASSERT_EQ(run({"VELMSETVAR", "DISCMURO", "72"}), RTNORM) << transcript();
+    for (const auto& [w, d, crossing, into, slope, overhang] :
+         {std::array{825.0, 452.0, 90.0, 89.8, 43.0, 61.0}, std::array{880.0, 583.0, 75.0, 28.6, 33.0, 69.0},
+          std::array{769.0, 557.0, 75.0, 68.7, 38.0, 59.0}, std::array{771.0, 471.0, 75.0, 31.2, 33.0, 69.0},
+          std::array{710.0, 596.0, 90.0, 69.7, 41.0, 54.0}, std::array{742.0, 559.0, 90.0, 58.6, 37.0, 62.0},
+          std::array{742.0, 477.0, 90.0, 47.2, 34.0, 49.0}}) {
+        for (const bool closeTops : {true, false}) {
+            JudgeAThinCornerWindow({w, d, 66.0, crossing, into, slope, overhang, closeTops});
+            if (HasFatalFailure()) return;
         }
-        ASSERT_EQ(run({"VELMOBJECT", "F1", "!pick " + At(x, y + into), "0",
-                       roofed ? "VELMVARW3D" : "VELMWALL3D", ""}),
-                  RTNORM)
-            << transcript();
-        if (closeTops) {
-            for (const closed_model::OpenEdge& e : closed_model::OpenEdges(Walls())) {
-                const bool inCrossingWall = std::fabs(e.a.y) <= y0 && std::fabs(e.b.y) <= y0;
-                const bool upright = std::hypot(e.b.x - e.a.x, e.b.y - e.a.y) < 0.01;
-                EXPECT_TRUE(inCrossingWall && (!upright || e.a.x < w - own / 2 - 0.01))
-                    << closed_model::Describe({e});
-            }
-        }
-        EXPECT_EQ(section_model::Open(modelSpace(), closeTops), "");
     }
 }
 

@@ -387,18 +387,78 @@ protected:
                       RTNORM)
                 << transcript();
             const double x = w + own / 2, y = -crossing / 2;
-            ASSERT_EQ(
-                run({"!dialog 109 edit 104 \"" + Num(slope) + "\" edit 105 \"" + Num(overhang) +
-                         "\" edit 106 \"300\" radio 1027 click 4",
-                     "VELMHIPROOF", At(-own / 2, y), At(x, y), At(x, d + own / 2), At(-own / 2, d + own / 2),
-                     "", "VELMGIRDER", "!pick " + At(w / 2, y - overhang), ""}),
-                RTNORM)
-                << transcript();
+            HipRoofWithAGirderOverACorner(w, d, own, crossing, slope, overhang);
+            if (HasFatalFailure()) return;
             ASSERT_EQ(run({"VELMOBJECT", "F1", "!pick " + At(x, y + into), "0", "VELMVARW3D", ""}), RTNORM)
                 << transcript();
             ASSERT_GE(count("0=INSERT 8=GIRDER"), 1) << transcript();
             EXPECT_EQ(section_model::Open(modelSpace(), closeTops), "");
         }
+    }
+    // A hip roof (slope, overhang) over a room w x d whose east wall and the
+    // walls north and west are `own` thick and its south wall `crossing`,
+    // its outline on their outer faces, with the girder under its south
+    // eaves.
+    void HipRoofWithAGirderOverACorner(double w, double d, double own, double crossing, double slope,
+                                       double overhang) {
+        const double x = w + own / 2, y = -crossing / 2;
+        ASSERT_EQ(run({"!dialog 109 edit 104 \"" + Num(slope) + "\" edit 105 \"" + Num(overhang) +
+                           "\" edit 106 \"300\" radio 1027 click 4",
+                       "VELMHIPROOF", At(-own / 2, y), At(x, y), At(x, d + own / 2),
+                       At(-own / 2, d + own / 2), "", "VELMGIRDER", "!pick " + At(w / 2, y - overhang), ""}),
+                  RTNORM)
+            << transcript();
+    }
+    // A room whose east wall (`own` thick, the others too) crosses a south
+    // wall `crossing` thick, a window right at their outer corner picked on
+    // the east wall's outer face `into` within the south wall's band, the
+    // walls raised, under a hip roof with girders where `slope` is not 0.
+    struct ThinCornerWindow {
+        double w, d, own, crossing, into, slope, overhang;
+        bool closeTops;
+    };
+    // The section's model closes with the tops on and off; with them on,
+    // the drawn walls stand open only along the tops, feet and raised
+    // steps of the crossing wall, never at the end the void bares below
+    // its head: an upright over the corner or on that end's line stands
+    // once, where the crossing wall's own top steps over the window's sill
+    // (faces lying over each other there would be covered thrice).
+    void JudgeAThinCornerWindow(const ThinCornerWindow& h) {
+        const bool roofed = h.slope != 0;
+        SCOPED_TRACE(Num(h.w) + " " + Num(h.d) + " " + Num(h.own) + " " + Num(h.crossing) + " " +
+                     Num(h.into) + (roofed ? " roofed " + Num(h.slope) + " " + Num(h.overhang) : "") +
+                     (h.closeTops ? " closed" : " open"));
+        run({"_ERASE", "_ALL", ""});
+        ASSERT_EQ(run({"VELMSETVAR", "CHIUSURA_SUP", h.closeTops ? "1" : "0"}), RTNORM) << transcript();
+        ASSERT_EQ(run({Thick(h.crossing), "VELMWALL", At(0, 0), At(h.w, 0), Thick(h.own), "Opcje",
+                       At(h.w, h.d), At(0, h.d), "Zamknij"}),
+                  RTNORM)
+            << transcript();
+        const double x = h.w + h.own / 2, y = -h.crossing / 2, y0 = h.crossing / 2 + 1e-6;
+        if (roofed) {
+            HipRoofWithAGirderOverACorner(h.w, h.d, h.own, h.crossing, h.slope, h.overhang);
+            if (HasFatalFailure()) return;
+        }
+        ASSERT_EQ(run({"VELMOBJECT", "F1", "!pick " + At(x, y + h.into), "0",
+                       roofed ? "VELMVARW3D" : "VELMWALL3D", ""}),
+                  RTNORM)
+            << transcript();
+        if (h.closeTops) {
+            double sill = 1e300;
+            for (const DrawnFace& f : closed_model::DrawingFaces(modelSpace()))
+                if (f.layer.find("3DOPENINGS") != std::string::npos)
+                    for (const Point3& c : f.c) sill = std::min(sill, c.z);
+            for (const closed_model::OpenEdge& e : closed_model::OpenEdges(Walls())) {
+                const bool inCrossingWall = std::fabs(e.a.y) <= y0 && std::fabs(e.b.y) <= y0;
+                const bool upright = std::hypot(e.b.x - e.a.x, e.b.y - e.a.y) < 0.01;
+                const bool westOfTheEnd = e.a.x < h.w - h.own / 2 - 0.01;
+                const bool stepOverTheCorner =
+                    e.a.x < x - 0.01 && e.coverings == 1 && std::min(e.a.z, e.b.z) > sill + 0.01;
+                EXPECT_TRUE(inCrossingWall && (!upright || westOfTheEnd || stepOverTheCorner))
+                    << closed_model::Describe({e});
+            }
+        }
+        EXPECT_EQ(section_model::Open(modelSpace(), h.closeTops), "");
     }
     std::mt19937 rng{20261212};
     double Uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); }

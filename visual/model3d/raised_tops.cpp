@@ -726,6 +726,15 @@ bool EdgeAlongJamb(const std::vector<Point3>& piece, const PlaneTops::Void& v) {
     return false;
 }
 
+// Whether a cap `capped` thick lying along the void's sides is the end of a
+// wall too thick to pair that the void of a wall that pairs bares: that
+// end is closed up to its own top only (the air over it meets the void's).
+bool BaresOwnTopAlongSides(const PlaneTops::Void& v, double thickest, double capped) {
+    const double tol = SharedTolerance;
+    return std::isfinite(capped) && capped > thickest + tol &&
+           Distance2d(v.plan[1], v.plan[2]) <= thickest + tol;
+}
+
 // The pieces lying along a jamb of the void parted along the void's own
 // sides too. A jamb lies along a piece where the opening stands by an outer
 // corner, its jamb on the crossing wall's face or inside its band: the void
@@ -740,12 +749,18 @@ bool EdgeAlongJamb(const std::vector<Point3>& piece, const PlaneTops::Void& v) {
 // wall and get no closing to bare that end, so where both the opening's
 // wall and the capped one (`capped` thick) are, the pieces stay whole as
 // the drawing's own faces there expect. Where only one of them is, the
-// other is closed along the jamb up to the head, and the pieces part.
+// pieces part. Where the capped wall pairs (or its thickness is not
+// known), it is closed along the jamb up to the head, and the parts' edges
+// go to `parted`: the step up to the head stands on that end. Where it is
+// the one too thick, its bared end is closed up to its own top only (the
+// air over it meets the void's), so no step stands there and nothing is
+// put in `parted`.
 std::vector<std::vector<Point3>> SplitAlongSidesBesideJambs(std::vector<std::vector<Point3>> parts,
                                                             const PlaneTops::Void& v, double thickest,
                                                             double capped, Lines& parted) {
     const double tol = SharedTolerance;
     if (Distance2d(v.plan[1], v.plan[2]) > thickest + tol && capped > thickest + tol) return parts;
+    const bool stepOnEnd = !BaresOwnTopAlongSides(v, thickest, capped);
     std::vector<std::vector<Point3>> out;
     for (std::vector<Point3>& part : parts) {
         if (!EdgeAlongJamb(part, v)) {
@@ -761,13 +776,26 @@ std::vector<std::vector<Point3>> SplitAlongSidesBesideJambs(std::vector<std::vec
                 for (std::size_t k = 0; k < piece.size(); ++k) {
                     const Point3& p = piece[k];
                     const Point3& q = piece[(k + 1) % piece.size()];
-                    if (std::fabs(LeftOf(p, a, b)) <= tol && std::fabs(LeftOf(q, a, b)) <= tol)
+                    if (stepOnEnd && std::fabs(LeftOf(p, a, b)) <= tol && std::fabs(LeftOf(q, a, b)) <= tol)
                         parted.push_back({p, q});
                 }
         }
         out.insert(out.end(), split.begin(), split.end());
     }
     return out;
+}
+
+// The pieces' edges lying on the void's sides, put in `on`.
+void EdgesOnVoidSides(const std::vector<std::vector<Point3>>& pieces, const PlaneTops::Void& v, Lines& on) {
+    const double tol = SharedTolerance;
+    for (const std::vector<Point3>& piece : pieces)
+        for (std::size_t k = 0; k < piece.size(); ++k) {
+            const Point3& p = piece[k];
+            const Point3& q = piece[(k + 1) % piece.size()];
+            for (const auto& [a, b] : {std::pair{v.plan[0], v.plan[1]}, std::pair{v.plan[2], v.plan[3]}})
+                if (std::fabs(LeftOf(p, a, b)) <= tol && std::fabs(LeftOf(q, a, b)) <= tol)
+                    on.push_back({p, q});
+        }
 }
 
 // The thickness of the wall a cap lies on: the farthest apart two of its
@@ -811,6 +839,9 @@ std::vector<PlaneTops::Piece> PlaneTops::SplitAtVoids(std::vector<Piece> pieces,
             } else {
                 next.push_back(piece);
             }
+            if (BaresOwnTopAlongSides(v, thickest, capped))
+                EdgesOnVoidSides(parts.size() > 1 && comesDown ? parts : std::vector<Piece>{piece}, v,
+                                 m_bared);
         }
         pieces.swap(next);
     }
@@ -1030,6 +1061,7 @@ void PlaneTops::CloseSteps(const FaceMaker& make) {
     Steps(make, m_lifted);
     m_lifted.clear();
     m_parted.clear();
+    m_bared.clear();
 }
 
 namespace {
@@ -1223,13 +1255,16 @@ void PlaneTops::Steps(const FaceMaker& make, const std::vector<Piece>& lifted) c
                         return Point3{a.x + t * ux, a.y + t * uy, 0.0};
                     };
                     const Point3 s = at(from), e = at(to);
-                    const double us = BorderHeight(a, b, s), ue = BorderHeight(a, b, e);
-                    const double vs = BorderHeight(c, d, s), ve = BorderHeight(c, d, e);
+                    double us = BorderHeight(a, b, s), ue = BorderHeight(a, b, e);
+                    double vs = BorderHeight(c, d, s), ve = BorderHeight(c, d, e);
+                    if (std::fabs(vs - us) <= tol && std::fabs(ve - ue) <= tol) continue;
+                    if (const std::optional<double> head = HeadOfVoidMouth(
+                            s, e, std::min(us, vs), std::min(ue, ve), std::max(us, vs), std::max(ue, ve))) {
+                        (us < vs ? us : vs) = *head;
+                        (ue < ve ? ue : ve) = *head;
+                        if (std::fabs(vs - us) <= tol && std::fabs(ve - ue) <= tol) continue;
+                    }
                     const double ds = vs - us, de = ve - ue;
-                    if (std::fabs(ds) <= tol && std::fabs(de) <= tol) continue;
-                    if (InVoidMouth(s, e, std::min(us, vs), std::min(ue, ve), std::max(us, vs),
-                                    std::max(ue, ve)))
-                        continue;
                     if (std::any_of(near.begin(), near.end(), [&](int w) {
                             const std::size_t at = static_cast<std::size_t>(w);
                             return at != i && at != j &&
@@ -1259,29 +1294,37 @@ void PlaneTops::Steps(const FaceMaker& make, const std::vector<Piece>& lifted) c
 // A step standing in an opening's void where the wall's side would be,
 // between the jambs, from a top coming lower than the head (another wall
 // ending there, a girder's foot over it) up to the top kept at the head:
-// void on both sides of it. The other wall's end closes up to its own top.
-// Where the caps were parted along the void's side beside a jamb (by an
-// outer corner) the side runs through the crossing wall, whose end the
-// closing bares up to the head there: the step stands on that end.
-bool PlaneTops::InVoidMouth(const Point3& s, const Point3& e, double lowS, double lowE, double highS,
-                            double highE) const {
+// void on both sides of it, so none stands. The other wall's end closes up
+// to its own top. Where the caps were parted along the void's side beside
+// a jamb (by an outer corner of a crossing wall that pairs) the side runs
+// through the crossing wall, whose end the closing bares up to the head
+// there: the whole step stands on that end. Where the void bares the end
+// of a crossing wall too thick to pair, that end closes up to its own top
+// only, so a step there going past the head rises from the head: below it
+// there is void on both sides.
+std::optional<double> PlaneTops::HeadOfVoidMouth(const Point3& s, const Point3& e, double lowS, double lowE,
+                                                 double highS, double highE) const {
     const double tol = SharedTolerance;
     if (std::any_of(m_parted.begin(), m_parted.end(),
                     [&](const std::array<Point3, 2>& l) { return WithinStretch(s, e, l[0], l[1]); }))
-        return false;
+        return std::nullopt;
+    const bool onBaredEnd = std::any_of(m_bared.begin(), m_bared.end(), [&](const std::array<Point3, 2>& l) {
+        return WithinStretch(s, e, l[0], l[1]);
+    });
     for (const Void& v : m_voids) {
         if (v.plan.size() != 4) continue;
         const bool atHead = std::fabs(highS - v.head) <= tol && std::fabs(highE - v.head) <= tol;
+        const bool pastHead = onBaredEnd && highS > v.head - tol && highE > v.head - tol;
         const bool inVoid =
             lowS > v.sill + tol && lowE > v.sill + tol && lowS < v.head - tol && lowE < v.head - tol;
-        if (!atHead || !inVoid) continue;
+        if (!(atHead || pastHead) || !inVoid) continue;
         if (WithinStretch(s, e, v.plan[0], v.plan[1]) || WithinStretch(s, e, v.plan[3], v.plan[2]))
-            return true;
+            return v.head;
     }
-    return false;
+    return std::nullopt;
 }
 
-std::vector<Point3> PlaneTops::Along(const Point3& p, const Point3& q) const {
+std::vector<Point3> PlaneTops::Along(const Point3& p, const Point3& q, const Point3& into) const {
     // The crossings as the sides find theirs, from q back to p.
     std::vector<Point3> cuts;
     VertexNode* list = SplitSegmentAtSlabs(WithZ(p, m_elevation), WithZ(q, m_elevation), m_planes);
@@ -1292,7 +1335,7 @@ std::vector<Point3> PlaneTops::Along(const Point3& p, const Point3& q) const {
     for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
         const Point3& s = cuts[i];
         const Point3& e = cuts[i + 1];
-        const Point3 mid{(s.x + e.x) / 2.0, (s.y + e.y) / 2.0, 0.0};
+        const Point3 mid{(s.x + e.x) / 2.0 + into.x, (s.y + e.y) / 2.0 + into.y, 0.0};
         for (const Point3& c : {WithZ(s, HeightAt(s, mid)), WithZ(e, HeightAt(e, mid))})
             if (out.empty() || !PointsEqual(out.back(), c, true)) out.push_back(c);
     }

@@ -113,8 +113,10 @@ public:
     // The top along p-q as a side along it makes it: p, every crossing with
     // a contour (twice where the top steps there) and q, each at its height;
     // beside a jamb standing in a notch, at the head (BesideJambs), and so
-    // behind the reveals given by Behind (BehindReveals).
-    std::vector<Point3> Along(const Point3& p, const Point3& q) const;
+    // behind the reveals given by Behind (BehindReveals). Each stretch
+    // takes the plane over its middle moved by `into` (a step across the
+    // line to one side of a contour lying on it).
+    std::vector<Point3> Along(const Point3& p, const Point3& q, const Point3& into = {}) const;
     // The height at `at` on the plane the side s-e takes over its stretch
     // round the plan point p on it, as that side's own top finds it.
     double OnSidesPlane(const Point3& at, const Point3& s, const Point3& e, const Point3& p) const;
@@ -150,7 +152,8 @@ private:
     // Also at their sides where a piece lies along a jamb (by an outer
     // corner, unless both the opening's wall and the one between `sides`
     // are too thick to pair); the stretches parted so are kept for
-    // CloseSteps.
+    // CloseSteps, as are those of the voids' sides along the caps of a
+    // wall too thick to pair that a void of a wall that pairs bares.
     std::vector<Piece> SplitAtVoids(std::vector<Piece> pieces,
                                     const std::vector<std::array<Point3, 2>>& sides);
     // The opening whose void holds the piece's plan centre (between its
@@ -223,12 +226,16 @@ private:
     void HeadOverSides(const Void& v, const Piece& plain, const Piece& lifted,
                        const std::vector<bool>& onSide, const FaceMaker& make) const;
     void Steps(const FaceMaker& make, const std::vector<Piece>& lifted) const;
-    bool InVoidMouth(const Point3& s, const Point3& e, double lowS, double lowE, double highS,
-                     double highE) const;
+    std::optional<double> HeadOfVoidMouth(const Point3& s, const Point3& e, double lowS, double lowE,
+                                          double highS, double highE) const;
     std::vector<Piece> m_lifted;
     // The stretches of the voids' sides the caps were parted along beside a
     // jamb: no step there stands in a void's mouth.
     std::vector<std::array<Point3, 2>> m_parted;
+    // The stretches of the voids' sides along the caps of a wall too thick
+    // to pair that a void bares: its end there stands up to its own top
+    // only, so a step there rises from the head.
+    std::vector<std::array<Point3, 2>> m_bared;
 
     const SlabPlaneRec* m_planes;
     double m_elevation, m_height;

@@ -58,6 +58,7 @@
 #include "host/db/dbents.h"
 #include "host/db/dbinsert.h"
 #include "host/db/dbobjptr.h"
+#include "roofs/slab_queries.h"
 #include "store/settings_store.h"
 #include "store/setup_slots.h"
 #include "visual/model3d/faces_near.h"
@@ -340,6 +341,67 @@ Point3 NearestEndBetween(const std::vector<WallFace*>& faces, const WallFace& si
     return from;
 }
 
+// Whether the stretch a void bares from `end` of `side` towards `jamb` is
+// the end of a wall too thick to pair (the nearest face parallel to the
+// one ending there, across that line, farther than the largest wall
+// thickness) while the opening's own wall pairs: the caps laid over that
+// wall meet the void's held top with no step, and the end stands up to
+// that wall's own top only, the air over it meeting the void's.
+bool BaresOwnTop(FacesNear& near, const WallFace& side, const Point3& end, const Point3& jamb,
+                 const PlaneTops::Void& v) {
+    const double thickest = SettingReal(SetupVar::DISCMURO), tol = SharedTolerance;
+    const double len = Distance2d(end, jamb);
+    if (Distance2d(v.plan[1], v.plan[2]) > thickest + tol || len <= tol) return false;
+    const Point3 to{end.x + (jamb.x - end.x) / len * 2.0 * thickest,
+                    end.y + (jamb.y - end.y) / len * 2.0 * thickest, end.z};
+    double across = 1e300;
+    for (const WallFace* g : near.Near(end)) {
+        if (g == &side || g->isArc() ||
+            (!PointsEqual(g->start, end, false) && !PointsEqual(g->end, end, false)) ||
+            AreSegmentsParallel(g->start, g->end, side.start, side.end))
+            continue;
+        for (const WallFace* h : near.Near(end, to)) {
+            Point3 x;
+            const double d = PlanDistanceToLine(end, h->start, h->end);
+            if (h != g && !h->isArc() && d > tol && AreSegmentsParallel(g->start, g->end, h->start, h->end) &&
+                IntersectLines2d(end, to, h->start, h->end, x, 0, ModuleGeomTol) &&
+                IsOnSegmentTol(x, h->start, h->end, tol) && IsOnSegmentTol(x, end, to, tol))
+                across = std::min(across, d);
+        }
+    }
+    return across < 1e300 && across > thickest + tol;
+}
+
+// The top along a-b, with `into` (a step off the line into the wall whose
+// end it is) the higher of the top read on the line and the one read
+// there: a contour within reach of the line takes the line for its own
+// plane's, from either side, and only a plane lower on both (a girder's
+// foot over the wall's end) lowers the end.
+std::vector<Point3> OwnTopAlong(const PlaneTops& raised, const Point3& a, const Point3& b,
+                                const Point3& into) {
+    std::vector<Point3> top = raised.Along(a, b);
+    if (into.x == 0.0 && into.y == 0.0) return top;
+    std::vector<Point3> beside = raised.Along(a, b, into);
+    const auto lowest = [](const std::vector<Point3>& t) {
+        return std::min_element(t.begin(), t.end(),
+                                [](const Point3& p, const Point3& q) { return p.z < q.z; });
+    };
+    if (top.empty() || (!beside.empty() && lowest(beside)->z > lowest(top)->z)) return beside;
+    return top;
+}
+
+// A step off a-c across it, away from the void's middle, past the reach
+// of a contour on the line: into the wall whose end a-c is.
+Point3 AwayFromVoid(const Point3& a, const Point3& c, const PlaneTops::Void& v) {
+    if (Distance2d(a, c) <= SharedTolerance || v.plan.empty()) return {};
+    Point3 middle, foot;
+    for (const Point3& p : v.plan) middle.x += p.x / v.plan.size(), middle.y += p.y / v.plan.size();
+    PerpendicularFoot(middle, a, c, foot);
+    const double across = Distance2d(middle, foot), step = 2.0 * SlabContourReach();
+    if (across <= SharedTolerance) return {};
+    return {(foot.x - middle.x) / across * step, (foot.y - middle.y) / across * step, 0.0};
+}
+
 }  // namespace
 
 void WallClosing::findStubs(const CFACCIATE& graph, FacesNear& near) {
@@ -371,9 +433,11 @@ void WallClosing::findStubs(const CFACCIATE& graph, FacesNear& near) {
                         Distance2d(end, jamb) <= SharedTolerance)
                         continue;
                     double zmin, zmax;
-                    if (CutHeights(*f, *o, zmin, zmax))
-                        m_stubs[f].push_back({NearestEndBetween(along, *f, jamb, end, p, q), end, end, zmin,
-                                              zmax, OpeningVoid(*o)});
+                    if (!CutHeights(*f, *o, zmin, zmax)) continue;
+                    const Point3 from = NearestEndBetween(along, *f, jamb, end, p, q);
+                    const std::optional<PlaneTops::Void> v = OpeningVoid(*o);
+                    m_stubs[f].push_back(
+                        {from, end, end, zmin, zmax, v, v && BaresOwnTop(near, *f, end, jamb, *v)});
                 }
             }
             if (!overlapped && !held(p) && !held(q)) findStubPastEnd(graph, near, *o, p, q);
@@ -586,10 +650,11 @@ void WallClosing::Close(const WallFace& face, const std::string& layer, const st
 // Where an opening by an inner corner bares the crossing wall: the stretch
 // from its jamb to this side's end, from sill to head. A raised top coming
 // down into the void at the side's end (a girder's foot over the corner)
-// is kept at the head there, so the stretch stands up to the head too. A
-// bared wall that ends on the opening's side instead (a partition ending
-// in the void, a girder lying along it) stands no higher than its own top
-// where that comes lower: nothing holds its caps at the head.
+// is kept at the head there, so the stretch stands up to the head too, but
+// for the end of a crossing wall too thick to pair (BaresOwnTop). A bared
+// wall that ends on the opening's side instead (a partition ending in the
+// void, a girder lying along it) stands no higher than its own top where
+// that comes lower: nothing holds its caps at the head.
 void WallClosing::closeStubs(const WallFace& face, const std::string& layer, const std::vector<Point3>& side,
                              const PlaneTops* raised) const {
     auto stubs = m_stubs.find(&face);
@@ -610,8 +675,10 @@ void WallClosing::closeStubs(const WallFace& face, const std::string& layer, con
         const Point3 foot =
             len > 0.0 ? Point3{b.x + (far.x - b.x) / len * reach, b.y + (far.y - b.y) / len * reach, b.z} : b;
         const Point3 c = s.to;
-        if (!raised || !endsOnLine(faceEndingAt(b, &face), a, c) ||
-            !closeEndUnder(layer, *raised, {a.x, a.y, z0}, {c.x, c.y, z0}, z0, z1, foot))
+        const bool underOwnTop = s.ownTop || endsOnLine(faceEndingAt(b, &face), a, c);
+        const Point3 into = s.ownTop ? AwayFromVoid(a, c, *s.opening) : Point3{};
+        if (!raised || !underOwnTop ||
+            !closeEndUnder(layer, *raised, {a.x, a.y, z0}, {c.x, c.y, z0}, z0, z1, foot, into))
             MakeClosingFace(layer, {{a.x, a.y, z0}, {c.x, c.y, z0}, {c.x, c.y, z1}, {a.x, a.y, z1}}, foot);
     }
 }
@@ -771,10 +838,14 @@ bool WallClosing::endsOnLine(const WallFace* bared, const Point3& a, const Point
 // it to cancel it, and a wall too thick for a drawn top has none. The
 // faces stand at the caller's `foot`, on the side that erases them when it
 // is made again. False, and nothing made, where the top stands at z1 at
-// least all along.
+// least all along. With `into` the planes are read that step off a-b into
+// the wall: over a contour lying on a-b itself (a girder's edge along the
+// opening's inner side) either plane could take the line, and the end
+// stands up to its own wall's.
 bool WallClosing::closeEndUnder(const std::string& layer, const PlaneTops& raised, const Point3& a,
-                                const Point3& b, double z0, double z1, const Point3& foot) const {
-    const std::vector<Point3> top = raised.Along(a, b);
+                                const Point3& b, double z0, double z1, const Point3& foot,
+                                const Point3& into) const {
+    const std::vector<Point3> top = OwnTopAlong(raised, a, b, into);
     if (top.size() < 2 ||
         std::all_of(top.begin(), top.end(), [z1](const Point3& p) { return p.z >= z1 - SharedTolerance; }))
         return false;

@@ -138,10 +138,13 @@ private:
     // or, where both jambs end past that end, the other jamb), its face
     // standing across the opening from sill to head, its heights read at
     // the side's `end`.
+    // `ownTop`: the wall the stretch bares is too thick to pair while the
+    // opening's own wall pairs (see BaresOwnTop).
     struct Stub {
         Point3 jamb, end, to;
         double zmin, zmax;
         std::optional<PlaneTops::Void> opening;
+        bool ownTop = false;
     };
     void findStubs(const CFACCIATE& graph, FacesNear& near);
     void findStubPastEnd(const CFACCIATE& graph, FacesNear& near, const OutlineNode& o, const Point3& p,
@@ -158,7 +161,7 @@ private:
                    const PlaneTops* raised) const;
     bool endsOnLine(const WallFace* bared, const Point3& a, const Point3& c) const;
     bool closeEndUnder(const std::string& layer, const PlaneTops& raised, const Point3& a, const Point3& b,
-                       double z0, double z1, const Point3& foot) const;
+                       double z0, double z1, const Point3& foot, const Point3& into = {}) const;
     // The top of the free end p-q that `owner` owns under the planes, its
     // corners at the two sides' own tops.
     std::vector<Point3> endTop(const WallFace& owner, const Point3& p, const Point3& q,
