@@ -220,7 +220,8 @@ TEST_F(CommandHouses, views_of_the_architects_houses_that_once_broke_the_limits_
                                                            {5227, "through a corner 0"},
                                                            {7396, "off a face (GIRDER 23) 0"},
                                                            {18259, "random 0"},
-                                                           {33818, "through a corner 0"}};
+                                                           {33818, "through a corner 0"},
+                                                           {50916, "off a face (ROOFSLAB 17) 0"}};
     for (const auto& [seed, plane] : views) {
         SCOPED_TRACE("house " + std::to_string(seed) + ", " + plane);
         const Sweep s = House(seed, 2, 10, plane, true);

@@ -95,29 +95,12 @@ std::vector<CapCut> SplitCapCuts(std::vector<CapCut> cuts, double t, bool across
         // corner), and what joins its ends is the vertices' merging.
         if (Distance2d(from, c.b) > 0.0) split.push_back({from, c.b, c.solid});
     }
-    if (!acrossSolids) return split;
-
-    BoxIndex boxes = SpanIndex(split, t);
-    std::vector<Cut> once;
-    std::vector<char> twice(split.size(), 0);
-    for (std::size_t i = 0; i < split.size(); ++i) {
-        if (twice[i]) continue;
-        const Cut& c = split[i];
-        once.push_back(c);
-        // Two pieces no longer than 2t may be neighbours on one run, their
-        // ends all within t: the graph's own merging keeps them once.
-        if (Distance2d(c.a, c.b) <= 2.0 * t) continue;
-        double box[4];
-        PlanBox(c.a, c.b, box);
-        for (int j : boxes.Query(box)) {
-            if (static_cast<std::size_t>(j) <= i) continue;
-            const Cut& o = split[static_cast<std::size_t>(j)];
-            if ((Distance2d(c.a, o.a) <= t && Distance2d(c.b, o.b) <= t) ||
-                (Distance2d(c.a, o.b) <= t && Distance2d(c.b, o.a) <= t))
-                twice[static_cast<std::size_t>(j)] = 1;
-        }
-    }
-    return once;
+    // A piece given twice (two solids touching along their cuts) stays
+    // twice: its ends merge onto the same two vertices, which join once.
+    // Dropping one copy would take its ends out of the runs that merge
+    // them, and a ring closed only through those ends (a slab's corner a
+    // hair from its neighbours' side) would be left open and bare.
+    return split;
 }
 
 namespace {

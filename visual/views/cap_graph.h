@@ -18,9 +18,8 @@ struct CapCut {
 
 // The cuts split at the ends of others lying on them (within t), so that
 // cuts meeting in a T share their vertex. Across solids, also where two
-// cross away from their ends (solids that run into each other), and each
-// piece given twice (two solids touching along their cuts) is kept once;
-// otherwise only at the ends of the same solid's cuts, every piece kept.
+// cross away from their ends (solids that run into each other); otherwise
+// only at the ends of the same solid's cuts. Every piece is kept.
 std::vector<CapCut> SplitCapCuts(std::vector<CapCut> cuts, double t, bool acrossSolids);
 
 // The bounded faces of the plan graph of the cuts (ends within t are one

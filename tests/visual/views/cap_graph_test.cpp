@@ -147,4 +147,24 @@ TEST(CapGraph, a_run_of_short_pieces_whose_corner_no_cut_shares_more_still_ends_
     ExpectFacesAlongTheirCuts(drawn, t, 2u);
 }
 
+// Three hip slabs meeting at a corner a hair off the plane: the middle
+// slab's side there lies within t of its neighbour's at both ends, while
+// the middle slab's top and foot end just over t from the neighbour's
+// side. Its ring closes only through its own side; kept once, for the
+// neighbour, that side took the ring's joint away and the slab's cut was
+// left bare.
+TEST(CapGraph, a_side_two_solids_touch_along_still_closes_each_solids_ring) {
+    const std::vector<CapCut> drawn = {
+        {{3898.16, 355.96, 0}, {3976.1787, 374.1613, 0}, 0},
+        {{3898.16, 324.3687, 0}, {3976.1787, 342.57, 0}, 0},
+        {{3898.16, 355.96, 0}, {3898.16, 324.3687, 0}, 0},
+        {{3976.1787, 342.57, 0}, {3976.1787, 374.1601, 0}, 0},
+        {{4000, 379.7187, 0}, {3976.1915, 374.1619, 0}, 2},
+        {{4000, 348.1274, 0}, {3976.1915, 342.5706, 0}, 2},
+        {{3976.1839, 374.1601, 0}, {3976.1839, 342.5694, 0}, 2},
+        {{4000, 379.7187, 0}, {4000, 348.1274, 0}, 2},
+    };
+    ExpectFacesAlongTheirCuts(drawn, 0.01, 2u);
+}
+
 }  // namespace
