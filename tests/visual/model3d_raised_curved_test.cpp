@@ -844,6 +844,47 @@ TEST_F(RaisedClosedTest, a_storey_above_ending_beside_a_curved_sides_strip_line_
         EXPECT_EQ(section_model::Open(modelSpace()), "");
     }
 }
+
+// A room closed by a thin curved wall on two storeys, a slab on the ground
+// walls' axes and a hip roof over the storey above along the slab's edge,
+// as a judge's house draws them, tops open. The slab's edge crosses the
+// ground floor's outer side two units from a strip line, where the roof's
+// edge passes a tenth of a unit from the piece of top between them but
+// crosses the side far off: the piece takes no wrong plane there, so the
+// ground side keeps the line as the storey above's foot does, and the two
+// meet edge for edge.
+TEST_F(RaisedClosedTest,
+       a_roofs_edge_near_a_curved_sides_top_but_crossing_it_elsewhere_keeps_its_strip_line) {
+    const std::vector<std::string> room{"0.000000,-121.490597", "442.642621,517.098872",
+                                        "60.475178,782.000827"};
+    const std::vector<std::string> outline{"0.756552,-125.665238", "446.817262,517.855424",
+                                           "59.718627,786.175468", "-386.342084,142.654806"};
+    std::vector<std::string> lines{"VELMSETVAR", "DISCMURO", "72", "VELMSETVAR", "CHIUSURA_SUP", "0"};
+    for (const char* level : {"0", "300"}) {
+        lines.insert(lines.end(), {"VELMSETVAR", "SQPAV", level, Thick(6), "VELMWALL"});
+        lines.insert(lines.end(), room.begin(), room.end());
+        lines.insert(lines.end(), {"Łuk", "777.000", "189.000", "-124.728", "Zamknij"});
+        if (std::string(level) == "0") {
+            lines.insert(lines.end(), {"!dialog 152 click 4", "VELMFSLAB"});
+            lines.insert(lines.end(), outline.begin(), outline.end());
+            lines.insert(lines.end(), {"", ""});
+        }
+        lines.insert(lines.end(), {"VELMWALL3D", ""});
+    }
+    lines.insert(
+        lines.end(),
+        {"!dialog 109 edit 104 \"33.000\" edit 105 \"57.000\" edit 106 \"600.000\" radio 1027 click 4",
+         "VELMHIPROOF"});
+    lines.insert(lines.end(), outline.begin(), outline.end());
+    lines.insert(lines.end(), {"", "VELMSETVAR", "SQPAV", "0", "VELMVARW3D", ""});
+    for (const std::string& line : lines) push(line);
+    ASSERT_EQ(run({}), RTNORM) << transcript();
+    ASSERT_GE(count("0=INSERT 8=ROOFSLAB"), 4) << transcript();
+    const auto walls = Walls();
+    for (const closed_model::OpenEdge& e : closed_model::OpenEdges(walls))
+        EXPECT_TRUE(cmdhouse::TopOrFoot(e, walls, 300)) << closed_model::Describe({e});
+    EXPECT_EQ(section_model::Open(modelSpace()), "");
+}
 }  // namespace
 
 // Two storeys of a room closed by a curved wall under one hip roof and no

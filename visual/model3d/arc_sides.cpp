@@ -11,8 +11,10 @@
 #include "core/base/curve_approximation.h"
 #include "core/base/module_state.h"
 #include "core/geometry/face_rings.h"
+#include "core/geometry/geom_basic.h"
 #include "core/geometry/matrix4.h"
 #include "core/geometry/polygon.h"
+#include "core/geometry/vertex_list.h"
 #include "host/ads/adsent.h"
 #include "host/ads/adsowners.h"
 #include "host/ads/rbutil.h"
@@ -126,10 +128,21 @@ const SlabPlaneRec* ContoursAlong(const WallFace& face, const SlabPlaneRec* cove
     return covering;
 }
 
-// Whether a contour of the planes runs within its reach of the plan point.
-bool NearContour(const Point3& m, const SlabPlaneRec* planes) {
-    for (const SlabPlaneRec* r = planes; r; r = r->next)
-        if (r->contour && PointAgainstRing(m, r->contour, SlabContourReach()) == kOnPolygonEdge) return true;
+// Whether one edge of a contour of the planes runs within its reach of
+// both plan points: the contour crossing the chord at v passes by m too.
+// An edge that runs by m but crosses the chord elsewhere gives the piece
+// no wrong plane at v, so the strip line stays there, as it does on the
+// storey above's foot, which no such edge moves.
+bool NearContour(const Point3& m, const Point3& v, const SlabPlaneRec* planes) {
+    const double reach = SlabContourReach();
+    for (const SlabPlaneRec* r = planes; r; r = r->next) {
+        const VertexNode* ring = r->contour;
+        for (const VertexNode* a = ring; a; a = a->next) {
+            const Point3 from = a->pt(), to = NextInRing(ring, a)->pt();
+            if (PlanDistanceToSegment(m, from, to) <= reach && PlanDistanceToSegment(v, from, to) <= reach)
+                return true;
+        }
+    }
     return false;
 }
 
@@ -239,7 +252,7 @@ bool BesideContour(const WallFace& face, double station, double start, double en
             const double apart = Distance2d(v->pt(), p);
             if (v == cuts || !v->next || apart <= SharedTolerance || apart >= Distance2d(p, q) / 2.0)
                 continue;
-            within = NearContour({(p.x + v->x) / 2.0, (p.y + v->y) / 2.0, p.z}, covering) &&
+            within = NearContour({(p.x + v->x) / 2.0, (p.y + v->y) / 2.0, p.z}, v->pt(), covering) &&
                      (apart <= 10.0 * SharedTolerance ||
                       !OnePlaneAcross(p, v->pt(), past->pt(), others[1 - side], covering));
         }
