@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -26,6 +27,7 @@
 #include "core/geometry/ring_difference.h"
 #include "core/geometry/triangulate.h"
 #include "core/geometry/vertex_list.h"
+#include "core/layer_catalogue.h"
 #include "core/level_layers.h"
 #include "core/levels.h"
 #include "host/ads/adsent.h"
@@ -204,21 +206,53 @@ std::pair<Side, Side> Sides(const WallPair& pair) {
     return {a, b};
 }
 
-// Whether p and q both lie on one side of a pair other than `own`.
-bool OnAnotherSide(const WallPair* pairs, const WallPair& own, const Point3& p, const Point3& q) {
-    for (const WallPair* o = pairs; o; o = o->next)
-        for (const WallSegment* s : {o->a, o->b})
-            if (o != &own && s && PlanDistanceToSegment(p, s->start, s->end) <= SharedTolerance &&
-                PlanDistanceToSegment(q, s->start, s->end) <= SharedTolerance)
-                return true;
-    return false;
-}
+// The sides of a floor's pairs, filed by their plan boxes: an end a
+// mitre does not reach asks only the sides near it, and a floor holds
+// thousands of walls, many of them partitions drawn aslant.
+class PairSides {
+public:
+    explicit PairSides(const WallPair* pairs) {
+        for (const WallPair* o = pairs; o; o = o->next)
+            for (const WallSegment* s : {o->a, o->b})
+                if (s) {
+                    double box[4];
+                    PlanBox(s->start, s->end, box);
+                    m_index.Add(box);
+                    m_sides.push_back({o, s});
+                }
+        // Twice the tolerance: the screen must keep every side the plan
+        // distance below takes, whatever that distance rounds to.
+        m_index.Build(2.0 * SharedTolerance);
+    }
 
-// Whether the pair's sides are one wall's (see SidesOfOneWall), an end
-// lying along a side of another of the floor's pairs abutting that wall.
-bool OneWall(const WallPair& pair, const WallPair* pairs) {
-    return SidesOfOneWall(*pair.a, *pair.b,
-                          [&](const Point3& p, const Point3& q) { return OnAnotherSide(pairs, pair, p, q); });
+    // Whether p and q both lie on one side of a pair other than `own`.
+    bool OnAnotherSide(const WallPair& own, const Point3& p, const Point3& q) {
+        const double at[4] = {p.x, p.y, p.x, p.y};
+        const std::vector<int>& near = m_index.Query(at);
+        return std::any_of(near.begin(), near.end(), [&](int i) {
+            const auto& [pair, s] = m_sides[static_cast<std::size_t>(i)];
+            return pair != &own && PlanDistanceToSegment(p, s->start, s->end) <= SharedTolerance &&
+                   PlanDistanceToSegment(q, s->start, s->end) <= SharedTolerance;
+        });
+    }
+
+private:
+    std::vector<std::pair<const WallPair*, const WallSegment*>> m_sides;
+    BoxIndex m_index;
+};
+
+// Whether every pair has both sides and they are one wall's (see
+// SidesOfOneWall), an end lying along a side of another of the floor's
+// pairs abutting that wall.
+bool EachPairOneWall(const WallPair* pairs) {
+    PairSides sides(pairs);
+    for (const WallPair* p = pairs; p; p = p->next) {
+        const auto abut = [&sides, p](const Point3& a, const Point3& b) {
+            return sides.OnAnotherSide(*p, a, b);
+        };
+        if (!p->a || !p->b || !SidesOfOneWall(*p->a, *p->b, abut)) return false;
+    }
+    return true;
 }
 
 // The top of one wall pair: on the covering planes as the 3D command
@@ -651,9 +685,7 @@ bool FloorCaps(double level, std::vector<Face>& out) {
     const WallClosing closing(sides);
     const std::vector<Face> pieces = closing.FreePieces();
     PairThickWalls(walls, pieces);
-    bool sound = !LeftAlone(walls, pieces);
-    for (const WallPair* p = walls.pairs; p && sound; p = p->next)
-        sound = p->a && p->b && OneWall(*p, walls.pairs);
+    bool sound = !LeftAlone(walls, pieces) && EachPairOneWall(walls.pairs);
     sound = sound && GapsOverWalls(walls.pairs, pieces, FloorOpenings(sides, level));
     if (!sound) {
         sides.Clear();
@@ -742,9 +774,7 @@ bool FloorCaps(double level, std::vector<Face>& out) {
 // one.
 class DrawnCorners {
 public:
-    explicit DrawnCorners(double level) {
-        AAR_LAYERC catalogue;
-        catalogue.ReadLayerDefFile("LAYERC.DEF");
+    DrawnCorners(const AAR_LAYERC& catalogue, double level) {
         for (const auto& name : FloorWallFaces(catalogue, level)) {
             const ads_name e{name[0], name[1]};
             Point3 c[4];
@@ -787,12 +817,16 @@ private:
 
 ModelledWallCaps ModuleWallTopsAndFeet() {
     ModelledWallCaps caps;
+    // Read once for all floors, and not before a floor has its caps:
+    // reading it reports a damaged catalogue.
+    std::shared_ptr<const AAR_LAYERC> catalogue;
     // The walls of all floors are one solid: tops and feet for some of its
     // floors would close its cut only in part.
     for (const double level : MarkedLevels()) {
         const std::size_t first = caps.faces.size();
         if (!FloorCaps(level, caps.faces)) return {};
-        DrawnCorners(level).Weld(caps.faces, first);
+        if (!catalogue) catalogue = SharedLayerDefFile("LAYERC.DEF");
+        DrawnCorners(*catalogue, level).Weld(caps.faces, first);
         caps.levels.push_back(level);
     }
     caps.cancelsDrawn = SettingInt(SetupVar::CHIUSURA_SUP) == 0;

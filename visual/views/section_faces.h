@@ -290,6 +290,7 @@ public:
     std::string sectionHatchPattern;
     LayerRename* renames = nullptr;
 
+private:
     // The cuts AddSegment found too short, with their layers.
     struct ShortCut {
         Point3 a, b;
@@ -297,7 +298,6 @@ public:
     };
     std::vector<ShortCut> shortCuts;
 
-private:
     void AddFace(SectionFace* face);
     // Files a layer in the layer list by first appearance; its signed number.
     void FileLayer(std::string& name);

@@ -369,10 +369,10 @@ private:
     std::unordered_map<std::uint64_t, std::vector<ViewSegment*>> squares_;
 };
 
-// The cut a short piece carries on: one of its layer with an end within t
-// of an end of the piece and the piece's far end on its line (within a
-// hundredth of t) beyond that end, the nearest such end; with the end to
-// move and the point it moves to. Only a cut the piece prolongs may take
+// The cut a short piece a-b of `layer` carries on: one of that layer with
+// an end within t of an end of the piece and the piece's far end on its
+// line (within a hundredth of t) beyond that end, the nearest such end;
+// with the end to move and the point it moves to. Only a cut the piece prolongs may take
 // it in: stretched round a corner, a long cut would turn and leave a
 // sliver beside it bare.
 struct ShortCutHost {
@@ -381,14 +381,14 @@ struct ShortCutHost {
     Point3 to;
 };
 
-ShortCutHost ProlongedCut(const CutEnds& cuts, const CSezione::ShortCut& piece, double t) {
+ShortCutHost ProlongedCut(const CutEnds& cuts, const Point3& a, const Point3& b, int layer, double t) {
     ShortCutHost best;
     double nearest = t;
     for (const bool fromA : {true, false}) {
-        const Point3& near = fromA ? piece.a : piece.b;
-        const Point3& far = fromA ? piece.b : piece.a;
+        const Point3& near = fromA ? a : b;
+        const Point3& far = fromA ? b : a;
         for (ViewSegment* c : cuts.Near(near)) {
-            if (c->layer != piece.layer) continue;
+            if (c->layer != layer) continue;
             for (Point3* end : {&c->start, &c->end}) {
                 const Point3& other = end == &c->start ? c->end : c->start;
                 const double d = Distance2d(*end, near);
@@ -449,7 +449,7 @@ void CSezione::MergeShortCuts() {
     if (shortCuts.empty()) return;
     const CutEnds cuts(segmentBuckets, kBuckets, minLength);
     for (const ShortCut& piece : shortCuts) {
-        const ShortCutHost host = ProlongedCut(cuts, piece, minLength);
+        const ShortCutHost host = ProlongedCut(cuts, piece.a, piece.b, piece.layer, minLength);
         if (!host.cut) continue;
         *host.end = host.to;
         const Point3 ends[2] = {host.cut->start, host.cut->end};
