@@ -68,7 +68,11 @@ void HatchContour(const FaceRecord* contour, const std::string& layer, const dou
     Matrix4 toPlane;
     if (!InvertMatrix4(toWorld, toPlane)) return;
 
-    ZcDbHatch* hatch = NewHatch(HatchLayerName(layer, kind), degrees, factor, pattern);
+    // A layer the drawing could not make (its name refused, with the
+    // message) takes no hatch: the saved drawing would name a missing layer.
+    const std::string layerName = HatchLayerName(layer, kind);
+    if (!LayerExists(layerName)) return;
+    ZcDbHatch* hatch = NewHatch(layerName, degrees, factor, pattern);
     if (!AddLoops(hatch, contour, &toPlane, z) || !Evaluated(hatch)) return;
     hatch->transformBy(ToXform(toWorld));
     if (kind != 4) {

@@ -38,7 +38,7 @@ struct HatchXData {
 // A hatch in the plane of the contour on the hatch layer of `layer` for the
 // element kind `kind` (1 and 2 "3D%s_H", 6 "%s_H", a level layer its own
 // key at its level), tagged unless kind is 4; z of every vertex is raised
-// by the elevation.
+// by the elevation. No hatch when that layer cannot be made.
 void HatchContour(const FaceRecord* contour, const std::string& layer, const double* angle,
                   const double* scale, const double* elevation, const std::string& pattern, int kind);
 // A hatch in plan at the height of the first vertex, on `layer`, untagged.

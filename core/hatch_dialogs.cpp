@@ -202,6 +202,7 @@ void CDlgTratt::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
     DDX_Number(dx, IDC_ANGLE, m_angle);
     DDX_Text(dx, IDC_LAYER, m_layer);
+    DDV_SymbolName(dx, m_layer);
     DDX_Text(dx, IDC_PATTERN, m_pattern);
     DDX_Size(dx, IDC_SCALE, m_scale);
 }

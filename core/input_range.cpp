@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/host_services.h"
+#include "host/ads/adsent.h"
 #include "host/ads/cmdline.h"
 #include "host/ed/prompts.h"
 #include "host/ui/msgbox.h"
@@ -151,6 +152,13 @@ void DDX_Number(CDataExchange* dx, int id, double& value) {
 
 void DDX_Size(CDataExchange* dx, int id, double& value) {
     NumberField(dx, id, value, true);
+}
+
+void DDV_SymbolName(CDataExchange* dx, const std::string& name) {
+    if (!dx || !dx->m_bSaveAndValidate || dx->m_bFailed) return;
+    if (zcdbSNValid(name.c_str(), 0) == RTNORM) return;
+    AfxMessageBox("Nazwa warstwy nie jest prawidłowa", MB_ICONERROR);
+    dx->Fail();
 }
 
 int GetSizeInRange(int initBits, const char* keywords, const ads_point base, const char* prompt,

@@ -67,6 +67,10 @@ int GetCornerInRange(int initBits, const char* keywords, const ads_point base, c
 // on the field with the member as it was.
 void DDX_Number(CDataExchange* dx, int id, double& value);
 void DDX_Size(CDataExchange* dx, int id, double& value);
+// A layer name field: on saving, a name the host refuses as a symbol name
+// shows "Nazwa warstwy nie jest prawidłowa" and fails the exchange, so no
+// entity is ever put on a layer the drawing cannot hold.
+void DDV_SymbolName(CDataExchange* dx, const std::string& name);
 // For a value a dialog reads itself (nullopt: its text is no number): the
 // same refusal when it is not a number in range.
 bool CheckNumberField(CDataExchange* dx, std::optional<double> value, bool size);

@@ -37,7 +37,6 @@ bool WholeNumberField(std::string_view field, long long low, long long high);
 std::vector<std::string_view> SplitFields(std::string_view line);
 AA_LAYERC ParseRow(std::string_view line);
 std::string FormatRow(const AA_LAYERC& row);
-bool LayerExists(const std::string& name);
 void MakeLayer(const std::string& name, const std::string& linetype, int color, int lineWeight, bool off);
 
 }  // namespace
@@ -285,6 +284,13 @@ void EnsureLayer(std::string& name, const AAR_LAYERC& table, bool useLevel, doub
     MakeLayer(name, linetype, color, lineWeight, off);
 }
 
+bool LayerExists(const std::string& name) {
+    ZcDbDatabase* db = GetWorkingDatabase();
+    if (!db) return false;
+    ZcDbObjectPointer<ZcDbLayerTable> layers(db->layerTableId(), ZcDb::kForRead);
+    return layers && layers->has(name);
+}
+
 bool ViewModeHidesLayer(const std::string& name, int viewMode) {
     if (viewMode == kViewMode2D) return StartsWithNoCase(name, "3D") || StartsWithNoCase(name, "VELM3D");
     if (viewMode == kViewMode3D) return StartsWithNoCase(name, "2D") || StartsWithNoCase(name, "VELM2D");
@@ -350,13 +356,6 @@ std::string FormatRow(const AA_LAYERC& row) {
     if (StartsWithNoCase(row.key, "**")) return row.key + ",";
     return row.key + "," + row.layerName + "," + std::to_string(row.color) + "," + row.spare + "," +
            row.linetype + "," + std::to_string(row.lineWeight);
-}
-
-bool LayerExists(const std::string& name) {
-    ZcDbDatabase* db = GetWorkingDatabase();
-    if (!db) return false;
-    ZcDbObjectPointer<ZcDbLayerTable> layers(db->layerTableId(), ZcDb::kForRead);
-    return layers && layers->has(name);
 }
 
 void MakeLayer(const std::string& name, const std::string& linetype, int color, int lineWeight, bool off) {

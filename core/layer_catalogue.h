@@ -127,5 +127,8 @@ constexpr std::size_t kMaxLayerName = 259;
 void EnsureLayer(std::string& name, const AAR_LAYERC& table, bool useLevel, double level, bool viewMode,
                  LayerAttrEntry* deferred = nullptr);
 
+// Whether the drawing has the layer: EnsureLayer may have refused to make it.
+bool LayerExists(const std::string& name);
+
 // Whether a new layer of that name is made off in that view mode.
 bool ViewModeHidesLayer(const std::string& name, int viewMode);

@@ -94,16 +94,7 @@ void ZcDbDatabase::buildTables(bool defaultDrawing) {
     m_namedDict = makeTable<ZcDbDictionary>(this);
     if (!defaultDrawing) return;
 
-    for (const char* name : {"ByBlock", "ByLayer", "Continuous"}) {
-        if (auto* lt = addRecord<ZcDbLinetypeTableRecord>(m_linetypeTable, name)) {
-            if (std::string(name) == "Continuous") lt->setComments("Solid line");
-            lt->close();
-        }
-    }
-    if (auto* layer = addRecord<ZcDbLayerTableRecord>(m_layerTable, "0")) {
-        m_clayer = layer->objectId();
-        layer->close();
-    }
+    addStandardRecords();
     if (auto* style = addRecord<ZcDbTextStyleTableRecord>(m_textStyleTable, "STANDARD")) style->close();
     if (auto* app = addRecord<ZcDbRegAppTableRecord>(m_regAppTable, "ACAD")) app->close();
     if (auto* dim = addRecord<ZcDbDimStyleTableRecord>(m_dimStyleTable, "STANDARD")) dim->close();
@@ -126,6 +117,21 @@ void ZcDbDatabase::buildTables(bool defaultDrawing) {
                 delete sub;
         }
         nod->close();
+    }
+}
+
+void ZcDbDatabase::addStandardRecords() {
+    for (const char* name : {"ByBlock", "ByLayer", "Continuous"}) {
+        if (!recordId(m_linetypeTable, name).isNull()) continue;
+        if (auto* lt = addRecord<ZcDbLinetypeTableRecord>(m_linetypeTable, name)) {
+            if (std::string(name) == "Continuous") lt->setComments("Solid line");
+            lt->close();
+        }
+    }
+    if (!recordId(m_layerTable, "0").isNull()) return;
+    if (auto* layer = addRecord<ZcDbLayerTableRecord>(m_layerTable, "0")) {
+        if (m_clayer.isNull()) m_clayer = layer->objectId();
+        layer->close();
     }
 }
 

@@ -200,6 +200,11 @@ public:
     ZcDbObjectId paperSpaceId() const;
     ZcDbObjectId currentSpaceId() const { return m_currentSpace.isNull() ? modelSpaceId() : m_currentSpace; }
     void setCurrentSpaceId(ZcDbObjectId id) { m_currentSpace = id; }
+    // The records every drawing has, each added where it is missing: the
+    // linetypes ByBlock, ByLayer and Continuous and the layer "0" (made the
+    // current layer when there is none). A file read without its tables
+    // gets them, so that a new layer finds its linetype.
+    void addStandardRecords();
     ZcDbObjectId clayer() const { return m_clayer; }
     Zcad::ErrorStatus setClayer(ZcDbObjectId layerId);
     // Adds the definition of linetype `ltName` (case-blind) from a linetype

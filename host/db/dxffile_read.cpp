@@ -1677,7 +1677,8 @@ private:
 
     // After the last section: an object whose owner the file lacks goes
     // under the named-object dictionary (other programs write such files),
-    // and dictionaries lose entries whose objects the file lacks.
+    // dictionaries lose entries whose objects the file lacks, and the
+    // drawing gets the spaces and standard records a file may leave out.
     void finish() {
         ZcDbObjectId nod = m_db->namedObjectsDictionaryId();
         for (ZcDbObjectId id : m_db->allObjectIds()) {
@@ -1695,6 +1696,7 @@ private:
             dict->close();
         }
         ensureSpaces(m_pairs.empty() ? Pair{nullptr, 0, 0} : m_pairs.back());
+        m_db->addStandardRecords();
         // Neither mending nor adopting makes or erases a layout: one walk
         // over the drawing finds the layouts for both.
         const std::vector<ZcDbObjectId> layoutIds = layoutObjects();

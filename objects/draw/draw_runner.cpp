@@ -8,6 +8,7 @@
 #include "core/geometry/polygon.h"
 #include "core/hatch.h"
 #include "core/host_services.h"
+#include "core/layer_catalogue.h"
 #include "core/support_files.h"
 #include "host/ads/adsent.h"
 #include "host/ads/adsowners.h"
@@ -75,10 +76,6 @@ const Keyword* StatementOf(std::string_view line) {
 
 void EndBlock() {
     draw::MakeEntity("ENDBLK", {});
-}
-
-bool LayerExists(const std::string& name) {
-    return host::tableHasRecord("LAYER", name.c_str());
 }
 
 ZcDbXform ToXform(const Matrix4& m) {

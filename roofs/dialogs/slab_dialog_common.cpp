@@ -8,17 +8,8 @@
 #include "core/base/module_state.h"
 #include "core/geometry/geom_basic.h"
 #include "core/hatch_dialogs.h"
-#include "host/ads/adsent.h"
-#include "host/ui/msgbox.h"
 #include "host/ui/resources.h"
 #include "resources/velmresources.h"
-
-void DDV_SymbolName(CDataExchange* dx, const std::string& name) {
-    if (!dx || !dx->m_bSaveAndValidate || dx->m_bFailed) return;
-    if (zcdbSNValid(name.c_str(), 0) == RTNORM) return;
-    AfxMessageBox("Nazwa warstwy nie jest prawidłowa", MB_ICONERROR);
-    dx->Fail();
-}
 
 void EnableSlabHatchControls(CDialog& dialog, const std::vector<int>& hatchControls) {
     const BOOL on = dialog.IsDlgButtonChecked(IDC_SLAB_MAKE_HATCH) ? TRUE : FALSE;

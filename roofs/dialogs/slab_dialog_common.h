@@ -1,19 +1,15 @@
-// What the slab, roof and profile dialogs share: the check of a layer name
-// typed by the user, the hatch group (a "make hatch" box enabling the
-// pattern controls, the pattern picture refreshed as the name is typed) and
-// the slope shown in percent or in degrees.
+// What the slab, roof and profile dialogs share: the hatch group (a "make
+// hatch" box enabling the pattern controls, the pattern picture refreshed as
+// the name is typed) and the slope shown in percent or in degrees; the check
+// of a layer name typed by the user comes with core/input_range.h.
 #pragma once
 
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "core/input_range.h"
 #include "host/ui/dialog.h"
-
-// On saving, a name the host refuses as a symbol name shows "Nazwa warstwy
-// nie jest prawidłowa" and fails the exchange: the dialog stays open with
-// the focus on the field the exchange last prepared.
-void DDV_SymbolName(CDataExchange* dx, const std::string& name);
 
 // Ids of the shared hatch controls.
 inline constexpr int IDC_SLAB_PATTERN_BUTTON = 6;

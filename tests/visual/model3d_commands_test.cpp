@@ -269,6 +269,14 @@ TEST_F(Wall3DCommandsTest, FloorCommandTwiceLeavesOneSetAndTopsAreAdded) {
     EXPECT_EQ(count("0=3DFACE 8=VELM3DWALLS$0"), once + 8) << "a cap and a foot per wall" << transcript();
 }
 
+TEST_F(Wall3DCommandsTest, a_floor_without_walls_says_so_and_gains_no_empty_layer) {
+    run({"VELMWALL3D", ""});
+    EXPECT_NE(transcript().find("\nNie można rozpoznać ścian w bieżącym rysunku"), std::string::npos)
+        << transcript();
+    EXPECT_FALSE(host::tableHasRecord("LAYER", "VELM3DWALLS$0"));
+    EXPECT_EQ(count("0=3DFACE"), 0);
+}
+
 TEST_F(Wall3DCommandsTest, SlabAndPlaneOptionsTellWhatIsMissing) {
     Room();
     run({"VELMVARW3D", "Jedna", "!pick 200,-15"});

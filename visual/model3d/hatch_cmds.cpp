@@ -39,6 +39,7 @@
 #include "host/ads/rbutil.h"
 #include "host/ads/ssget.h"
 #include "host/ed/adspick.h"
+#include "host/ed/cmdproc.h"
 #include "host/ed/prompts.h"
 #include "host/ui/resources.h"
 #include "resources/velmresources.h"
@@ -234,6 +235,12 @@ void CmdHatchFloor() {
         }
         if (!layerReady) {
             EnsureLayer(layer, catalogue, true, level, false);
+            // The level's suffix may make a name the drawing refuses; the
+            // refusal has been said, and no room can be hatched on it.
+            if (!LayerExists(layer)) {
+                host::noteFailed();
+                return;
+            }
             layerReady = true;
         }
         HatchContourPlan(loops.get(), layer, &angle, &scale, pattern);

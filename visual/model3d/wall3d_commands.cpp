@@ -42,6 +42,7 @@
 #include "walls/graph/cfacciate.h"
 #include "walls/graph/outline_kind.h"
 #include "walls/graph/wall_line_ends.h"
+#include "walls/recognition/wall_layers.h"
 
 namespace {
 
@@ -130,6 +131,13 @@ void GenerateFloor(double elevation, const SlabPlaneRec* covering, bool underPla
     RunSettings rs;
     CFACCIATE g;
     BuildGraph(g, elevation);
+    // A floor without walls has nothing to make: said, and no layer made
+    // for faces that never come.
+    if (!g.faces && !g.pillarFaces) {
+        g.Clear();
+        zcutPrintf("%s", kNoWallsMessage);
+        return;
+    }
     const auto oldFaces = FloorWallFaces(rs.catalogue, elevation);
     const auto lastBefore = LastEntity();
     const WallClosing ends(g);

@@ -9,7 +9,9 @@
 // variable number (1070) and its value.
 #include "visual/views/section_input.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 #include <optional>
 
@@ -61,6 +63,11 @@ std::optional<double> Variable(const resbuf* name, int number) {
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+bool SymbolInRange(double rotation, std::initializer_list<Point3> points) {
+    return AngleInRange(rotation) &&
+           std::all_of(points.begin(), points.end(), [](const Point3& p) { return PointInRange(p); });
 }
 
 // The display's origin, x and y points in the world.
@@ -199,6 +206,13 @@ int SelectSectionSymbol(Point3& first, Point3& second, Point3& up, Point3& camer
             const double wx = up.x - first.x, wy = up.y - first.y, wz = up.z - first.z;
             camera = {first.x + (uy * wz - uz * wy), first.y + (uz * wx - ux * wz),
                       first.z + (ux * wy - uy * wx)};
+        }
+        // A record from elsewhere may hold values no drawing has (a depth
+        // of 1e300): no frame can be built from them, so the symbol is
+        // refused as a damaged one is, not dropped without a word.
+        if (!SymbolInRange(r, {first, second, up, camera})) {
+            zcutPrintf(kNotASection);
+            return kNoSymbol;
         }
         return kind;
     }

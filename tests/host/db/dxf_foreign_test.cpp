@@ -218,6 +218,51 @@ TEST(DxfForeign, extension_dictionaries_and_unknown_objects_survive_with_their_r
     EXPECT_NE(after.find("Beton"), std::string::npos);
 }
 
+TEST(DxfForeign, a_file_of_entities_alone_gets_the_standard_linetypes_and_layer_zero) {
+    // Many programs write no tables; a layer made later asks for Continuous.
+    const std::string line = dxf({{0, "LINE"}, {8, "MURY"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}});
+    host::DxfLoadResult bare = host::readDxfText(entities(line));
+    ASSERT_TRUE(bare.db) << bare.error;
+    for (const char* name : {"ByBlock", "ByLayer", "Continuous"})
+        EXPECT_FALSE(bare.db->recordId(bare.db->linetypeTableId(), name).isNull()) << name;
+    const ZcDbObjectId zero = bare.db->recordId(bare.db->layerTableId(), "0");
+    EXPECT_FALSE(zero.isNull());
+    EXPECT_EQ(bare.db->clayer(), zero);
+    // A file's own records, in its own case, are kept and not doubled.
+    const std::string tables = dxf({{0, "SECTION"},
+                                    {2, "TABLES"},
+                                    {0, "TABLE"},
+                                    {2, "LTYPE"},
+                                    {0, "LTYPE"},
+                                    {2, "CONTINUOUS"},
+                                    {70, "0"},
+                                    {0, "ENDTAB"},
+                                    {0, "TABLE"},
+                                    {2, "LAYER"},
+                                    {0, "LAYER"},
+                                    {2, "0"},
+                                    {70, "0"},
+                                    {62, "3"},
+                                    {6, "CONTINUOUS"},
+                                    {0, "ENDTAB"},
+                                    {0, "ENDSEC"}});
+    host::DxfLoadResult own = host::readDxfText(kHead + tables + dxf({{0, "SECTION"}, {2, "ENTITIES"}}) +
+                                                line + dxf({{0, "ENDSEC"}}) + kEnd);
+    ASSERT_TRUE(own.db) << own.error;
+    ZcDbLinetypeTable* linetypes = nullptr;
+    ASSERT_EQ(own.db->getLinetypeTable(linetypes), Zcad::eOk);
+    EXPECT_EQ(linetypes->recordIds().size(), 3u);
+    ZcDbObjectId continuous;
+    EXPECT_EQ(linetypes->getAt("Continuous", continuous), Zcad::eOk);
+    linetypes->close();
+    ZcDbLayerTableRecord* layer = nullptr;
+    ASSERT_EQ(zcdbOpenObject(layer, own.db->recordId(own.db->layerTableId(), "0"), ZcDb::kForRead),
+              Zcad::eOk);
+    EXPECT_EQ(layer->colorIndex(), 3);
+    layer->close();
+    roundTrip(kHead + tables + dxf({{0, "SECTION"}, {2, "ENTITIES"}}) + line + dxf({{0, "ENDSEC"}}) + kEnd);
+}
+
 TEST(DxfForeign, records_of_older_formats_load) {
     // R14: a dimension style's 5 names its arrow block, 105 is its handle.
     std::string r14 = dxf({{0, "SECTION"},

@@ -221,6 +221,16 @@ protected:
         }
         return out;
     }
+    // Hatches whose layer the drawing's layer table lacks: a saved drawing
+    // would name a layer no reader finds.
+    static int HatchesOnMissingLayers() {
+        int missing = 0;
+        for (ZcDbObjectId id : modelSpace()) {
+            ZcDbObjectPointer<ZcDbHatch> h(id, ZcDb::kForRead);
+            if (h.openStatus() == Zcad::eOk && !host::tableHasRecord("LAYER", h->layer().c_str())) ++missing;
+        }
+        return missing;
+    }
     static int Room() { return run({"VELMWALLD", "0,0", "400,0", "400,300", "0,300", "Zamknij", ""}); }
     // A square island record on a layer of that level.
     static void Island(const std::string& layer, double x0, double y0, double size) {
@@ -266,6 +276,22 @@ TEST_F(HatchCommands, free_outline_refuses_short_islands_and_ends_on_bad_outline
     // Escape at the islands leaves nothing either.
     run({"!dialog 170 ok", "VELMHATCH3D", "0,400", "100,400", "100,500", "", "!cancel"});
     EXPECT_EQ(HatchesOn("HATCH3D").size(), 1u);
+}
+
+TEST_F(HatchCommands, a_layer_name_no_drawing_can_hold_puts_no_hatch_on_a_missing_layer) {
+    // Typed in the dialog, it is refused there and the dialog stays open.
+    run({"!dialog 170 edit 107 \"../plan<1>\" ok", "VELMHATCH3D", "0,0", "100,0", "100,100", "0,100", "",
+         ""});
+    EXPECT_NE(transcript().find("Nazwa warstwy nie jest prawidłowa"), std::string::npos);
+    EXPECT_EQ(HatchesOnMissingLayers(), 0);
+    // A name the dialog takes, too long once the floor hatch adds its
+    // level: the command ends on the message, with no hatch.
+    ASSERT_EQ(Room(), RTNORM);
+    run({"!dialog 170 edit 107 \"" + std::string(255, 'P') + "\" ok", "VELMHFLOOR", "200,150", "200,150",
+         ""});
+    EXPECT_NE(transcript().find("Nazwa warstwy jest za długa"), std::string::npos);
+    EXPECT_EQ(HatchesOnMissingLayers(), 0);
+    EXPECT_TRUE(HatchesOn("VELMHATCHFLOOR$0").empty());
 }
 
 TEST_F(HatchCommands, floor_less_the_islands_wholly_inside_the_room_of_its_own_floor) {

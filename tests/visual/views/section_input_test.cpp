@@ -250,6 +250,19 @@ TEST_F(SectionInput, tilted_symbol_at_ninety_degrees_cuts_a_vertical_plane_at_it
     EXPECT_LT(Apply(s.viewFrame, {0, -10, 0}).z, 0.0);
 }
 
+TEST_F(SectionInput, a_symbol_holding_values_no_drawing_has_is_refused_with_the_message) {
+    // As a drawing from elsewhere may hold them: a stepped symbol 1e300
+    // deep, a tilted one 1e300 high.
+    Symbol("TMS_SEZ2", "0,0", "0", {{42, 1e300}});
+    Symbol("TMS_SEZS", "0,500", "0", {{38, 1e300}, {39, 90.0}});
+    for (const char* pick : {"!pick 0,0", "!pick 0,500"}) {
+        const std::size_t said = transcript().size();
+        CSezione s;
+        EXPECT_FALSE(Section(s, {"", pick})) << pick;
+        EXPECT_NE(transcript().find("Wybrany obiekt nie jest przekrojem", said), std::string::npos) << pick;
+    }
+}
+
 TEST_F(SectionInput, whole_view_cuts_nothing) {
     auto* near = new ZcDbLine({-500, -900, 0}, {700, -900, 300});
     auto* far = new ZcDbLine({0, 800, -50}, {10, 900, 400});
