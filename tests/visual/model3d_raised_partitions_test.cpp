@@ -266,6 +266,33 @@ TEST_F(RaisedClosedTest, a_partition_meeting_a_wall_at_a_shallow_slant_keeps_the
         }
 }
 
+// The same partition thicker or at a slant shallower still, its sides'
+// ends farther apart along the west wall's inner side than faces merge
+// across: that side is split where the partition covers it while the
+// outer side runs on whole, and only one piece pairs with it. The pieces
+// are one wall's side, so with the tops drawn or open the section still
+// takes every wall's top and foot, the partition's end closed against the
+// wall.
+TEST_F(RaisedClosedTest,
+       a_partition_splitting_a_walls_side_at_a_shallow_slant_keeps_the_sections_tops_and_feet) {
+    const double t = 8, across = 50;
+    for (const auto& [slant, partition] : {std::pair{7.0, 12.0}, {11.0, 12.0}, {7.0, 8.0}})
+        for (const bool tops : {true, false}) {
+            SCOPED_TRACE(Num(slant) + " " + Num(partition) + (tops ? " tops drawn" : " tops open"));
+            const double along = across / std::tan(slant * std::numbers::pi / 180);
+            run({"_ERASE", "_ALL", "", "VELMSETVAR", "CHIUSURA_SUP", tops ? "1" : "0"});
+            for (const std::string& line :
+                 RoomLines(500, 600, t,
+                           {Thick(partition), "VELMWALL", At(t / 2 + across, 60), At(t / 2, 60 + along), ""}))
+                push(line);
+            ASSERT_EQ(run({"VELMWALL3D", ""}), RTNORM) << transcript();
+            if (tops) {
+                EXPECT_EQ(OpenWalls(), "");
+            }
+            EXPECT_EQ(section_model::Open(modelSpace(), tops), "");
+        }
+}
+
 // A partition standing free of the south wall along a girder's side,
 // the side running in it from its end to the girder's end, where the
 // girder's end leaves through the partition's side: the end's top steps

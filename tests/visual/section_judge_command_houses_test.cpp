@@ -23,6 +23,7 @@
 #include "tests/visual/random_house.h"
 #include "tests/visual/section_judge_fixture.h"
 #include "tests/visual/section_model.h"
+#include "tests/visual/typed_answers.h"
 
 namespace {
 
@@ -287,6 +288,59 @@ TEST_F(CommandHouses, girders_under_hip_roofs_cut_off_each_of_their_faces_are_ca
         Hold(Run(planes, model));
         Clear();
     }
+}
+
+// A room raised under a hip roof, a 12-thick partition drawn from inside
+// it to the west wall's inner side at 7 degrees: the partition's sides end
+// farther apart along that side than faces merge across, so the side is
+// split where the partition covers it while the outer side runs on whole.
+// Cut a hair and a degree off the west wall's inner side, beyond the
+// partition's end, either way, the wall is capped whole.
+TEST_F(CommandHouses, a_wall_split_by_a_partition_at_a_shallow_slant_is_capped_off_its_side) {
+    const double t = 8, along = 50 / std::tan(7 * kPi / 180);
+    ASSERT_EQ(RunLines({"!dialog 1016 page 0 edit 1001 \"300\" ok",
+                        "VELMFLOOROPTIONS",
+                        typed::Thick(t),
+                        "VELMWALL",
+                        typed::At(0, 0),
+                        typed::At(500, 0),
+                        typed::At(500, 600),
+                        typed::At(0, 600),
+                        "Zamknij",
+                        typed::Thick(12),
+                        "VELMWALL",
+                        typed::At(t / 2 + 50, 60),
+                        typed::At(t / 2, 60 + along),
+                        "",
+                        "!dialog 109 edit 104 \"30\" edit 105 \"30\" edit 106 \"300\" radio 1027 click 4",
+                        "VELMHIPROOF",
+                        typed::At(-t / 2, -t / 2),
+                        typed::At(500 + t / 2, -t / 2),
+                        typed::At(500 + t / 2, 600 + t / 2),
+                        typed::At(-t / 2, 600 + t / 2),
+                        "",
+                        "VELMVARW3D",
+                        ""}),
+              RTNORM)
+        << transcript();
+    std::vector<Face3D> faces = Faces();
+    const std::string open = section_model::Open(modelSpace());
+    EXPECT_EQ(open, "");
+    if (open.empty()) {
+        const std::vector<Face3D> caps = section_model::TakenIn(modelSpace());
+        faces.insert(faces.end(), caps.begin(), caps.end());
+    }
+    const std::vector<judge::Solid> model = judge::DrawingSolids(faces, modelSpace());
+    std::vector<Plane> planes;
+    for (const double degrees : {0.0062, 0.79})
+        for (const double turn : {-1.0, 1.0}) {
+            Plane p{{t / 2, 553, 0}, (turn * degrees - 90) * kPi / 180, false, "off the west wall's side"};
+            planes.push_back(p);
+            p.angle += kPi;
+            planes.push_back(p);
+        }
+    Hold(Run(planes, model));
+    Clear();
 }
 
 // A room of walls 32 thick, its ground storey 295 high under a slab with a

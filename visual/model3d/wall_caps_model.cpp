@@ -343,21 +343,23 @@ bool OnFreePiece(const WallSegment& w, const std::vector<Face>& pieces) {
     return false;
 }
 
-// Whether a face of the floor is left unpaired that is no side of a
+// The faces of the floor left unpaired that are no side of a
 // free-standing piece.
+std::vector<WallSegment*> FacesAlone(const DEFMURI& walls, const std::vector<Face>& pieces) {
+    std::vector<WallSegment*> alone;
+    for (WallSegment* s = walls.segments; s; s = s->next)
+        if (Distance2d(s->start, s->end) > SharedTolerance && !OnFreePiece(*s, pieces)) alone.push_back(s);
+    return alone;
+}
+
 bool LeftAlone(const DEFMURI& walls, const std::vector<Face>& pieces) {
-    for (const WallSegment* w = walls.segments; w; w = w->next)
-        if (Distance2d(w->start, w->end) > SharedTolerance && !OnFreePiece(*w, pieces)) return true;
-    return false;
+    return !FacesAlone(walls, pieces).empty();
 }
 
 // The walls too short for the recognition to pair (see PairShortWalls),
 // of the faces it left alone that are no side of a free-standing piece.
 void PairShortSteps(DEFMURI& walls, const std::vector<Face>& pieces, double reach) {
-    std::vector<WallSegment*> alone;
-    for (WallSegment* s = walls.segments; s; s = s->next)
-        if (Distance2d(s->start, s->end) > SharedTolerance && !OnFreePiece(*s, pieces)) alone.push_back(s);
-    PairShortWalls(walls, std::move(alone), reach);
+    PairShortWalls(walls, FacesAlone(walls, pieces), reach);
 }
 
 // The recognition leaves the faces of a wall thicker than the largest wall
@@ -685,7 +687,18 @@ bool FloorCaps(double level, std::vector<Face>& out) {
     const WallClosing closing(sides);
     const std::vector<Face> pieces = closing.FreePieces();
     PairThickWalls(walls, pieces);
-    bool sound = !LeftAlone(walls, pieces) && EachPairOneWall(walls.pairs);
+    // A partition meeting a wall at a slant shallow enough that its sides
+    // end farther apart along the wall than faces merge across splits the
+    // wall's inner face, and only one piece pairs with the outer face
+    // running on whole: the others are that wall's too, as the drawn tops
+    // have them. Joined, they leave nothing alone and both of the
+    // partition's ends lie on the wall's side. A narrower mouth the
+    // recognition left split has a wall across it (two walls in line, the
+    // wall between them running on to their outer face), whose own top
+    // would cover the corner twice.
+    bool sound =
+        JoinPiecesAcrossMouths(walls.pairs, FacesAlone(walls, pieces), {}, walls.wallDistance).empty() &&
+        EachPairOneWall(walls.pairs);
     sound = sound && GapsOverWalls(walls.pairs, pieces, FloorOpenings(sides, level));
     if (!sound) {
         sides.Clear();

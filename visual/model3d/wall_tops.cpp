@@ -259,6 +259,7 @@ private:
 };
 
 using GapGrid = PointIndex<FloorGap>;
+using LooseGrid = PointIndex<WallSegment*>;
 Point3 GapKey(const FloorGap& g) {
     return g.a1;
 }
@@ -371,53 +372,12 @@ Point3 LooseKey(WallSegment* const& s) {
     return s->start;
 }
 
-// A wall ending on a face splits it; where the mouth is wider than the gap
-// faces merge across, one piece pairs with the whole opposite face and the
-// other pieces along it, facing the same wall, find no partner and would
-// keep no top or foot. They join the piece that paired, so the top and foot
-// reach across the mouth as they do where a narrower mouth merged.
-// Returns the segments left with no wall.
-std::vector<WallSegment*> JoinPiecesAcrossMouths(DEFMURI& walls,
-                                                 const std::unordered_set<WallPair*>& merged) {
-    std::vector<WallSegment*> loose;
+// The faces of the chain, those of no length aside.
+std::vector<WallSegment*> ChainFaces(const DEFMURI& walls) {
+    std::vector<WallSegment*> faces;
     for (WallSegment* s = walls.segments; s; s = s->next)
-        if (Distance2d(s->start, s->end) > SharedTolerance) loose.push_back(s);
-    if (loose.empty()) return {};
-    PointIndex<WallSegment*> grid(loose, LooseKey);
-    std::vector<bool> joined(loose.size(), false);
-    for (WallPair* p = walls.pairs; p; p = p->next) {
-        if (merged.count(p) || !p->a || !p->b) continue;
-        for (auto [side, other] : {std::pair{p->a, p->b}, std::pair{p->b, p->a}}) {
-            // What may join lies on the side's line, opposite the other.
-            Point3 f1, f2;
-            PerpendicularFoot(other->start, side->start, side->end, f1);
-            PerpendicularFoot(other->end, side->start, side->end, f2);
-            for (int i : grid.in({other->start, other->end, f1, f2})) {
-                const WallSegment* c = grid[i];
-                if (joined[static_cast<std::size_t>(i)] ||
-                    SegmentRectangleId(*c) != SegmentRectangleId(*side) ||
-                    std::fabs(c->topZ - side->topZ) > SharedTolerance)
-                    continue;
-                if (PlanDistanceToLine(c->start, side->start, side->end) > SharedTolerance ||
-                    PlanDistanceToLine(c->end, side->start, side->end) > SharedTolerance)
-                    continue;
-                if (!AlongWithin(c->start, other->start, other->end) ||
-                    !AlongWithin(c->end, other->start, other->end))
-                    continue;
-                Point3 ext[2];
-                CollinearSegmentsExtent(side->start, side->end, c->start, c->end, ext);
-                const double dot = (ext[1].x - ext[0].x) * (side->end.x - side->start.x) +
-                                   (ext[1].y - ext[0].y) * (side->end.y - side->start.y);
-                if (dot < 0.0) std::swap(ext[0], ext[1]);
-                side->start = ext[0], side->end = ext[1];
-                joined[static_cast<std::size_t>(i)] = true;
-            }
-        }
-    }
-    std::vector<WallSegment*> left;
-    for (std::size_t i = 0; i < loose.size(); ++i)
-        if (!joined[i]) left.push_back(loose[i]);
-    return left;
+        if (Distance2d(s->start, s->end) > SharedTolerance) faces.push_back(s);
+    return faces;
 }
 
 // Whether a wall pair has a segment along the piece's first side.
@@ -641,6 +601,14 @@ WallSegment* FacingAlone(const std::vector<WallSegment*>& alone, const WallSegme
     return nearest;
 }
 
+// How far apart c and the side lie along the side's line (0 where they
+// overlap).
+double ApartAlong(const WallSegment& side, const WallSegment& c) {
+    const std::array<Point3, 2> line{side.start, side.end};
+    const double u = AlongLine(line, c.start), v = AlongLine(line, c.end);
+    return std::max({0.0, std::min(u, v) - 1.0, -std::max(u, v)}) * Distance2d(side.start, side.end);
+}
+
 }  // namespace
 
 void PairPlans::Add(const std::array<Point3, 4>& w) {
@@ -685,6 +653,47 @@ bool SidesOfOneWall(const WallSegment& a, const WallSegment& b,
         return std::fabs(AlongLine(line, other) - at) <= reach || (abut && abut(own, other));
     };
     return ends(a.start, bs, 0.0) && ends(a.end, be, 1.0);
+}
+
+std::vector<WallSegment*> JoinPiecesAcrossMouths(WallPair* pairs, const std::vector<WallSegment*>& loose,
+                                                 const std::unordered_set<WallPair*>& merged,
+                                                 double widerThan) {
+    if (loose.empty()) return {};
+    LooseGrid grid(loose, LooseKey);
+    std::vector<bool> joined(loose.size(), false);
+    for (WallPair* p = pairs; p; p = p->next) {
+        if (merged.count(p) || !p->a || !p->b) continue;
+        for (auto [side, other] : {std::pair{p->a, p->b}, std::pair{p->b, p->a}}) {
+            // What may join lies on the side's line, opposite the other.
+            Point3 f1, f2;
+            PerpendicularFoot(other->start, side->start, side->end, f1);
+            PerpendicularFoot(other->end, side->start, side->end, f2);
+            for (int i : grid.in({other->start, other->end, f1, f2})) {
+                const WallSegment* c = grid[i];
+                if (joined[static_cast<std::size_t>(i)] ||
+                    SegmentRectangleId(*c) != SegmentRectangleId(*side) ||
+                    std::fabs(c->topZ - side->topZ) > SharedTolerance)
+                    continue;
+                if (PlanDistanceToLine(c->start, side->start, side->end) > SharedTolerance ||
+                    PlanDistanceToLine(c->end, side->start, side->end) > SharedTolerance)
+                    continue;
+                if (!AlongWithin(c->start, other->start, other->end) ||
+                    !AlongWithin(c->end, other->start, other->end) || ApartAlong(*side, *c) < widerThan)
+                    continue;
+                Point3 ext[2];
+                CollinearSegmentsExtent(side->start, side->end, c->start, c->end, ext);
+                const double dot = (ext[1].x - ext[0].x) * (side->end.x - side->start.x) +
+                                   (ext[1].y - ext[0].y) * (side->end.y - side->start.y);
+                if (dot < 0.0) std::swap(ext[0], ext[1]);
+                side->start = ext[0], side->end = ext[1];
+                joined[static_cast<std::size_t>(i)] = true;
+            }
+        }
+    }
+    std::vector<WallSegment*> left;
+    for (std::size_t i = 0; i < loose.size(); ++i)
+        if (!joined[i]) left.push_back(loose[i]);
+    return left;
 }
 
 std::vector<WallSegment*> PairShortWalls(DEFMURI& walls, std::vector<WallSegment*> alone, double reach) {
@@ -765,7 +774,7 @@ void GenWallTops(const std::string& layer, double elevation, double height, cons
     walls.AddSegmentsFromFaces(&g);
     walls.PairSegments(false);
     KeepRoomsBesideThickWallsOpen(walls);
-    std::vector<WallSegment*> alone = JoinPiecesAcrossMouths(walls, merged);
+    std::vector<WallSegment*> alone = JoinPiecesAcrossMouths(walls.pairs, ChainFaces(walls), merged);
     const std::vector<std::array<Point3, 4>> tooThick = SayWallsTooThick(walls, alone, walls.wallDistance);
     // The floor's sides with their openings: where doors leave no foot, and
     // the free-standing pieces too short for a wall pair, closed whole.

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,18 @@ std::vector<WallPair*> PairOuterFacesWithTheirOwn(DEFMURI& walls, const WallPair
 // past the wall (the outer face of two walls in line) is not.
 bool SidesOfOneWall(const WallSegment& a, const WallSegment& b,
                     const std::function<bool(const Point3&, const Point3&)>& abut = nullptr);
+
+// A wall ending on a face splits it; where the mouth is wider than the gap
+// faces merge across, one piece pairs with the whole opposite face and the
+// other pieces along it, facing the same wall, find no partner and would
+// keep no top or foot. Each of `loose` lying on a pair's side, across from
+// the other side, at least `widerThan` from it along the side, joins that
+// side (the pairs in `merged` aside), so the top and foot reach across the
+// mouth as they do where a narrower mouth merged. Returns the faces of
+// `loose` left with no wall.
+std::vector<WallSegment*> JoinPiecesAcrossMouths(WallPair* pairs, const std::vector<WallSegment*>& loose,
+                                                 const std::unordered_set<WallPair*>& merged = {},
+                                                 double widerThan = 0.0);
 
 // The recognition pairs only faces overlapping by more than the distance
 // it pairs at, and a short wall's overlap less: a step of an L, its faces
