@@ -293,6 +293,33 @@ TEST_F(RaisedClosedTest,
         }
 }
 
+// A partition near the west wall along most of its length, its near end
+// closer to the wall's inner side than the largest wall thickness: its far
+// side belongs with its near one, not with the wall's inner side across
+// it, and the wall's inner side with its outer one, not with the
+// partition's near side across it. The walls close with their tops drawn,
+// and the section takes every top and foot.
+TEST_F(RaisedClosedTest, a_shallow_partition_near_a_wall_pairs_its_own_sides_and_closes) {
+    const double across = 30;
+    for (const double t : {8.0, 12.0, 20.0})
+        for (const auto& [slant, partition] : {std::pair{7.0, 12.0}, {9.0, 10.0}})
+            for (const bool tops : {true, false}) {
+                SCOPED_TRACE(Num(t) + " " + Num(slant) + " " + Num(partition) +
+                             (tops ? " tops drawn" : " tops open"));
+                const double along = across / std::tan(slant * std::numbers::pi / 180);
+                run({"_ERASE", "_ALL", "", "VELMSETVAR", "CHIUSURA_SUP", tops ? "1" : "0"});
+                for (const std::string& line : RoomLines(
+                         500, 600, t,
+                         {Thick(partition), "VELMWALL", At(t / 2 + across, 60), At(t / 2, 60 + along), ""}))
+                    push(line);
+                ASSERT_EQ(run({"VELMWALL3D", ""}), RTNORM) << transcript();
+                if (tops) {
+                    EXPECT_EQ(OpenWalls(), "");
+                }
+                EXPECT_EQ(section_model::Open(modelSpace(), tops), "");
+            }
+}
+
 // A partition standing free of the south wall along a girder's side,
 // the side running in it from its end to the girder's end, where the
 // girder's end leaves through the partition's side: the end's top steps

@@ -50,30 +50,61 @@ bool Overlap(const DEFMURI& set, const WallSegment& s, double sLength, const Wal
 }
 
 // A candidate partner of s seen from s: its signed distance across s's
-// line and the stretch of s (from s's start) its overlap covers.
+// line where it covers s, the stretch of s (from s's start) its overlap
+// covers, and its ends in s's frame (along, across), by which a face
+// aslant to s stands at its own distance over each stretch.
 struct Candidate {
     WallSegment* segment;
     double overlap, across, from, to;
+    double startAlong, startAcross, endAlong, endAcross;
 };
 
+// How far across s's line c's face stands at `along` on s. Faces paired
+// are near parallel, so their ends never share an along.
+double AcrossAt(const Candidate& c, double along) {
+    if (std::fabs(c.endAlong - c.startAlong) < GeomEpsilon) return c.across;
+    return c.startAcross +
+           (c.endAcross - c.startAcross) * (along - c.startAlong) / (c.endAlong - c.startAlong);
+}
+
+// A face aslant to s and running far past it is measured in the middle of
+// the stretch it covers: at its own middle, past s's end, it may stand
+// on the other side of s's line from where it faces s.
 Candidate Across(const WallSegment& s, double sLength, WallSegment* o, double overlap) {
     const double ux = (s.end.x - s.start.x) / sLength, uy = (s.end.y - s.start.y) / sLength;
     auto along = [&](const Point3& p) { return (p.x - s.start.x) * ux + (p.y - s.start.y) * uy; };
-    const double mx = 0.5 * (o->start.x + o->end.x) - s.start.x,
-                 my = 0.5 * (o->start.y + o->end.y) - s.start.y;
+    auto across = [&](const Point3& p) { return ux * (p.y - s.start.y) - uy * (p.x - s.start.x); };
+    const Point3 middle{0.5 * (o->start.x + o->end.x), 0.5 * (o->start.y + o->end.y), 0.0};
     const double a = along(o->start), b = along(o->end);
-    return {o, overlap, ux * my - uy * mx, std::max(std::min(a, b), 0.0), std::min(std::max(a, b), sLength)};
+    Candidate c{o,
+                overlap,
+                across(middle),
+                std::max(std::min(a, b), 0.0),
+                std::min(std::max(a, b), sLength),
+                a,
+                across(o->start),
+                b,
+                across(o->end)};
+    if (c.to - c.from > SharedTolerance) c.across = AcrossAt(c, 0.5 * (c.from + c.to));
+    return c;
 }
 
 // Whether another candidate's face stands between s and c over the stretch
 // they share: c faces s across that face, as a wall's inner face faces a
 // partition's far face across its near one, and is no side of s's wall.
+// The two are compared in the middle of that stretch, not at their own
+// middles: a long face aslant to a short s would seem, at its middle far
+// past s's end, nearer than one that stands between them all along s.
 bool Shadowed(const std::vector<Candidate>& candidates, const Candidate& c) {
     for (const Candidate& u : candidates) {
-        if (u.segment == c.segment || u.across * c.across <= 0.0 || std::fabs(u.across) <= SharedTolerance ||
-            std::fabs(u.across) >= std::fabs(c.across) - SharedTolerance)
-            continue;
-        if (std::min(u.to, c.to) - std::max(u.from, c.from) > SharedTolerance) return true;
+        if (u.segment == c.segment) continue;
+        const double from = std::max(u.from, c.from), to = std::min(u.to, c.to);
+        if (to - from <= SharedTolerance) continue;
+        const double middle = 0.5 * (from + to);
+        const double uAcross = AcrossAt(u, middle), cAcross = AcrossAt(c, middle);
+        if (uAcross * cAcross > 0.0 && std::fabs(uAcross) > SharedTolerance &&
+            std::fabs(uAcross) < std::fabs(cAcross) - SharedTolerance)
+            return true;
     }
     return false;
 }
