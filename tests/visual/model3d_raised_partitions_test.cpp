@@ -248,22 +248,8 @@ TEST_F(RaisedClosedTest, a_partition_from_a_doors_gap_meeting_a_wall_at_a_shallo
 // either way the section takes every wall's top and foot, the
 // partition's ending along the wall's side.
 TEST_F(RaisedClosedTest, a_partition_meeting_a_wall_at_a_shallow_slant_keeps_the_sections_tops_and_feet) {
-    const double t = 8, across = 50;
     for (const auto& [slant, partition] : {std::pair{7.0, 6.0}, {11.0, 6.0}, {11.0, 10.0}, {16.0, 12.0}})
-        for (const bool tops : {true, false}) {
-            SCOPED_TRACE(Num(slant) + " " + Num(partition) + (tops ? " tops drawn" : " tops open"));
-            const double along = across / std::tan(slant * std::numbers::pi / 180);
-            run({"_ERASE", "_ALL", "", "VELMSETVAR", "CHIUSURA_SUP", tops ? "1" : "0"});
-            for (const std::string& line :
-                 RoomLines(500, 600, t,
-                           {Thick(partition), "VELMWALL", At(t / 2 + across, 60), At(t / 2, 60 + along), ""}))
-                push(line);
-            ASSERT_EQ(run({"VELMWALL3D", ""}), RTNORM) << transcript();
-            if (tops) {
-                EXPECT_EQ(OpenWalls(), "");
-            }
-            EXPECT_EQ(section_model::Open(modelSpace(), tops), "");
-        }
+        JudgeAShallowPartition(8, 50, slant, partition);
 }
 
 // The same partition thicker or at a slant shallower still, its sides'
@@ -275,22 +261,8 @@ TEST_F(RaisedClosedTest, a_partition_meeting_a_wall_at_a_shallow_slant_keeps_the
 // wall.
 TEST_F(RaisedClosedTest,
        a_partition_splitting_a_walls_side_at_a_shallow_slant_keeps_the_sections_tops_and_feet) {
-    const double t = 8, across = 50;
     for (const auto& [slant, partition] : {std::pair{7.0, 12.0}, {11.0, 12.0}, {7.0, 8.0}})
-        for (const bool tops : {true, false}) {
-            SCOPED_TRACE(Num(slant) + " " + Num(partition) + (tops ? " tops drawn" : " tops open"));
-            const double along = across / std::tan(slant * std::numbers::pi / 180);
-            run({"_ERASE", "_ALL", "", "VELMSETVAR", "CHIUSURA_SUP", tops ? "1" : "0"});
-            for (const std::string& line :
-                 RoomLines(500, 600, t,
-                           {Thick(partition), "VELMWALL", At(t / 2 + across, 60), At(t / 2, 60 + along), ""}))
-                push(line);
-            ASSERT_EQ(run({"VELMWALL3D", ""}), RTNORM) << transcript();
-            if (tops) {
-                EXPECT_EQ(OpenWalls(), "");
-            }
-            EXPECT_EQ(section_model::Open(modelSpace(), tops), "");
-        }
+        JudgeAShallowPartition(8, 50, slant, partition);
 }
 
 // A partition near the west wall along most of its length, its near end
@@ -300,24 +272,9 @@ TEST_F(RaisedClosedTest,
 // partition's near side across it. The walls close with their tops drawn,
 // and the section takes every top and foot.
 TEST_F(RaisedClosedTest, a_shallow_partition_near_a_wall_pairs_its_own_sides_and_closes) {
-    const double across = 30;
     for (const double t : {8.0, 12.0, 20.0})
         for (const auto& [slant, partition] : {std::pair{7.0, 12.0}, {9.0, 10.0}})
-            for (const bool tops : {true, false}) {
-                SCOPED_TRACE(Num(t) + " " + Num(slant) + " " + Num(partition) +
-                             (tops ? " tops drawn" : " tops open"));
-                const double along = across / std::tan(slant * std::numbers::pi / 180);
-                run({"_ERASE", "_ALL", "", "VELMSETVAR", "CHIUSURA_SUP", tops ? "1" : "0"});
-                for (const std::string& line : RoomLines(
-                         500, 600, t,
-                         {Thick(partition), "VELMWALL", At(t / 2 + across, 60), At(t / 2, 60 + along), ""}))
-                    push(line);
-                ASSERT_EQ(run({"VELMWALL3D", ""}), RTNORM) << transcript();
-                if (tops) {
-                    EXPECT_EQ(OpenWalls(), "");
-                }
-                EXPECT_EQ(section_model::Open(modelSpace(), tops), "");
-            }
+            JudgeAShallowPartition(t, 30, slant, partition);
 }
 
 // A partition standing free of the south wall along a girder's side,

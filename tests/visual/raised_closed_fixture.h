@@ -190,6 +190,28 @@ protected:
         lines.insert(lines.end(), then.begin(), then.end());
         return lines;
     }
+    // A room 500 x 600 of walls t thick with a partition drawn from
+    // `across` off the west wall's inner side to that side at `slant`
+    // degrees, the walls raised flat, with the tops drawn and open: the
+    // drawn walls close with their tops, and the section's tops and feet
+    // close them either way.
+    static void JudgeAShallowPartition(double t, double across, double slant, double partition) {
+        for (const bool tops : {true, false}) {
+            SCOPED_TRACE(Num(t) + " " + Num(across) + " " + Num(slant) + " " + Num(partition) +
+                         (tops ? " tops drawn" : " tops open"));
+            const double along = across / std::tan(slant * std::numbers::pi / 180);
+            run({"_ERASE", "_ALL", "", "VELMSETVAR", "CHIUSURA_SUP", tops ? "1" : "0"});
+            for (const std::string& line :
+                 RoomLines(500, 600, t,
+                           {Thick(partition), "VELMWALL", At(t / 2 + across, 60), At(t / 2, 60 + along), ""}))
+                push(line);
+            ASSERT_EQ(run({"VELMWALL3D", ""}), RTNORM) << transcript();
+            if (tops) {
+                EXPECT_EQ(OpenWalls(), "");
+            }
+            EXPECT_EQ(section_model::Open(modelSpace(), tops), "");
+        }
+    }
     // The room w x d of walls t thick on their axes under a hip roof over
     // its outer faces (slope, overhang) at `level`, with the roof's girders.
     static void RoomUnderAHipRoofWithGirders(double w, double d, double slope, double overhang, double t,
