@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "host/db/dbdict.h"
+#include "host/db/dbentity.h"
 #include "host/db/dbsymtb.h"
 #include "host/util/nocase.h"
 #include "host/util/snapshot.h"
@@ -132,6 +135,18 @@ void ZcDbDatabase::addStandardRecords() {
     if (auto* layer = addRecord<ZcDbLayerTableRecord>(m_layerTable, "0")) {
         if (m_clayer.isNull()) m_clayer = layer->objectId();
         layer->close();
+    }
+}
+
+void ZcDbDatabase::addLayersOfEntities() {
+    // Entities far outnumber their layers: the table is asked once per
+    // spelling. The views stay valid, as adding records moves no entity.
+    std::unordered_set<std::string_view> asked;
+    for (ZcDbObjectId id : allObjectIds()) {
+        const auto* ent = ZcDbEntity::cast(id.stub()->object.get());
+        if (!ent || ent->layer().empty() || !asked.insert(ent->layer()).second) continue;
+        if (!recordId(m_layerTable, ent->layer()).isNull()) continue;
+        if (auto* layer = addRecord<ZcDbLayerTableRecord>(m_layerTable, ent->layer())) layer->close();
     }
 }
 

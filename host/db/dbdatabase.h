@@ -205,6 +205,11 @@ public:
     // current layer when there is none). A file read without its tables
     // gets them, so that a new layer finds its linetype.
     void addStandardRecords();
+    // Gives every layer an entity names (in any space or block) and the
+    // table lacks a record of the defaults, under the name as the entity
+    // spells it: a drawing written elsewhere may use layers it never
+    // defines, and without a record no layer command reaches them.
+    void addLayersOfEntities();
     ZcDbObjectId clayer() const { return m_clayer; }
     Zcad::ErrorStatus setClayer(ZcDbObjectId layerId);
     // Adds the definition of linetype `ltName` (case-blind) from a linetype

@@ -136,8 +136,11 @@ Zcad::ErrorStatus ZcDbOpaqueEntity::dxfInFields(ZcDbDxfFiler* f) {
     int markers = 0;
     std::size_t end = 0;
     for (; end < m_items.size(); ++end) {
-        const ZcDbDxfItem& it = m_items[end];
+        ZcDbDxfItem& it = m_items[end];
         if (it.code == 100 && ++markers > 1) break;
+        // Written back as read, an empty name would name a layer no table
+        // can hold: such an entity is on "0", as every entity read is.
+        if (it.code == 8 && it.text.empty()) it.text = "0";
         if (it.code == 8 && !isDbResident()) setLayer(it.text);
         if (it.code == 62 && it.integer >= 0 && it.integer <= 256)
             setColorIndex(static_cast<int>(it.integer));

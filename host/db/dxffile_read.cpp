@@ -1678,7 +1678,8 @@ private:
     // After the last section: an object whose owner the file lacks goes
     // under the named-object dictionary (other programs write such files),
     // dictionaries lose entries whose objects the file lacks, and the
-    // drawing gets the spaces and standard records a file may leave out.
+    // drawing gets the spaces, standard records and layers a file may
+    // leave out.
     void finish() {
         ZcDbObjectId nod = m_db->namedObjectsDictionaryId();
         for (ZcDbObjectId id : m_db->allObjectIds()) {
@@ -1697,6 +1698,7 @@ private:
         }
         ensureSpaces(m_pairs.empty() ? Pair{nullptr, 0, 0} : m_pairs.back());
         m_db->addStandardRecords();
+        m_db->addLayersOfEntities();
         // Neither mending nor adopting makes or erases a layout: one walk
         // over the drawing finds the layouts for both.
         const std::vector<ZcDbObjectId> layoutIds = layoutObjects();

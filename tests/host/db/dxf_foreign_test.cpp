@@ -3,7 +3,9 @@
 // and the text escapes of the format decoded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 
 #include "host/ads/rbutil.h"
 #include "host/db/dbmain.h"
@@ -625,4 +627,65 @@ TEST(DxfForeign, block_markers_keep_their_handles_and_new_blocks_get_lasting_one
     const std::string second = host::writeDxfText(r.db.get(), r.vars.get());
     EXPECT_EQ(sectionOf(first, "BLOCKS"), sectionOf(second, "BLOCKS"));
     EXPECT_EQ(sectionOf(second, "BLOCKS").find("\n  5\n" + lineHandle + "\n"), std::string::npos);
+}
+
+TEST(DxfForeign, layers_entities_name_and_the_table_lacks_are_made_once_with_their_names_as_written) {
+    // Names are data: a path's characters and a length past any table's are
+    // kept, and each spelling gives one record whatever its case.
+    const std::string odd = "../x/<y>", longName(300, 'W');
+    auto line = [](const std::string& layer, const char* paper = nullptr) {
+        std::string out = dxf({{0, "LINE"}, {8, layer}});
+        if (paper) out += dxf({{67, paper}});
+        return out + dxf({{10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}});
+    };
+    // A kind kept whole, not read: its layer is found all the same.
+    auto curve = [](const std::string& layer) {
+        return dxf({{0, "SPLINE"}, {100, "AcDbEntity"}, {8, layer}, {100, "AcDbSpline"}}) +
+               dxf({{70, "8"}, {71, "1"}, {72, "4"}, {73, "2"}, {40, "0"}, {40, "0"}, {40, "1"}}) +
+               dxf({{40, "1"}, {10, "0"}, {20, "0"}, {30, "0"}, {10, "1"}, {20, "1"}, {30, "0"}});
+    };
+    const std::string tables =
+        dxf({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}}) +
+        dxf({{2, "MURY"}, {70, "0"}, {62, "5"}, {0, "ENDTAB"}, {0, "ENDSEC"}});
+    const std::string blocks = dxf({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {8, "0"}, {2, "ZNAK"}}) +
+                               dxf({{70, "0"}, {10, "0"}, {20, "0"}}) + line("DETALE") +
+                               dxf({{0, "ENDBLK"}, {0, "ENDSEC"}});
+    const std::string body = line("mury") + line(odd) + line("Okna") + line("OKNA") + line(longName) +
+                             line("RZUT", "1") + line("") + curve("KRZYWE") + curve("");
+    const std::string text =
+        kHead + tables + blocks + dxf({{0, "SECTION"}, {2, "ENTITIES"}}) + body + dxf({{0, "ENDSEC"}}) + kEnd;
+    host::DxfLoadResult r = host::readDxfText(text);
+    ASSERT_TRUE(r.db) << r.error;
+    // Saved first: the other reader's check of the file (check_dxf_layers.py)
+    // stands apart from the checks below.
+    const std::string saved = roundTrip(text);
+    std::ofstream(std::string(VELM_BINARY_DIR) + "/host_layers_of_entities.dxf", std::ios::binary) << saved;
+    ZcDbLayerTable* layers = nullptr;
+    ASSERT_EQ(r.db->getLayerTable(layers), Zcad::eOk);
+    std::vector<std::string> names;
+    for (ZcDbObjectId id : layers->recordIds())
+        names.push_back(ZcDbSymbolTableRecord::cast(objectOf(id))->name());
+    layers->close();
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected{"0", "MURY", odd, "Okna", longName, "RZUT", "DETALE", "KRZYWE"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    for (const std::string& made : {odd, longName, std::string("DETALE"), std::string("KRZYWE")}) {
+        ZcDbLayerTableRecord* layer = nullptr;
+        ASSERT_EQ(zcdbOpenObject(layer, r.db->recordId(r.db->layerTableId(), made), ZcDb::kForRead),
+                  Zcad::eOk)
+            << made;
+        EXPECT_EQ(layer->colorIndex(), 7) << made;
+        EXPECT_EQ(layer->linetype(), "Continuous") << made;
+        EXPECT_FALSE(layer->isOff() || layer->isFrozen()) << made;
+        layer->close();
+    }
+
+    // Read again, nothing is added.
+    host::DxfLoadResult back = host::readDxfText(saved);
+    ASSERT_TRUE(back.db) << back.error;
+    ASSERT_EQ(back.db->getLayerTable(layers), Zcad::eOk);
+    EXPECT_EQ(layers->recordIds().size(), names.size());
+    layers->close();
+    EXPECT_EQ(saved.find("\n  8\n\n"), std::string::npos) << "an entity without a layer is on 0";
 }
